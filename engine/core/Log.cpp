@@ -1,0 +1,93 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+    int nextToken = 1;
+    bool quiet = false;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& s = State();
+    LogLine line{level, std::string(text)};
+    std::lock_guard lock(s.mutex);
+    if (!s.quiet) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+    for (auto& [token, sink] : s.sinks) sink(line);
+}
+
+int Log::AddSink(Sink sink) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    int token = s.nextToken++;
+    s.sinks.emplace_back(token, std::move(sink));
+    return token;
+}
+
+void Log::RemoveSink(int token) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.sinks, [token](const auto& p) { return p.first == token; });
+}
+
+void Log::SetQuiet(bool quiet) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.quiet = quiet;
+}
+
+LogCapture::LogCapture() {
+    token_ = Log::AddSink([this](const LogLine& line) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+    });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(token_); }
+
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+int LogCapture::Count(LogLevel level, std::string_view needle) const {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (const auto& l : lines_)
+        if (l.level == level && l.text.find(needle) != std::string::npos) ++n;
+    return n;
+}
+
+bool LogCapture::Contains(std::string_view needle) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& l : lines_)
+        if (l.text.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+}  // namespace engine

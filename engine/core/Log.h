@@ -1,0 +1,58 @@
+#pragma once
+// Three-level logging with pluggable sinks. Every line also goes to stderr
+// unless quiet mode is set (tests and headless runs keep stdout clean).
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    // Safe from any thread; sinks are called under a lock, in order of adding.
+    static void Write(LogLevel level, std::string_view text);
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+    // Returns a token for RemoveSink.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int token);
+    // When quiet, nothing is echoed to stderr (sinks still see every line).
+    static void SetQuiet(bool quiet);
+};
+
+// Collects every line logged while it lives; tests assert on it.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> Lines() const;
+    // Number of lines at `level` whose text contains `needle`.
+    int Count(LogLevel level, std::string_view needle) const;
+    bool Contains(std::string_view needle) const;
+    void Clear();
+
+private:
+    int token_;
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace engine
