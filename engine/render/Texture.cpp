@@ -1,0 +1,47 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+}  // namespace
+
+Texture::Texture(int width, int height, std::string name)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), name_(std::move(name)),
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    pixels_[i] = ToByte(c.r);
+    pixels_[i + 1] = ToByte(c.g);
+    pixels_[i + 2] = ToByte(c.b);
+    pixels_[i + 3] = ToByte(c.a);
+    ++version_;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return Color::FromBytes(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
+}
+
+Sprite::Sprite(std::shared_ptr<Texture> texture, float pixelsPerUnit, std::string name)
+    : texture_(std::move(texture)), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f),
+      name_(std::move(name)) {
+    if (texture_) rect_ = {0, 0, float(texture_->width()), float(texture_->height())};
+    if (name_.empty() && texture_) name_ = texture_->name();
+}
+
+Sprite::Sprite(std::shared_ptr<Texture> texture, PixelRect rect, glm::vec2 pivot,
+               float pixelsPerUnit, std::string name)
+    : texture_(std::move(texture)), rect_(rect), pivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f), name_(std::move(name)) {
+    if (name_.empty() && texture_) name_ = texture_->name();
+}
+
+}  // namespace engine
