@@ -1,0 +1,674 @@
+#include "engine/save/SaveStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// "BRUN": marks a database file as one of our save stores.
+constexpr int32_t kApplicationId = 0x4252554E;
+constexpr int kSchemaVersion = 1;
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+std::string Quote(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    return fs::path(file.string() + std::string(suffix));
+}
+
+// Makes a finished rename survive a power cut.
+void SyncDirectory(const fs::path& directory) {
+    int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string* error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    if (error) *error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
+}
+
+// Runs a one-value query; nothing on error.
+std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    std::optional<std::string> result;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+// What the first 100 bytes of a file say about it.
+enum class FileKind { Empty, NotSqlite, OtherApplication, Ours, Unreadable };
+
+FileKind InspectHeader(const fs::path& file, uint32_t* applicationId) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return FileKind::Unreadable;
+    std::array<unsigned char, 100> header{};
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    std::streamsize got = in.gcount();
+    if (got == 0) return FileKind::Empty;
+    static const char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating zero
+    if (got < 100 || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
+        return FileKind::NotSqlite;
+    // Our stores are built in rollback mode before they get their name, so
+    // the main file's header always carries the id, whatever a WAL holds.
+    uint32_t id = (uint32_t(header[68]) << 24) | (uint32_t(header[69]) << 16) |
+                  (uint32_t(header[70]) << 8) | uint32_t(header[71]);
+    *applicationId = id;
+    return id == uint32_t(kApplicationId) ? FileKind::Ours : FileKind::OtherApplication;
+}
+
+bool SidecarHasContent(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : kSidecars) {
+        auto size = fs::file_size(WithSuffix(file, suffix), ec);
+        if (!ec && size > 0) return true;
+    }
+    return false;
+}
+
+// Value encodings: ints and bools as SQLite integers, lists as JSON text.
+std::optional<int32_t> ToInt32(const nlohmann::json& j) {
+    if (!j.is_number_integer()) return std::nullopt;
+    if (j.is_number_unsigned()) {
+        auto v = j.get<uint64_t>();
+        if (v > uint64_t(std::numeric_limits<int32_t>::max())) return std::nullopt;
+        return int32_t(v);
+    }
+    auto v = j.get<int64_t>();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(v);
+}
+
+std::optional<std::vector<int32_t>> IntsFrom(const nlohmann::json& j) {
+    if (!j.is_array()) return std::nullopt;
+    std::vector<int32_t> out;
+    out.reserve(j.size());
+    for (const auto& e : j) {
+        auto v = ToInt32(e);
+        if (!v) return std::nullopt;
+        out.push_back(*v);
+    }
+    return out;
+}
+
+std::optional<std::vector<bool>> BoolsFrom(const nlohmann::json& j) {
+    if (!j.is_array()) return std::nullopt;
+    std::vector<bool> out;
+    out.reserve(j.size());
+    for (const auto& e : j) {
+        if (!e.is_boolean()) return std::nullopt;
+        out.push_back(e.get<bool>());
+    }
+    return out;
+}
+
+template <class Inner, class Decode>
+std::optional<std::vector<Inner>> ListsFrom(const nlohmann::json& j, Decode decode) {
+    if (!j.is_array()) return std::nullopt;
+    std::vector<Inner> out;
+    out.reserve(j.size());
+    for (const auto& e : j) {
+        auto inner = decode(e);
+        if (!inner) return std::nullopt;
+        out.push_back(std::move(*inner));
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* SaveTypeName(SaveType type) {
+    switch (type) {
+        case SaveType::Int:
+            return "int";
+        case SaveType::Bool:
+            return "bool";
+        case SaveType::IntList:
+            return "list<int>";
+        case SaveType::BoolLists:
+            return "list<list<bool>>";
+        case SaveType::IntLists:
+            return "list<list<int>>";
+    }
+    return "unknown type";
+}
+
+// One row as SQLite holds it.
+struct SaveStore::Stored {
+    int type = 0;
+    bool isInteger = false;
+    int64_t integer = 0;
+    std::string text;
+
+    static Stored FromColumns(sqlite3_stmt* stmt, int typeColumn, int valueColumn) {
+        Stored s;
+        s.type = sqlite3_column_int(stmt, typeColumn);
+        s.isInteger = sqlite3_column_type(stmt, valueColumn) == SQLITE_INTEGER;
+        if (s.isInteger) {
+            s.integer = sqlite3_column_int64(stmt, valueColumn);
+        } else if (const unsigned char* t = sqlite3_column_text(stmt, valueColumn)) {
+            s.text = reinterpret_cast<const char*>(t);
+        }
+        return s;
+    }
+
+    std::optional<int32_t> AsInt() const {
+        if (!isInteger || integer < std::numeric_limits<int32_t>::min() ||
+            integer > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+        return int32_t(integer);
+    }
+    std::optional<bool> AsBool() const {
+        if (!isInteger || (integer != 0 && integer != 1)) return std::nullopt;
+        return integer == 1;
+    }
+    nlohmann::json Json() const {
+        if (isInteger) return nlohmann::json();
+        return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    }
+    std::optional<std::vector<int32_t>> AsIntList() const { return IntsFrom(Json()); }
+    std::optional<std::vector<std::vector<bool>>> AsBoolLists() const {
+        return ListsFrom<std::vector<bool>>(Json(), BoolsFrom);
+    }
+    std::optional<std::vector<std::vector<int32_t>>> AsIntLists() const {
+        return ListsFrom<std::vector<int32_t>>(Json(), IntsFrom);
+    }
+    // True when the row decodes as the type its tag names.
+    bool Decodes() const {
+        switch (SaveType(type)) {
+            case SaveType::Int:
+                return AsInt().has_value();
+            case SaveType::Bool:
+                return AsBool().has_value();
+            case SaveType::IntList:
+                return AsIntList().has_value();
+            case SaveType::BoolLists:
+                return AsBoolLists().has_value();
+            case SaveType::IntLists:
+                return AsIntLists().has_value();
+        }
+        return false;
+    }
+};
+
+SaveStore::SaveStore(fs::path file) : path_(std::move(file)) {
+    Open();
+}
+
+SaveStore::~SaveStore() {
+    Close();
+}
+
+fs::path SaveStore::FileIn(const fs::path& directory, std::string_view profile) {
+    return directory / (std::string(profile) + ".db");
+}
+
+namespace {
+struct SharedState {
+    std::mutex mutex;
+    fs::path directory;  // empty: the platform default
+    std::unique_ptr<SaveStore> store;
+};
+SharedState& SharedStateInstance() {
+    static SharedState state;
+    return state;
+}
+fs::path PlatformDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "beamrun";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home) / ".local" / "share" / "beamrun";
+    return fs::path("beamrun-save");
+}
+}  // namespace
+
+fs::path SaveStore::DefaultDirectory() {
+    SharedState& s = SharedStateInstance();
+    std::lock_guard lock(s.mutex);
+    return s.directory.empty() ? PlatformDirectory() : s.directory;
+}
+
+void SaveStore::SetDefaultDirectory(fs::path directory) {
+    SharedState& s = SharedStateInstance();
+    std::lock_guard lock(s.mutex);
+    s.directory = std::move(directory);
+    s.store.reset();
+}
+
+SaveStore& SaveStore::Shared() {
+    SharedState& s = SharedStateInstance();
+    std::lock_guard lock(s.mutex);
+    if (!s.store) {
+        fs::path dir = s.directory.empty() ? PlatformDirectory() : s.directory;
+        s.store = std::make_unique<SaveStore>(FileIn(dir));
+    }
+    return *s.store;
+}
+
+void SaveStore::Open() {
+    std::error_code ec;
+    auto fail = [&](std::string message) {
+        Close();
+        report_ = {};
+        report_.outcome = SaveOpenOutcome::Unavailable;
+        report_.message = "Save store " + path_.string() + " is unavailable: " + message;
+        Log::Error(report_.message);
+    };
+
+    if (path_.has_parent_path()) {
+        fs::create_directories(path_.parent_path(), ec);
+        if (ec) return fail("cannot create its directory (" + ec.message() + ")");
+    }
+
+    fs::file_status status = fs::status(path_, ec);
+    if (!fs::exists(status)) {
+        if (!CreateFresh() || !OpenConnection() || !Prepare())
+            return fail("cannot create the database");
+        report_.outcome = SaveOpenOutcome::Created;
+        return;
+    }
+    if (!fs::is_regular_file(status)) return fail("the path is not a regular file");
+
+    uint32_t applicationId = 0;
+    FileKind kind = InspectHeader(path_, &applicationId);
+    if (kind == FileKind::Unreadable) return fail("the file cannot be read");
+    if (kind == FileKind::Empty && !SidecarHasContent(path_)) {
+        // Zero bytes hold nothing, so building the store over it loses nothing.
+        if (!CreateFresh() || !OpenConnection() || !Prepare())
+            return fail("cannot create the database");
+        report_.outcome = SaveOpenOutcome::Created;
+        Log::Warning("Save store " + path_.string() + " was an empty file; started a new store");
+        return;
+    }
+
+    std::string reason;
+    bool corrupt = false;
+    if (kind == FileKind::Empty || kind == FileKind::NotSqlite) {
+        reason = "it is not an SQLite database";
+    } else if (kind == FileKind::OtherApplication) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08X", applicationId);
+        reason = std::string("it belongs to another application (application id ") + id + ")";
+    } else if (!OpenConnection()) {
+        corrupt = true;
+        reason =
+            "it cannot be opened (" + std::string(db_ ? sqlite3_errmsg(db_) : "no memory") + ")";
+    } else {
+        auto version = QueryText(db_, "PRAGMA user_version");
+        auto check = QueryText(db_, "PRAGMA quick_check");
+        if (version && std::atoi(version->c_str()) > kSchemaVersion) {
+            return fail("it was written by a newer version of the game (schema " + *version +
+                        "); it is left untouched");
+        }
+        if (!version || !check || *check != "ok") {
+            corrupt = true;
+            reason = "it failed its integrity check (" + check.value_or(sqlite3_errmsg(db_)) + ")";
+        } else if (!Prepare()) {
+            corrupt = true;
+            reason = "its entries table cannot be used (" + std::string(sqlite3_errmsg(db_)) + ")";
+        } else {
+            report_.outcome = SaveOpenOutcome::Opened;
+            return;
+        }
+    }
+
+    // Not ours or damaged: keep it aside, untouched, and start again beside it.
+    Close();
+    auto aside = MoveAside(corrupt ? "corrupt" : "foreign");
+    if (!aside) return fail(reason + ", and it could not be moved aside; it is left untouched");
+    if (!CreateFresh() || !OpenConnection() || !Prepare())
+        return fail(reason + "; it was moved to " + aside->string() +
+                    " but a new store could not be created");
+    report_.keptAside = *aside;
+    if (corrupt) {
+        report_.outcome = SaveOpenOutcome::ReplacedCorrupt;
+        report_.salvagedKeys = Salvage(*aside);
+        report_.message = "Save store " + path_.string() + " is corrupt: " + reason +
+                          ". It was kept as " + aside->string() + "; " +
+                          std::to_string(report_.salvagedKeys) +
+                          " entries were recovered into a new store";
+    } else {
+        report_.outcome = SaveOpenOutcome::ReplacedForeign;
+        report_.message =
+            "Save file " + path_.string() + " is not a save store of ours: " + reason +
+            ". It was kept untouched as " + aside->string() + "; a new, empty store was started";
+    }
+    Log::Error(report_.message);
+}
+
+bool SaveStore::CreateFresh() {
+    // Built under a temporary name so the real name only ever holds a complete store.
+    fs::path temp = WithSuffix(path_, ".creating");
+    std::error_code ec;
+    fs::remove(temp, ec);
+    fs::remove(WithSuffix(temp, "-journal"), ec);
+
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string error;
+    bool ok = rc == SQLITE_OK;
+    if (!ok) error = db ? sqlite3_errmsg(db) : "out of memory";
+    if (ok) {
+        std::string sql =
+            "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;"
+            "PRAGMA application_id=" +
+            std::to_string(kApplicationId) +
+            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+            "; CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL,"
+            " type INTEGER NOT NULL, value NOT NULL); COMMIT;";
+        ok = Exec(db, sql.c_str(), &error);
+    }
+    sqlite3_close(db);
+    if (ok) {
+        // link() refuses to replace, so a store another process made meanwhile wins;
+        // only an empty file is replaced by rename.
+        if (::link(temp.c_str(), path_.c_str()) == 0) {
+            fs::remove(temp, ec);
+        } else if (errno == EEXIST && fs::file_size(path_, ec) > 0) {
+            fs::remove(temp, ec);
+        } else {
+            fs::rename(temp, path_, ec);
+            if (ec) {
+                ok = false;
+                error = ec.message();
+            }
+        }
+        SyncDirectory(path_.parent_path());
+    }
+    if (!ok) {
+        Log::Error("Save store " + path_.string() + " could not be created: " + error);
+        fs::remove(temp, ec);
+    }
+    return ok;
+}
+
+bool SaveStore::OpenConnection() {
+    // No SQLITE_OPEN_CREATE: a file that vanished is not silently recreated here.
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_extended_result_codes(db_, 1);
+    return true;
+}
+
+bool SaveStore::Prepare() {
+    if (!Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr)) return false;
+    auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) ==
+               SQLITE_OK;
+    };
+    if (prepare("SELECT type, value FROM entries WHERE key = ?1", &select_) &&
+        prepare("INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3)"
+                " ON CONFLICT(key) DO UPDATE SET value = excluded.value"
+                " WHERE type = excluded.type",
+                &upsert_) &&
+        prepare("DELETE FROM entries WHERE key = ?1", &delete_))
+        return true;
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    select_ = upsert_ = delete_ = nullptr;
+    return false;
+}
+
+void SaveStore::Close() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    select_ = upsert_ = delete_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+std::optional<fs::path> SaveStore::MoveAside(std::string_view kind) {
+    std::error_code ec;
+    std::string base = path_.string() + "." + std::string(kind) + "-" + Timestamp();
+    fs::path target = base;
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    fs::rename(path_, target, ec);
+    if (ec) return std::nullopt;
+    // The journal files belong to the file; they travel with it.
+    for (const char* suffix : kSidecars) {
+        fs::path from = WithSuffix(path_, suffix);
+        if (fs::exists(from, ec)) fs::rename(from, WithSuffix(target, suffix), ec);
+    }
+    SyncDirectory(path_.parent_path());
+    return target;
+}
+
+int SaveStore::Salvage(const fs::path& from) {
+    sqlite3* old = nullptr;
+    int copied = 0;
+    if (sqlite3_open_v2(from.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* rows = nullptr;
+        // A plain scan of the table; damaged indexes are not consulted.
+        if (sqlite3_prepare_v2(old, "SELECT key, type, value FROM entries", -1, &rows, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                const unsigned char* key = sqlite3_column_text(rows, 0);
+                Stored s = Stored::FromColumns(rows, 1, 2);
+                if (!key || !s.Decodes()) continue;
+                std::string k = reinterpret_cast<const char*>(key);
+                if (Put(k, SaveType(s.type), s.integer, s.isInteger ? nullptr : &s.text)) ++copied;
+            }
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(old);
+    return copied;
+}
+
+bool SaveStore::HasKey(std::string_view key) const {
+    return TypeOf(key).has_value();
+}
+
+std::optional<SaveType> SaveStore::TypeOf(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    if (!select_) return std::nullopt;
+    std::optional<SaveType> type;
+    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(select_) == SQLITE_ROW) type = SaveType(sqlite3_column_int(select_, 0));
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return type;
+}
+
+template <class T>
+SaveValue<T> SaveStore::Get(std::string_view key, SaveType type) const {
+    SaveValue<T> result;
+    std::lock_guard lock(mutex_);
+    if (!select_) {
+        result.status = SaveStatus::Unavailable;
+        result.error =
+            "Save store " + path_.string() + " is unavailable; cannot read " + Quote(key);
+        return result;
+    }
+    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(select_);
+    std::optional<Stored> row;
+    if (rc == SQLITE_ROW) row = Stored::FromColumns(select_, 0, 1);
+    std::string sqliteError = sqlite3_errmsg(db_);
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        result.status = SaveStatus::Unavailable;
+        result.error = "Save key " + Quote(key) + " could not be read: " + sqliteError;
+    } else if (!row) {
+        result.status = SaveStatus::Missing;
+        return result;
+    } else if (row->type != int(type)) {
+        result.status = SaveStatus::WrongType;
+        result.error = "Save key " + Quote(key) + " holds a " + SaveTypeName(SaveType(row->type)) +
+                       ", not a " + SaveTypeName(type) + "; the stored value is kept";
+    } else {
+        std::optional<T> value;
+        if constexpr (std::is_same_v<T, int32_t>) value = row->AsInt();
+        if constexpr (std::is_same_v<T, bool>) value = row->AsBool();
+        if constexpr (std::is_same_v<T, std::vector<int32_t>>) value = row->AsIntList();
+        if constexpr (std::is_same_v<T, std::vector<std::vector<bool>>>) value = row->AsBoolLists();
+        if constexpr (std::is_same_v<T, std::vector<std::vector<int32_t>>>)
+            value = row->AsIntLists();
+        if (value) {
+            result.status = SaveStatus::Ok;
+            result.value = std::move(value);
+            return result;
+        }
+        result.status = SaveStatus::Malformed;
+        result.error = "Save key " + Quote(key) + " does not hold a readable " +
+                       SaveTypeName(type) + "; the stored value is kept";
+    }
+    Log::Error(result.error);
+    return result;
+}
+
+SaveResult SaveStore::Put(std::string_view key, SaveType type, int64_t intValue,
+                          const std::string* text) {
+    SaveResult result;
+    if (!upsert_) {
+        result.status = SaveStatus::Unavailable;
+        result.error =
+            "Save store " + path_.string() + " is unavailable; " + Quote(key) + " was not saved";
+        Log::Error(result.error);
+        return result;
+    }
+    sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert_, 2, int(type));
+    if (text)
+        sqlite3_bind_text(upsert_, 3, text->data(), int(text->size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int64(upsert_, 3, intValue);
+    // One statement in autocommit mode: one committed transaction.
+    int rc = sqlite3_step(upsert_);
+    std::string sqliteError = sqlite3_errmsg(db_);
+    int changes = sqlite3_changes(db_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+
+    if (rc != SQLITE_DONE) {
+        result.status = SaveStatus::WriteFailed;
+        result.error = "Save key " + Quote(key) + " could not be written: " + sqliteError;
+    } else if (changes == 0) {
+        // The upsert's guard refused: the key holds another type.
+        std::string held = "another type";
+        sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(select_) == SQLITE_ROW)
+            held = SaveTypeName(SaveType(sqlite3_column_int(select_, 0)));
+        sqlite3_reset(select_);
+        sqlite3_clear_bindings(select_);
+        result.status = SaveStatus::WrongType;
+        result.error = "Save key " + Quote(key) + " holds a " + held +
+                       "; refusing to overwrite it" + " with a " + SaveTypeName(type);
+    } else {
+        return result;
+    }
+    Log::Error(result.error);
+    return result;
+}
+
+SaveValue<int32_t> SaveStore::GetInt(std::string_view key) const {
+    return Get<int32_t>(key, SaveType::Int);
+}
+SaveValue<bool> SaveStore::GetBool(std::string_view key) const {
+    return Get<bool>(key, SaveType::Bool);
+}
+SaveValue<std::vector<int32_t>> SaveStore::GetIntList(std::string_view key) const {
+    return Get<std::vector<int32_t>>(key, SaveType::IntList);
+}
+SaveValue<std::vector<std::vector<bool>>> SaveStore::GetBoolLists(std::string_view key) const {
+    return Get<std::vector<std::vector<bool>>>(key, SaveType::BoolLists);
+}
+SaveValue<std::vector<std::vector<int32_t>>> SaveStore::GetIntLists(std::string_view key) const {
+    return Get<std::vector<std::vector<int32_t>>>(key, SaveType::IntLists);
+}
+
+SaveResult SaveStore::SetInt(std::string_view key, int32_t value) {
+    std::lock_guard lock(mutex_);
+    return Put(key, SaveType::Int, value, nullptr);
+}
+SaveResult SaveStore::SetBool(std::string_view key, bool value) {
+    std::lock_guard lock(mutex_);
+    return Put(key, SaveType::Bool, value ? 1 : 0, nullptr);
+}
+SaveResult SaveStore::SetIntList(std::string_view key, const std::vector<int32_t>& value) {
+    std::string text = nlohmann::json(value).dump();
+    std::lock_guard lock(mutex_);
+    return Put(key, SaveType::IntList, 0, &text);
+}
+SaveResult SaveStore::SetBoolLists(std::string_view key,
+                                   const std::vector<std::vector<bool>>& value) {
+    std::string text = nlohmann::json(value).dump();
+    std::lock_guard lock(mutex_);
+    return Put(key, SaveType::BoolLists, 0, &text);
+}
+SaveResult SaveStore::SetIntLists(std::string_view key,
+                                  const std::vector<std::vector<int32_t>>& value) {
+    std::string text = nlohmann::json(value).dump();
+    std::lock_guard lock(mutex_);
+    return Put(key, SaveType::IntLists, 0, &text);
+}
+
+SaveResult SaveStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    SaveResult result;
+    if (!delete_) {
+        result.status = SaveStatus::Unavailable;
+        result.error =
+            "Save store " + path_.string() + " is unavailable; " + Quote(key) + " was not deleted";
+    } else {
+        sqlite3_bind_text(delete_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(delete_) != SQLITE_DONE) {
+            result.status = SaveStatus::WriteFailed;
+            result.error = "Save key " + Quote(key) +
+                           " could not be deleted: " + std::string(sqlite3_errmsg(db_));
+        }
+        sqlite3_reset(delete_);
+        sqlite3_clear_bindings(delete_);
+    }
+    if (!result.ok()) Log::Error(result.error);
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#pragma once
+// Typed key-value save store: one SQLite database file per profile.
+//
+// Values are kept with their type tag: 32-bit int, bool, list of int, list of
+// lists of bool, list of lists of int. Every Set is one committed transaction
+// (WAL journal, synchronous=FULL), so a process killed in the middle of a
+// write leaves the previous value or the new one, never half of either.
+//
+// Progress is never silently replaced. Opening a file:
+// - no file (or a zero-length one, which holds nothing): a fresh store is
+//   built under a temporary name and renamed into place, so a crash while
+//   creating never leaves a half-made store behind.
+// - a file that is not ours (not SQLite at all, or SQLite with another
+//   application id): it is renamed aside, untouched, together with its
+//   journal files, to "<file>.foreign-<timestamp>", an error is logged, and a
+//   fresh store is started. OpenReport() says so; the game should tell the
+//   player, because their progress (if that file held any) now lives only in
+//   the kept-aside file.
+// - a store of ours that fails its integrity check: renamed aside to
+//   "<file>.corrupt-<timestamp>"; every entry that can still be read and
+//   decoded is copied into the fresh store (reported as salvagedKeys).
+// - a store of ours written by a newer schema: left as it is and the store
+//   stays unavailable (reads and writes report Unavailable), so an older build
+//   can never damage a newer save.
+// - a file that cannot be moved aside or created: the store is unavailable.
+//
+// A key holding another type than the one asked for is reported (WrongType)
+// and its value is kept: reads of the wrong type fail, and a Set of another
+// type is refused. DeleteKey removes a key on purpose. A stored value that
+// does not decode is reported as Malformed and left in place.
+//
+// Main-thread use is the norm; calls are serialised by a mutex all the same.
+//
+//   engine::SaveStore& save = engine::SaveStore::Shared();
+//   save.SetInt("gold", 120);
+//   int gold = save.GetInt("gold").value_or(0);
+//   if (auto r = save.GetIntList("counts"); !r && r.status != SaveStatus::Missing)
+//       engine::Log::Error(r.error);
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The type tag stored beside every value. The numbers are on disk: never reuse one.
+enum class SaveType : int { Int = 1, Bool = 2, IntList = 3, BoolLists = 4, IntLists = 5 };
+
+// "int", "bool", "list<int>", "list<list<bool>>", "list<list<int>>".
+const char* SaveTypeName(SaveType type);
+
+enum class SaveStatus {
+    Ok,
+    Missing,      // no such key (not an error for callers that fall back to a default)
+    WrongType,    // the key holds another type; its value is untouched
+    Malformed,    // the stored value does not decode as its tag says; left in place
+    Unavailable,  // the store could not be opened
+    WriteFailed,  // SQLite refused the write; the previous value stands
+};
+
+// The result of a read: a value when ok(), otherwise a status and a message.
+template <class T>
+struct SaveValue {
+    SaveStatus status = SaveStatus::Missing;
+    std::optional<T> value;
+    std::string error;  // empty when Ok or Missing
+
+    bool ok() const { return status == SaveStatus::Ok; }
+    explicit operator bool() const { return ok(); }
+    const T& operator*() const { return *value; }
+    const T* operator->() const { return &*value; }
+    T value_or(T fallback) const { return value ? *value : std::move(fallback); }
+};
+
+// The result of a write or delete.
+struct SaveResult {
+    SaveStatus status = SaveStatus::Ok;
+    std::string error;
+
+    bool ok() const { return status == SaveStatus::Ok; }
+    explicit operator bool() const { return ok(); }
+};
+
+enum class SaveOpenOutcome {
+    Opened,           // an existing store of ours
+    Created,          // there was nothing; a fresh store was made
+    ReplacedForeign,  // a file not ours was kept aside; a fresh store was made
+    ReplacedCorrupt,  // a damaged store was kept aside; what could be read was salvaged
+    Unavailable,      // nothing usable; every call reports Unavailable
+};
+
+struct SaveOpenReport {
+    SaveOpenOutcome outcome = SaveOpenOutcome::Unavailable;
+    std::filesystem::path keptAside;  // where the old file went; empty unless replaced
+    int salvagedKeys = 0;             // entries copied from a corrupt store
+    std::string message;              // what happened, for logs and the player; empty when clean
+
+    // True when the game should tell the player something about their save.
+    bool NeedsAttention() const {
+        return outcome != SaveOpenOutcome::Opened && outcome != SaveOpenOutcome::Created;
+    }
+};
+
+class SaveStore {
+  public:
+    // Opens (or creates) the store in `file`, creating parent directories.
+    // Never throws; see OpenReport() for what happened.
+    explicit SaveStore(std::filesystem::path file);
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    // The file of profile `profile` in `directory`: "<directory>/<profile>.db".
+    static std::filesystem::path FileIn(const std::filesystem::path& directory,
+                                        std::string_view profile = "save");
+
+    // $XDG_DATA_HOME/beamrun, else ~/.local/share/beamrun, unless
+    // SetDefaultDirectory chose another one.
+    static std::filesystem::path DefaultDirectory();
+    // Chooses where Shared() keeps its file (the --save-dir option). Closes
+    // the shared store if it is open, so call it at start-up, before anyone
+    // holds a reference to Shared().
+    static void SetDefaultDirectory(std::filesystem::path directory);
+    // The game's store, opened on first use in DefaultDirectory().
+    static SaveStore& Shared();
+
+    // What opening found; stays the same for the store's life.
+    const SaveOpenReport& OpenReport() const { return report_; }
+    bool IsAvailable() const { return db_ != nullptr; }
+    const std::filesystem::path& Path() const { return path_; }
+
+    // True when `key` holds a value of any type.
+    bool HasKey(std::string_view key) const;
+    // The type `key` holds, or nothing when it is missing.
+    std::optional<SaveType> TypeOf(std::string_view key) const;
+
+    // Reads. A key of another type gives WrongType and keeps its value.
+    SaveValue<int32_t> GetInt(std::string_view key) const;
+    SaveValue<bool> GetBool(std::string_view key) const;
+    SaveValue<std::vector<int32_t>> GetIntList(std::string_view key) const;
+    SaveValue<std::vector<std::vector<bool>>> GetBoolLists(std::string_view key) const;
+    SaveValue<std::vector<std::vector<int32_t>>> GetIntLists(std::string_view key) const;
+
+    // Writes, each committed before it returns. A key holding another type is
+    // not overwritten (WrongType). Failures are also logged.
+    SaveResult SetInt(std::string_view key, int32_t value);
+    SaveResult SetBool(std::string_view key, bool value);
+    SaveResult SetIntList(std::string_view key, const std::vector<int32_t>& value);
+    SaveResult SetBoolLists(std::string_view key, const std::vector<std::vector<bool>>& value);
+    SaveResult SetIntLists(std::string_view key, const std::vector<std::vector<int32_t>>& value);
+
+    // Removes `key` whatever it holds; Ok also when it was missing.
+    SaveResult DeleteKey(std::string_view key);
+
+  private:
+    struct Stored;  // one row as read: type tag and raw value
+
+    void Open();
+    bool CreateFresh();
+    bool OpenConnection();
+    bool Prepare();
+    void Close();
+    std::optional<std::filesystem::path> MoveAside(std::string_view kind);
+    int Salvage(const std::filesystem::path& from);
+
+    template <class T>
+    SaveValue<T> Get(std::string_view key, SaveType type) const;
+    SaveResult Put(std::string_view key, SaveType type, int64_t intValue, const std::string* text);
+
+    std::filesystem::path path_;
+    SaveOpenReport report_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    mutable std::mutex mutex_;
+};
+
+}  // namespace engine

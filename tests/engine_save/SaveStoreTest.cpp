@@ -1,0 +1,433 @@
+#include "engine/save/SaveStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::SaveOpenOutcome;
+using engine::SaveStatus;
+using engine::SaveStore;
+using engine::SaveType;
+
+namespace {
+
+using BoolLists = std::vector<std::vector<bool>>;
+using IntLists = std::vector<std::vector<int32_t>>;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Runs SQL straight on a file, the way a manual edit or another program would.
+void RawSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+int RawInt(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    int value = -1;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+// Runs `body` in a forked child and returns its exit code (-1 when it died).
+int InChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class SaveStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("beamrun-save-" + std::to_string(getpid()) + "-" +
+                                            info->test_suite_name() + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / "save.db";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Files in the folder other than the store and its journals.
+    std::vector<fs::path> KeptAside() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind("save.db.", 0) == 0 && name.find("-wal") == std::string::npos &&
+                name.find("-shm") == std::string::npos)
+                out.push_back(e.path());
+        }
+        return out;
+    }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+void WriteSample(SaveStore& s) {
+    s.SetInt("min", INT32_MIN);
+    s.SetInt("max", INT32_MAX);
+    s.SetBool("yes", true);
+    s.SetBool("no", false);
+    s.SetIntList("counts", {0, -1, 7, INT32_MAX});
+    s.SetIntList("empty", {});
+    s.SetBoolLists("flags", {{true, false, true}, {}, {false}});
+    s.SetIntLists("progress", {{1, 2, 3}, {}, {INT32_MIN}});
+}
+
+// Returns the names of sample keys that did not read back.
+std::vector<std::string> SampleMismatches(const SaveStore& s) {
+    std::vector<std::string> bad;
+    auto check = [&](bool same, const char* key) {
+        if (!same) bad.push_back(key);
+    };
+    check(s.GetInt("min").value_or(0) == INT32_MIN, "min");
+    check(s.GetInt("max").value_or(0) == INT32_MAX, "max");
+    check(s.GetBool("yes").value_or(false) == true, "yes");
+    check(s.GetBool("no").value_or(true) == false, "no");
+    check(s.GetIntList("counts").value_or({}) == std::vector<int32_t>{0, -1, 7, INT32_MAX},
+          "counts");
+    check(s.GetIntList("empty").ok() && s.GetIntList("empty")->empty(), "empty");
+    check(s.GetBoolLists("flags").value_or({}) == BoolLists{{true, false, true}, {}, {false}},
+          "flags");
+    check(s.GetIntLists("progress").value_or({}) == IntLists{{1, 2, 3}, {}, {INT32_MIN}},
+          "progress");
+    return bad;
+}
+
+}  // namespace
+
+TEST_F(SaveStoreTest, EveryTypeRoundTripsAndSurvivesReopening) {
+    {
+        SaveStore store(file_);
+        EXPECT_EQ(store.OpenReport().outcome, SaveOpenOutcome::Created);
+        EXPECT_FALSE(store.OpenReport().NeedsAttention());
+        EXPECT_FALSE(store.HasKey("min"));
+        EXPECT_EQ(store.GetInt("min").status, SaveStatus::Missing);
+        WriteSample(store);
+        EXPECT_TRUE(store.HasKey("min"));
+        EXPECT_EQ(store.TypeOf("flags"), SaveType::BoolLists);
+        EXPECT_TRUE(SampleMismatches(store).empty());
+    }
+    SaveStore reopened(file_);
+    EXPECT_EQ(reopened.OpenReport().outcome, SaveOpenOutcome::Opened);
+    EXPECT_TRUE(SampleMismatches(reopened).empty());
+    EXPECT_FALSE(reopened.HasKey("absent"));
+}
+
+TEST_F(SaveStoreTest, OverwriteAndDeleteKeepOneValuePerKey) {
+    SaveStore store(file_);
+    store.SetInt("gold", 5);
+    store.SetInt("gold", 9);
+    EXPECT_EQ(*store.GetInt("gold"), 9);
+    store.SetIntList("counts", {1, 2, 3});
+    store.SetIntList("counts", {4});
+    EXPECT_EQ(*store.GetIntList("counts"), std::vector<int32_t>{4});
+
+    EXPECT_TRUE(store.DeleteKey("gold").ok());
+    EXPECT_FALSE(store.HasKey("gold"));
+    EXPECT_TRUE(store.DeleteKey("gold").ok());
+    // Deleting is the deliberate way to change a key's type.
+    EXPECT_TRUE(store.SetBool("gold", true).ok());
+    EXPECT_EQ(store.TypeOf("gold"), SaveType::Bool);
+}
+
+TEST_F(SaveStoreTest, AnotherProcessSeesCommittedValues) {
+    {
+        SaveStore store(file_);
+        WriteSample(store);
+        // The store stays open here: a reader elsewhere must still see every commit.
+        int code = InChild([&] {
+            SaveStore other(file_);
+            if (other.OpenReport().outcome != SaveOpenOutcome::Opened) return 2;
+            if (!SampleMismatches(other).empty()) return 3;
+            return other.SetInt("from_child", 42).ok() ? 0 : 4;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(store.GetInt("from_child").value_or(0), 42);
+    }
+    SaveStore reopened(file_);
+    EXPECT_EQ(reopened.GetInt("from_child").value_or(0), 42);
+}
+
+TEST_F(SaveStoreTest, ProcessKilledMidWriteLeavesEveryCommittedValue) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        SaveStore store(file_);
+        for (int32_t i = 1;; ++i) {
+            // The list's length changes every time, so a torn write could not pass for whole.
+            store.SetIntList("list", std::vector<int32_t>(i % 97 + 1, i));
+            store.SetInt("counter", i);
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+        }
+    }
+    close(fds[1]);
+    int32_t confirmed = 0;
+    int32_t value = 0;
+    while (confirmed < 150 && read(fds[0], &value, sizeof value) == sizeof value) confirmed = value;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+    ASSERT_GE(confirmed, 150);
+
+    SaveStore store(file_);
+    EXPECT_EQ(store.OpenReport().outcome, SaveOpenOutcome::Opened);
+    int32_t counter = store.GetInt("counter").value_or(-1);
+    EXPECT_GE(counter, confirmed);
+    auto list = store.GetIntList("list");
+    ASSERT_TRUE(list.ok()) << list.error;
+    ASSERT_FALSE(list->empty());
+    int32_t last = list->front();
+    // The list is written before the counter, so it is the counter's or one ahead.
+    EXPECT_TRUE(last == counter || last == counter + 1) << last << " vs " << counter;
+    EXPECT_EQ(list->size(), size_t(last % 97 + 1));
+    for (int32_t v : *list) EXPECT_EQ(v, last);
+}
+
+TEST_F(SaveStoreTest, TypeMismatchIsReportedAndTheValueKept) {
+    SaveStore store(file_);
+    store.SetBool("tutorial_panel_shown", true);
+    store.SetIntList("counts", {3, 4});
+
+    LogCapture log;
+    auto asInt = store.GetInt("tutorial_panel_shown");
+    EXPECT_EQ(asInt.status, SaveStatus::WrongType);
+    EXPECT_FALSE(asInt.value.has_value());
+    EXPECT_NE(asInt.error.find("\"tutorial_panel_shown\" holds a bool, not a int"),
+              std::string::npos)
+        << asInt.error;
+    EXPECT_EQ(store.GetIntLists("counts").status, SaveStatus::WrongType);
+
+    auto write = store.SetInt("tutorial_panel_shown", 0);
+    EXPECT_EQ(write.status, SaveStatus::WrongType);
+    EXPECT_NE(write.error.find("refusing to overwrite"), std::string::npos) << write.error;
+    EXPECT_EQ(log.Count(LogLevel::Error, "tutorial_panel_shown"), 2);
+
+    EXPECT_TRUE(store.GetBool("tutorial_panel_shown").value_or(false));
+    EXPECT_EQ(store.GetIntList("counts").value_or({}), (std::vector<int32_t>{3, 4}));
+}
+
+TEST_F(SaveStoreTest, ValueThatDoesNotDecodeIsMalformedAndLeftInPlace) {
+    struct Case {
+        const char* key;
+        const char* sql;  // an edit made outside the game
+    };
+    const Case cases[] = {
+        {"gold", "UPDATE entries SET value = 1099511627776 WHERE key = 'gold'"},
+        {"yes", "UPDATE entries SET value = 2 WHERE key = 'yes'"},
+        {"counts", "UPDATE entries SET value = '[1,\"x\"]' WHERE key = 'counts'"},
+        {"flags", "UPDATE entries SET value = '[[true],[1]]' WHERE key = 'flags'"},
+        {"progress", "UPDATE entries SET value = '[[1,2' WHERE key = 'progress'"},
+    };
+    {
+        SaveStore store(file_);
+        store.SetInt("gold", 1);
+        store.SetBool("yes", true);
+        store.SetIntList("counts", {1});
+        store.SetBoolLists("flags", {{true}});
+        store.SetIntLists("progress", {{1}});
+    }
+    for (const Case& c : cases) RawSql(file_, c.sql);
+
+    SaveStore store(file_);
+    EXPECT_EQ(store.GetInt("gold").status, SaveStatus::Malformed);
+    EXPECT_EQ(store.GetBool("yes").status, SaveStatus::Malformed);
+    EXPECT_EQ(store.GetIntList("counts").status, SaveStatus::Malformed);
+    EXPECT_EQ(store.GetBoolLists("flags").status, SaveStatus::Malformed);
+    auto progress = store.GetIntLists("progress");
+    EXPECT_EQ(progress.status, SaveStatus::Malformed);
+    EXPECT_NE(progress.error.find("\"progress\""), std::string::npos);
+    for (const Case& c : cases) EXPECT_TRUE(store.HasKey(c.key)) << c.key;
+    EXPECT_EQ(RawInt(file_, "SELECT value = '[1,\"x\"]' FROM entries WHERE key = 'counts'"), 1);
+}
+
+TEST_F(SaveStoreTest, ForeignFileIsKeptAsideUntouchedAndReported) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"text file", [](const fs::path& f) { WriteBytes(f, "gold=120\nstage=3\n"); }},
+        {"another program's database",
+         [](const fs::path& f) {
+             RawSql(f,
+                    "CREATE TABLE scores(name TEXT, points INT);"
+                    "INSERT INTO scores VALUES('ann', 12);");
+         }},
+        {"a database shaped like ours without our id",
+         [](const fs::path& f) {
+             RawSql(f,
+                    "CREATE TABLE entries(key TEXT PRIMARY KEY, type INT, value);"
+                    "INSERT INTO entries VALUES('gold', 1, 5);");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(file_);
+        std::string original = ReadBytes(file_);
+
+        LogCapture log;
+        {
+            SaveStore store(file_);
+            const auto& report = store.OpenReport();
+            EXPECT_EQ(report.outcome, SaveOpenOutcome::ReplacedForeign);
+            EXPECT_TRUE(report.NeedsAttention());
+            ASSERT_FALSE(report.keptAside.empty());
+            EXPECT_EQ(ReadBytes(report.keptAside), original);
+            EXPECT_NE(report.message.find(report.keptAside.string()), std::string::npos);
+            EXPECT_EQ(log.Count(LogLevel::Error, "is not a save store of ours"), 1);
+            EXPECT_FALSE(store.HasKey("gold"));
+            EXPECT_TRUE(store.SetInt("gold", 7).ok());
+        }
+        EXPECT_EQ(KeptAside().size(), 1u);
+        SaveStore again(file_);
+        EXPECT_EQ(again.OpenReport().outcome, SaveOpenOutcome::Opened);
+        EXPECT_EQ(again.GetInt("gold").value_or(0), 7);
+    }
+}
+
+TEST_F(SaveStoreTest, CorruptStoreIsKeptAsideAndWhatCanBeReadIsSalvaged) {
+    struct Case {
+        const char* name;
+        const char* pageOf;  // the b-tree whose root page is overwritten
+        bool everythingSalvaged;
+    };
+    const Case cases[] = {
+        {"damaged key index", "sqlite_autoindex_entries_1", true},
+        {"damaged entries table", "entries", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            SaveStore store(file_);
+            WriteSample(store);
+        }
+        int page = RawInt(file_, std::string("SELECT rootpage FROM sqlite_schema WHERE name = '") +
+                                     c.pageOf + "'");
+        int pageSize = RawInt(file_, "PRAGMA page_size");
+        ASSERT_GT(page, 1);
+        std::string bytes = ReadBytes(file_);
+        ASSERT_GE(bytes.size(), size_t(page) * pageSize);
+        for (int i = 0; i < pageSize; ++i) bytes[size_t(page - 1) * pageSize + i] = char(0x5A);
+        WriteBytes(file_, bytes);
+
+        LogCapture log;
+        SaveStore store(file_);
+        const auto& report = store.OpenReport();
+        EXPECT_EQ(report.outcome, SaveOpenOutcome::ReplacedCorrupt);
+        EXPECT_TRUE(report.NeedsAttention());
+        ASSERT_FALSE(report.keptAside.empty());
+        EXPECT_NE(report.keptAside.string().find("save.db.corrupt-"), std::string::npos);
+        EXPECT_EQ(ReadBytes(report.keptAside), bytes);
+        EXPECT_EQ(log.Count(LogLevel::Error, "is corrupt"), 1);
+        if (c.everythingSalvaged) {
+            EXPECT_EQ(report.salvagedKeys, 8);
+            EXPECT_TRUE(SampleMismatches(store).empty());
+        }
+        EXPECT_TRUE(store.SetInt("gold", 3).ok());
+        EXPECT_EQ(store.GetInt("gold").value_or(0), 3);
+    }
+}
+
+TEST_F(SaveStoreTest, NewerSchemaIsLeftAloneAndStoreUnavailable) {
+    {
+        SaveStore store(file_);
+        store.SetInt("gold", 40);
+    }
+    RawSql(file_, "PRAGMA user_version = 7");
+    std::string before = ReadBytes(file_);
+
+    SaveStore store(file_);
+    EXPECT_EQ(store.OpenReport().outcome, SaveOpenOutcome::Unavailable);
+    EXPECT_NE(store.OpenReport().message.find("newer version"), std::string::npos);
+    EXPECT_EQ(store.GetInt("gold").status, SaveStatus::Unavailable);
+    EXPECT_EQ(store.SetInt("gold", 1).status, SaveStatus::Unavailable);
+    EXPECT_FALSE(store.HasKey("gold"));
+    EXPECT_EQ(ReadBytes(file_), before);
+    EXPECT_TRUE(KeptAside().empty());
+}
+
+TEST_F(SaveStoreTest, UnusableLocationIsUnavailableWithoutCrashing) {
+    WriteBytes(dir_ / "plain-file", "x");
+    SaveStore store(dir_ / "plain-file" / "save.db");
+    EXPECT_FALSE(store.IsAvailable());
+    EXPECT_EQ(store.OpenReport().outcome, SaveOpenOutcome::Unavailable);
+    EXPECT_EQ(store.GetIntList("counts").status, SaveStatus::Unavailable);
+    EXPECT_EQ(store.SetBool("b", true).status, SaveStatus::Unavailable);
+    EXPECT_EQ(store.DeleteKey("b").status, SaveStatus::Unavailable);
+}
+
+TEST_F(SaveStoreTest, ZeroLengthFileBecomesANewStore) {
+    WriteBytes(file_, "");
+    SaveStore store(file_);
+    EXPECT_EQ(store.OpenReport().outcome, SaveOpenOutcome::Created);
+    EXPECT_TRUE(store.SetInt("gold", 1).ok());
+    EXPECT_TRUE(KeptAside().empty());
+}
+
+TEST_F(SaveStoreTest, SharedStoreLivesInTheChosenDirectory) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string savedXdg = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    SaveStore::SetDefaultDirectory({});
+    EXPECT_EQ(SaveStore::DefaultDirectory(), fs::path("/data/home/beamrun"));
+    setenv("XDG_DATA_HOME", "relative/dir", 1);  // not absolute: ignored
+    EXPECT_EQ(SaveStore::DefaultDirectory().filename(), "beamrun");
+    EXPECT_NE(SaveStore::DefaultDirectory().string().find(".local/share"), std::string::npos);
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+
+    SaveStore::SetDefaultDirectory(dir_ / "profile");
+    SaveStore& shared = SaveStore::Shared();
+    EXPECT_EQ(&shared, &SaveStore::Shared());
+    EXPECT_EQ(shared.Path(), dir_ / "profile" / "save.db");
+    EXPECT_TRUE(shared.SetInt("gold", 11).ok());
+    SaveStore::SetDefaultDirectory({});  // closes it
+    SaveStore check(dir_ / "profile" / "save.db");
+    EXPECT_EQ(check.GetInt("gold").value_or(0), 11);
+}
