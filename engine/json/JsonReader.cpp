@@ -1,0 +1,139 @@
+#include "engine/json/JsonReader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace engine {
+
+std::string JsonErrors::Message() const {
+    std::string out;
+    for (const std::string& line : lines) {
+        if (!out.empty()) out += "; ";
+        out += line;
+    }
+    return out;
+}
+
+JsonReader::JsonReader(const JsonValue& node, std::string path, JsonErrors& errors)
+    : node_(&node), path_(std::move(path)), errors_(&errors) {}
+
+void JsonReader::AddError(const std::string& path, std::string_view message) {
+    errors_->lines.push_back((path.empty() ? std::string("(root)") : path) + ": " +
+                             std::string(message));
+}
+
+const JsonValue* JsonReader::Member(std::string_view name) const {
+    if (!node_->is_object()) return nullptr;
+    auto it = node_->find(std::string(name));
+    return it == node_->end() ? nullptr : &*it;
+}
+
+std::string JsonReader::ChildPath(std::string_view name) const {
+    return path_.empty() ? std::string(name) : path_ + "." + std::string(name);
+}
+
+bool JsonReader::WrongType(const JsonValue& node, const std::string& path,
+                           std::string_view expected) {
+    AddError(path, "expected " + std::string(expected) + ", found " + node.type_name());
+    return false;
+}
+
+bool JsonReader::Read(const JsonValue& node, const std::string& path, bool& value) {
+    if (!node.is_boolean()) return WrongType(node, path, "true or false");
+    value = node.get<bool>();
+    return true;
+}
+
+bool JsonReader::Read(const JsonValue& node, const std::string& path, int& value) {
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    if (node.is_number_unsigned()) {
+        uint64_t v = node.get<uint64_t>();
+        if (v > uint64_t(kMax)) {
+            AddError(path, "integer " + std::to_string(v) + " is out of range");
+            return false;
+        }
+        value = int(v);
+        return true;
+    }
+    if (node.is_number_integer()) {
+        int64_t v = node.get<int64_t>();
+        if (v < kMin || v > kMax) {
+            AddError(path, "integer " + std::to_string(v) + " is out of range");
+            return false;
+        }
+        value = int(v);
+        return true;
+    }
+    if (node.is_number_float()) {
+        // 3.0 is an integer written by a tool that only knows doubles; 2.5 is not.
+        double d = node.get<double>();
+        if (std::floor(d) == d && d >= double(kMin) && d <= double(kMax)) {
+            value = int(d);
+            return true;
+        }
+        AddError(path, "expected an integer, found " + node.dump());
+        return false;
+    }
+    return WrongType(node, path, "an integer");
+}
+
+bool JsonReader::Read(const JsonValue& node, const std::string& path, double& value) {
+    if (!node.is_number()) return WrongType(node, path, "a number");
+    double d = node.get<double>();
+    if (!std::isfinite(d)) {
+        AddError(path, "number is out of range");
+        return false;
+    }
+    value = d;
+    return true;
+}
+
+bool JsonReader::Read(const JsonValue& node, const std::string& path, float& value) {
+    double d = 0.0;
+    if (!Read(node, path, d)) return false;
+    if (std::fabs(d) > double(FLT_MAX)) {
+        AddError(path, "number " + node.dump() + " is out of range");
+        return false;
+    }
+    value = float(d);
+    return true;
+}
+
+bool JsonReader::Read(const JsonValue& node, const std::string& path, std::string& value) {
+    if (!node.is_string()) return WrongType(node, path, "a string");
+    value = node.get<std::string>();
+    return true;
+}
+
+bool JsonReader::Read(const JsonValue& node, const std::string& path, glm::vec3& value) {
+    if (!node.is_object()) return WrongType(node, path, "an object with x, y, z");
+    size_t before = errors_->lines.size();
+    JsonReader nested(node, path, *errors_);
+    // Components are read into a copy so a bad one cannot leave a half-written vector.
+    glm::vec3 v = value;
+    nested.Field("x", v.x).Field("y", v.y).Field("z", v.z);
+    if (errors_->lines.size() != before) return false;
+    value = v;
+    return true;
+}
+
+JsonErrors ParseJson(std::string_view text, JsonValue& root) {
+    JsonErrors errors;
+    root = JsonValue();
+    try {
+        root = JsonValue::parse(text.begin(), text.end());
+    } catch (const JsonValue::exception& e) {
+        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
+        std::string what = e.what();
+        size_t tag = what.find("] ");
+        errors.lines.push_back("JSON is unreadable: " +
+                               (tag == std::string::npos ? what : what.substr(tag + 2)));
+        root = JsonValue();
+    }
+    return errors;
+}
+
+}  // namespace engine
