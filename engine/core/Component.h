@@ -1,0 +1,105 @@
+#pragma once
+// The base of every behaviour. A component lives on one GameObject; the world
+// calls its hooks in the frame order of the engine (see World.h).
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    // The component's own switch; disabled components get no frame hooks.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Sibling lookups on the same object.
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Starts a routine owned by this component. It runs at once up to its first
+    // wait; it stops when this object is deactivated or destroyed.
+    Coroutine StartCoroutine(Routine routine);
+    // Stops one routine of this component (no effect if it already ended).
+    void StopCoroutine(Coroutine coroutine);
+    // Stops every routine of this component.
+    void StopAllCoroutines();
+
+protected:
+    Component() = default;
+
+    // Called once, when the object first becomes active after the component was added.
+    virtual void Awake() {}
+    // Called whenever the component becomes enabled and its object active.
+    virtual void OnEnable() {}
+    // Called once, before the first Update, after every component created with it has woken.
+    virtual void Start() {}
+    // Called every frame while active and enabled.
+    virtual void Update() {}
+    // Called every frame after all Updates, routines and tweens.
+    virtual void LateUpdate() {}
+    // Called every fixed step (50 Hz of scaled time).
+    virtual void FixedUpdate() {}
+    // Called whenever the component stops being enabled and active.
+    virtual void OnDisable() {}
+    // Called once, when the component or its object is destroyed at the end of a frame.
+    virtual void OnDestroy() {}
+    // Called once per entry when this object's collider and another overlap and one is a trigger.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    // Called once when such an overlap ends.
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    // Called when the application is paused (true) or resumed (false).
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Physics;
+    friend class Transform;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool destroyed_ = false;
+    bool updatable_ = true;  // false for components the frame loop skips (transforms)
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return World::Get().CreateObject(std::move(name), std::make_unique<Transform>(), parent);
+}
+
+std::vector<GameObject*> GameObject::ChildObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(transform_->children().size());
+    for (Transform* t : transform_->children()) out.push_back(&t->gameObject());
+    return out;
+}
+
+GameObject* GameObject::ParentObject() const {
+    Transform* p = transform_->parent();
+    return p ? &p->gameObject() : nullptr;
+}
+
+bool GameObject::IsLive(const Component& c) { return !c.destroyed_; }
+
+void GameObject::SetActive(bool value) { World::Get().SetActive(*this, value); }
+
+void GameObject::AttachComponent(Component* c) {
+    c->gameObject_ = this;
+    World::Get().OnComponentAdded(c);
+}
+
+void GameObject::RecomputeActive(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+    for (Transform* child : transform_->children())
+        child->gameObject().RecomputeActive(activeInHierarchy_);
+}
+
+const std::vector<GameObject*>& GameObject::AllObjects() { return World::Get().objects(); }
+
+GameObject* GameObject::Find(const std::string& name) {
+    for (GameObject* o : AllObjects())
+        if (o && o->activeInHierarchy_ && o->name_ == name) return o;
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    for (GameObject* o : AllObjects())
+        if (o && o->activeInHierarchy_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : AllObjects())
+        if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+void Destroy(GameObject* object, float delaySeconds) { World::Get().Destroy(object, delaySeconds); }
+void Destroy(Component* component) { World::Get().Destroy(component); }
+void DontDestroyOnLoad(GameObject* object) { World::Get().DontDestroyOnLoad(object); }
+
+BuildScope::BuildScope() { World::Get().BeginBuild(); }
+BuildScope::~BuildScope() { World::Get().EndBuild(); }
+
+}  // namespace engine

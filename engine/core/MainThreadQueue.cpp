@@ -1,0 +1,59 @@
+#include "engine/core/MainThreadQueue.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> actions;
+};
+Queue& Q() {
+    static Queue q;
+    return q;
+}
+Ref<MainThreadQueue>& Current() {
+    static Ref<MainThreadQueue> current;
+    return current;
+}
+}  // namespace
+
+MainThreadQueue* MainThreadQueue::Instance() {
+    if (auto* q = Current().get()) return q;
+    if (auto* found = GameObject::FindObjectOfType<MainThreadQueue>(true)) return found;
+    GameObject* go = GameObject::Create("MainThreadQueue");
+    return go->AddComponent<MainThreadQueue>();
+}
+
+void MainThreadQueue::Awake() {
+    Current() = this;
+    DontDestroyOnLoad(&gameObject());
+}
+
+void MainThreadQueue::Enqueue(std::function<void()> action) {
+    std::lock_guard lock(Q().mutex);
+    Q().actions.push_back(std::move(action));
+}
+
+std::size_t MainThreadQueue::Pending() {
+    std::lock_guard lock(Q().mutex);
+    return Q().actions.size();
+}
+
+void MainThreadQueue::Update() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(Q().mutex);
+        batch.swap(Q().actions);
+    }
+    for (auto& action : batch) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("A queued action failed: ") + e.what());
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// Position, rotation and scale relative to a parent, and the object hierarchy.
+// World: left-handed, +x right, +y up, +z forward. Euler angles are degrees,
+// applied z, then x, then y.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Euler angles (degrees, z then x then y) to a rotation and back (0..360).
+glm::quat QuatFromEuler(glm::vec3 degrees);
+glm::vec3 EulerFromQuat(const glm::quat& q);
+
+class Transform : public Component {
+public:
+    Transform();
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(glm::vec3 p);
+    glm::quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q);
+    glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+    void SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalScale(glm::vec3 s);
+
+    glm::vec3 position() const;
+    void SetPosition(glm::vec3 p);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+    void SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+    // Product of the scales up the hierarchy (exact without rotated parents).
+    glm::vec3 lossyScale() const;
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+    // Direction: rotation only. Vector: rotation and scale.
+    glm::vec3 TransformDirection(glm::vec3 local) const;
+    glm::vec3 InverseTransformDirection(glm::vec3 world) const;
+    glm::vec3 TransformVector(glm::vec3 local) const;
+
+    glm::vec3 forward() const { return TransformDirection({0, 0, 1}); }
+    glm::vec3 right() const { return TransformDirection({1, 0, 0}); }
+    glm::vec3 up() const { return TransformDirection({0, 1, 0}); }
+
+    // Moves by `delta` in world space.
+    void Translate(glm::vec3 delta) { SetPosition(position() + delta); }
+
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // Reparents (nullptr = scene root). With worldPositionStays the world pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // The child at `index`, or nullptr (logged) when out of range.
+    Transform* GetChild(int index) const;
+    // A direct child by name, or a path "a/b/c" through children; nullptr if none.
+    Transform* Find(const std::string& nameOrPath) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    bool IsChildOf(const Transform& other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+    // Bumped by every change of this transform or an ancestor's pose or the
+    // hierarchy; cheap change detection for layout and fitting.
+    std::uint64_t version() const;
+
+protected:
+    // Called after the parent of this transform changed.
+    virtual void OnParentChanged() {}
+    // Called after a child was added, removed or reordered.
+    virtual void OnChildrenChanged() {}
+    void MarkChanged() { ++version_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void DetachFromParent();
+
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace engine

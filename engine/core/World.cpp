@@ -1,0 +1,408 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+constexpr int kMaxFixedStepsPerFrame = 5;  // caps the backlog after a long frame
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
+}
+}  // namespace
+
+World::World() : physics_(std::make_unique<Physics>()) {}
+World::~World() = default;
+
+World& World::Get() {
+    // Never destroyed: objects may still be alive while statics shut down.
+    static World* world = new World();
+    return *world;
+}
+
+int World::AddSystem(SystemPhase phase, std::function<void()> fn) {
+    systems_.push_back({nextSystemToken_, phase, std::move(fn)});
+    return nextSystemToken_++;
+}
+
+void World::RemoveSystem(int token) {
+    std::erase_if(systems_, [token](const System& s) { return s.token == token; });
+}
+
+void World::RunSystems(SystemPhase phase) {
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i].phase == phase) systems_[i].fn();
+}
+
+GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> transform,
+                                Transform* parent) {
+    auto* object = new GameObject(std::move(name));
+    object->sceneIndex_ = currentScene_;
+    Transform* t = transform.release();
+    object->components_.emplace_back(t);
+    object->transform_ = t;
+    t->gameObject_ = object;
+    t->awoken_ = t->started_ = true;
+    objects_.push_back(object);
+    if (parent) t->SetParent(parent, false);
+    return object;
+}
+
+void World::OnComponentAdded(Component* c) {
+    if (auto* col = dynamic_cast<Collider*>(c)) colliders_.push_back(col);
+    if (c->updatable_) components_.push_back(c);
+    if (buildDepth_ > 0)
+        pendingWake_.push_back(c->id());
+    else
+        WakeComponent(c);
+}
+
+void World::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    std::vector<ObjectId> wake;
+    wake.swap(pendingWake_);
+    for (ObjectId id : wake)
+        if (auto* c = static_cast<Component*>(Object::Resolve(id))) WakeComponent(c);
+}
+
+void World::WakeComponent(Component* c) {
+    Ref<Component> ref(c);
+    if (c->destroyed_ || !c->gameObject_->activeInHierarchy_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (!ref || !c->gameObject_->activeInHierarchy_) return;
+    if (c->enabled_ && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+        if (ref && !c->started_) pendingStart_.push_back(c->id());
+    }
+}
+
+void World::SleepComponent(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+}
+
+void World::SetActive(GameObject& object, bool value) {
+    if (object.activeSelf_ == value) return;
+    object.activeSelf_ = value;
+    ApplyActiveChange(object);
+}
+
+void World::OnParentChanged(GameObject& object) {
+    Transform* parent = object.transform().parent();
+    if (parent) {
+        std::vector<GameObject*> subtree;
+        CollectSubtree(object, subtree);
+        for (GameObject* o : subtree) o->sceneIndex_ = parent->gameObject().sceneIndex_;
+    }
+    ApplyActiveChange(object);
+}
+
+void World::ApplyActiveChange(GameObject& root) {
+    // Recompute the flags of the whole subtree first, then run the hooks, so
+    // every hook sees the final state.
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<GameObject>> changed;
+    std::vector<bool> was;
+    for (GameObject* o : subtree) was.push_back(o->activeInHierarchy_);
+    Transform* parent = root.transform().parent();
+    root.RecomputeActive(parent ? parent->gameObject().activeInHierarchy_ : true);
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        if (subtree[i]->activeInHierarchy_ != was[i]) changed.emplace_back(subtree[i]);
+    for (auto& ref : changed) {
+        if (!ref) continue;
+        // Snapshot: hooks may add or remove components.
+        std::vector<Ref<Component>> comps;
+        for (const auto& c : ref->components_)
+            if (c.get() != ref->transform_) comps.emplace_back(c.get());
+        const bool active = ref->activeInHierarchy_;
+        for (auto& rc : comps) {
+            if (!ref || !rc) continue;
+            if (active) {
+                WakeComponent(rc.get());
+            } else {
+                SleepComponent(rc.get());
+                if (rc) routines_.StopOwner(rc->id());
+            }
+        }
+    }
+}
+
+void World::SetComponentEnabled(Component& c, bool value) {
+    if (c.enabled_ == value) return;
+    c.enabled_ = value;
+    if (value)
+        WakeComponent(&c);
+    else
+        SleepComponent(&c);
+}
+
+void World::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->pendingDestroy_) return;
+    if (delaySeconds > 0) {
+        delayedDestroy_.emplace_back(Ref<GameObject>(object), Time::timeD() + delaySeconds);
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*object, subtree);
+    for (GameObject* o : subtree) o->pendingDestroy_ = true;
+    pendingDestroy_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component) return;
+    if (component == &component->gameObject().transform()) {
+        Log::Warning("Destroy: a Transform cannot be removed from its object");
+        return;
+    }
+    pendingComponentDestroy_.push_back(component->id());
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject& root = object->transform().root().gameObject();
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree) o->sceneIndex_ = -1;
+}
+
+void World::DestroyNow(GameObject* object) {
+    Ref<GameObject> self(object);
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*object, subtree);
+    std::vector<Ref<Component>> comps;
+    for (GameObject* o : subtree)
+        for (const auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& c : comps)
+        if (c) SleepComponent(c.get());
+    for (auto& c : comps) {
+        if (!c) continue;
+        routines_.StopOwner(c->id());
+        if (c->awoken_ && c.get() != &c->gameObject().transform()) {
+            c->OnDestroy();
+        }
+    }
+    if (!self) return;
+    object->transform().DetachFromParent();
+    // OnDestroy may have added children: collect again before deleting.
+    subtree.clear();
+    CollectSubtree(*object, subtree);
+    // Children first, so no transform outlives its parent.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = *it;
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            std::replace(components_.begin(), components_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
+            if (auto* col = dynamic_cast<Collider*>(c.get()))
+                std::replace(colliders_.begin(), colliders_.end(), col,
+                             static_cast<Collider*>(nullptr));
+        }
+        std::replace(objects_.begin(), objects_.end(), o, static_cast<GameObject*>(nullptr));
+        o->transform_->children_.clear();
+        o->transform_->parent_ = nullptr;
+        delete o;
+    }
+    listsDirty_ = true;
+}
+
+void World::DestroyComponentNow(Component* c) {
+    Ref<Component> ref(c);
+    SleepComponent(c);
+    if (!ref) return;
+    routines_.StopOwner(c->id());
+    if (c->awoken_) c->OnDestroy();
+    if (!ref) return;
+    c->destroyed_ = true;
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    if (auto* col = dynamic_cast<Collider*>(c))
+        std::replace(colliders_.begin(), colliders_.end(), col, static_cast<Collider*>(nullptr));
+    auto& list = c->gameObject_->components_;
+    std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    listsDirty_ = true;
+}
+
+void World::FlushDestroys() {
+    // Destroy handlers may destroy more; loop until nothing is pending.
+    for (int guard = 0; guard < 64; ++guard) {
+        const double now = Time::timeD();
+        for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+            if (!it->first) {
+                it = delayedDestroy_.erase(it);
+            } else if (it->second <= now) {
+                GameObject* o = it->first.get();
+                it = delayedDestroy_.erase(it);
+                Destroy(o, 0.0f);
+            } else {
+                ++it;
+            }
+        }
+        if (pendingDestroy_.empty() && pendingComponentDestroy_.empty()) break;
+        std::vector<ObjectId> comps;
+        comps.swap(pendingComponentDestroy_);
+        for (ObjectId id : comps)
+            if (auto* c = static_cast<Component*>(Object::Resolve(id))) DestroyComponentNow(c);
+        std::vector<Ref<GameObject>> roots;
+        roots.swap(pendingDestroy_);
+        for (auto& r : roots)
+            if (r) DestroyNow(r.get());
+    }
+    CompactLists();
+}
+
+void World::CompactLists() {
+    if (!listsDirty_) return;
+    std::erase(objects_, nullptr);
+    std::erase(components_, nullptr);
+    std::erase(colliders_, nullptr);
+    listsDirty_ = false;
+}
+
+void World::DestroySceneObjects(int sceneIndex) {
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* o : objects_)
+        if (o && o->sceneIndex_ == sceneIndex && !o->transform().parent()) roots.emplace_back(o);
+    for (auto& r : roots)
+        if (r) DestroyNow(r.get());
+    CompactLists();
+}
+
+void World::DeliverTrigger(Collider& self, Collider& other, bool enter) {
+    auto deliver = [&](GameObject& target) {
+        std::vector<Ref<Component>> comps;
+        for (const auto& c : target.components_) comps.emplace_back(c.get());
+        for (auto& c : comps) {
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if (enter)
+                c->OnTriggerEnter(other);
+            else
+                c->OnTriggerExit(other);
+        }
+    };
+    GameObject& own = self.gameObject();
+    deliver(own);
+    if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != &own)
+        deliver(body->gameObject());
+}
+
+void World::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    std::vector<Ref<Component>> comps(components_.begin(), components_.end());
+    for (auto& c : comps)
+        if (c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    onApplicationPause.Invoke(paused);
+}
+
+void World::RunStarts() {
+    std::vector<ObjectId> starts;
+    starts.swap(pendingStart_);
+    for (ObjectId id : starts) {
+        auto* c = static_cast<Component*>(Object::Resolve(id));
+        if (!c || c->started_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // re-queued by the next OnEnable
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void World::FixedSteps() {
+    fixedAccumulator_ += Time::deltaTime();
+    int steps = 0;
+    const double step = Time::fixedDeltaTime();
+    while (fixedAccumulator_ + 1e-9 >= step) {
+        if (++steps > kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0;
+            break;
+        }
+        fixedAccumulator_ -= step;
+        Time::SetInFixedStep(true);
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
+                c->FixedUpdate();
+        }
+        physics_->Step();
+        Time::AdvanceFixed();
+        routines_.ResumeFixedUpdate();
+        Time::SetInFixedStep(false);
+    }
+}
+
+void World::Tick(float unscaledSeconds) {
+    inFrame_ = true;
+    Time::BeginFrame(unscaledSeconds);
+    Input::BeginFrame();
+    RunSystems(SystemPhase::Input);
+    FixedSteps();
+    RunStarts();
+    RunSystems(SystemPhase::BeforeUpdate);
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->Update();
+        }
+    }
+    routines_.ResumeFrameWaits();
+    RunSystems(SystemPhase::AfterRoutines);
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
+                c->LateUpdate();
+        }
+    }
+    RunSystems(SystemPhase::Render);
+    routines_.ResumeEndOfFrame();
+    FlushDestroys();
+    RunSystems(SystemPhase::EndOfFrame);
+    inFrame_ = false;
+}
+
+void World::Reset() {
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* o : objects_)
+        if (o && !o->transform().parent()) roots.emplace_back(o);
+    for (auto& r : roots)
+        if (r) DestroyNow(r.get());
+    for (GameObject* o : objects_)
+        if (o) DestroyNow(o);
+    CompactLists();
+    routines_.Clear();
+    physics_->Clear();
+    objects_.clear();
+    components_.clear();
+    colliders_.clear();
+    pendingStart_.clear();
+    pendingWake_.clear();
+    pendingDestroy_.clear();
+    delayedDestroy_.clear();
+    pendingComponentDestroy_.clear();
+    fixedAccumulator_ = 0;
+    currentScene_ = 0;
+    buildDepth_ = 0;
+    paused_ = false;
+    Time::Reset();
+    Input::Reset();
+    onReset.Invoke();
+}
+
+}  // namespace engine

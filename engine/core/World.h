@@ -1,0 +1,122 @@
+#pragma once
+// The world: every live object, the frame loop and the scenes.
+//
+// Frame order (Tick):
+//   input -> fixed steps (50 Hz on scaled time; triggers, fixed waits) ->
+//   Start for new components -> Update -> timed routines (frame, seconds,
+//   conditions) -> tweens and other late systems -> LateUpdate -> render ->
+//   end-of-frame waits -> destroys and scene switches.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Collider;
+class Physics;
+class Transform;
+
+// Hook points where other engine modules plug in without the core knowing them.
+enum class SystemPhase { Input, BeforeUpdate, AfterRoutines, Render, EndOfFrame };
+
+class World {
+public:
+    // The process-wide world.
+    static World& Get();
+
+    // Destroys every object (persistent ones too), clears routines, pairs and
+    // scenes' state, resets the clocks. Registered systems stay. Raises onReset.
+    void Reset();
+
+    // Runs one frame that lasted `unscaledSeconds`.
+    void Tick(float unscaledSeconds);
+    // True between the start and the end of Tick.
+    bool inFrame() const { return inFrame_; }
+
+    // Adds a module hook called at `phase` every frame; returns a token.
+    int AddSystem(SystemPhase phase, std::function<void()> fn);
+    void RemoveSystem(int token);
+
+    // Raised by Reset, so modules can drop their own state.
+    Event<> onReset;
+
+    RoutineScheduler& routines() { return routines_; }
+    Physics& physics() { return *physics_; }
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+    // The build index new root objects belong to (-1 = survives scene loads).
+    int currentSceneIndex() const { return currentScene_; }
+    void SetCurrentSceneIndex(int index) { currentScene_ = index; }
+
+    // Pause notification: calls OnApplicationPause on every active component
+    // and raises onApplicationPause, only when the state changes.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    Event<bool> onApplicationPause;
+
+    // --- used by GameObject, Component and Transform ---
+    GameObject* CreateObject(std::string name, std::unique_ptr<Transform> transform,
+                             Transform* parent);
+    void OnComponentAdded(Component* c);
+    void OnParentChanged(GameObject& object);
+    void SetActive(GameObject& object, bool value);
+    void SetComponentEnabled(Component& c, bool value);
+    void Destroy(GameObject* object, float delaySeconds);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+    void DeliverTrigger(Collider& self, Collider& other, bool enter);
+    const std::vector<GameObject*>& objects() const { return objects_; }
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+
+    // Destroys, now, every object of the given scene (for scene switches).
+    void DestroySceneObjects(int sceneIndex);
+    // Applies pending destroys now (end of frame, or outside a frame).
+    void FlushDestroys();
+
+private:
+    World();
+    ~World();
+    void WakeComponent(Component* c);  // Awake + OnEnable as the object's state allows
+    void SleepComponent(Component* c);  // OnDisable + stop routines
+    void ApplyActiveChange(GameObject& root);
+    void RunStarts();
+    void RunSystems(SystemPhase phase);
+    void FixedSteps();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* c);
+    void CompactLists();
+
+    std::vector<GameObject*> objects_;                // creation order; owned here
+    std::vector<Component*> components_;              // creation order, updatable ones
+    std::vector<Collider*> colliders_;
+    std::vector<ObjectId> pendingStart_;
+    std::vector<ObjectId> pendingWake_;               // created inside a BuildScope
+    std::vector<Ref<GameObject>> pendingDestroy_;
+    std::vector<std::pair<Ref<GameObject>, double>> delayedDestroy_;
+    std::vector<ObjectId> pendingComponentDestroy_;
+    struct System {
+        int token;
+        SystemPhase phase;
+        std::function<void()> fn;
+    };
+    std::vector<System> systems_;
+    int nextSystemToken_ = 1;
+    RoutineScheduler routines_;
+    std::unique_ptr<Physics> physics_;
+    double fixedAccumulator_ = 0;
+    int currentScene_ = 0;
+    int buildDepth_ = 0;
+    bool inFrame_ = false;
+    bool paused_ = false;
+    bool listsDirty_ = false;
+};
+
+}  // namespace engine

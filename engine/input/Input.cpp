@@ -1,0 +1,123 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+constexpr int kButtons = 3;
+
+struct Queued {
+    enum Kind { Move, Button, TouchEvent } kind;
+    int button = 0;  // or finger id
+    bool down = false;
+    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 pos{0.0f};
+};
+
+struct State {
+    std::mutex mutex;  // the queue may be fed from the window's event thread
+    std::vector<Queued> queue;
+    glm::vec2 mouse{0.0f};
+    bool held[kButtons] = {};
+    bool down[kButtons] = {};
+    bool up[kButtons] = {};
+    std::vector<Touch> touches;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool Valid(int button) { return button >= 0 && button < kButtons; }
+}  // namespace
+
+glm::vec2 Input::mousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int b) { return Valid(b) && S().held[b]; }
+bool Input::GetMouseButtonDown(int b) { return Valid(b) && S().down[b]; }
+bool Input::GetMouseButtonUp(int b) { return Valid(b) && S().up[b]; }
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+    if (index < 0 || index >= touchCount()) {
+        Log::Warning("Input.GetTouch: index " + std::to_string(index) + " out of range");
+        return {};
+    }
+    return S().touches[static_cast<std::size_t>(index)];
+}
+
+void Input::QueueMouseMove(glm::vec2 p) {
+    std::lock_guard lock(S().mutex);
+    S().queue.push_back({Queued::Move, 0, false, TouchPhase::Began, p});
+}
+
+void Input::QueueMouseButton(int button, bool down, glm::vec2 p) {
+    std::lock_guard lock(S().mutex);
+    S().queue.push_back({Queued::Button, button, down, TouchPhase::Began, p});
+}
+
+void Input::QueueTouch(int fingerId, TouchPhase phase, glm::vec2 p) {
+    std::lock_guard lock(S().mutex);
+    S().queue.push_back({Queued::TouchEvent, fingerId, false, phase, p});
+}
+
+void Input::BeginFrame() {
+    State& s = S();
+    std::vector<Queued> events;
+    {
+        std::lock_guard lock(s.mutex);
+        events.swap(s.queue);
+    }
+    std::fill(std::begin(s.down), std::end(s.down), false);
+    std::fill(std::begin(s.up), std::end(s.up), false);
+    // Touches that ended last frame are gone; the rest are stationary until moved.
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    for (const Queued& e : events) {
+        switch (e.kind) {
+            case Queued::Move: s.mouse = e.pos; break;
+            case Queued::Button:
+                if (!Valid(e.button)) break;
+                s.mouse = e.pos;
+                if (e.down && !s.held[e.button]) s.down[e.button] = true;
+                if (!e.down && s.held[e.button]) s.up[e.button] = true;
+                s.held[e.button] = e.down;
+                break;
+            case Queued::TouchEvent: {
+                auto it = std::find_if(s.touches.begin(), s.touches.end(),
+                                       [&](const Touch& t) { return t.fingerId == e.button; });
+                if (e.phase == TouchPhase::Began || it == s.touches.end()) {
+                    if (it != s.touches.end()) s.touches.erase(it);
+                    s.touches.push_back({e.button, e.pos, {0, 0}, TouchPhase::Began});
+                } else {
+                    it->deltaPosition += e.pos - it->position;
+                    it->position = e.pos;
+                    if (it->phase != TouchPhase::Began || e.phase != TouchPhase::Moved)
+                        it->phase = e.phase;
+                }
+                break;
+            }
+        }
+    }
+}
+
+void Input::Reset() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.queue.clear();
+    s.mouse = {0, 0};
+    std::fill(std::begin(s.held), std::end(s.held), false);
+    std::fill(std::begin(s.down), std::end(s.down), false);
+    std::fill(std::begin(s.up), std::end(s.up), false);
+    s.touches.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Mouse and touch state for the current frame. The window driver or the
+// automation script queues raw events; they apply at the start of the next
+// frame. Screen pixels, origin at the bottom-left, y up.
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    static glm::vec2 mousePosition();
+    // Held this frame / pressed this frame / released this frame (button 0 = left).
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static int touchCount();
+    // Touch `index` of this frame; a default touch (logged) when out of range.
+    static Touch GetTouch(int index);
+    static bool touchSupported() { return true; }
+
+    // --- driver side (any order; applied by BeginFrame) ---
+    static void QueueMouseMove(glm::vec2 position);
+    static void QueueMouseButton(int button, bool down, glm::vec2 position);
+    static void QueueTouch(int fingerId, TouchPhase phase, glm::vec2 position);
+    // Applies the queued events; called by the world at the start of a frame.
+    static void BeginFrame();
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Box colliders and trigger detection. There is no rigid-body simulation:
+// objects move by their transforms, and each fixed step the world reports
+// overlaps that involve a trigger volume and at least one Rigidbody.
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Rigidbody;
+
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    glm::vec3 center() const { return (min + max) * 0.5f; }
+    glm::vec3 size() const { return max - min; }
+    bool Intersects(const Bounds& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
+    }
+};
+
+class Collider : public Component {
+public:
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool value) { isTrigger_ = value; }
+    // World-space axis-aligned bounds.
+    virtual Bounds bounds() const = 0;
+    // The Rigidbody on this object or the nearest ancestor, if any.
+    Rigidbody* attachedRigidbody() const;
+
+private:
+    bool isTrigger_ = false;
+};
+
+class BoxCollider : public Collider {
+public:
+    glm::vec3 center() const { return center_; }
+    void SetCenter(glm::vec3 c) { center_ = c; }
+    glm::vec3 size() const { return size_; }
+    void SetSize(glm::vec3 s) { size_ = s; }
+    Bounds bounds() const override;
+
+private:
+    glm::vec3 center_{0.0f};
+    glm::vec3 size_{1.0f};
+};
+
+// Marks an object as moving for trigger detection; kinematic by nature here.
+class Rigidbody : public Component {
+public:
+    bool isKinematic() const { return isKinematic_; }
+    void SetIsKinematic(bool value) { isKinematic_ = value; }
+
+private:
+    bool isKinematic_ = true;
+};
+
+}  // namespace engine

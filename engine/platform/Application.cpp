@@ -1,0 +1,88 @@
+#include "engine/platform/Application.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+struct State {
+    int targetFrameRate = -1;
+    std::string lastUrl;
+    bool canLaunch = false;
+    std::optional<bool> online;
+    bool focused = true;
+    std::atomic<bool> quit{false};
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+bool HasUsableInterface() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool found = false;
+    for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
+        if (!i->ifa_addr || !(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING)) continue;
+        if (i->ifa_flags & IFF_LOOPBACK) continue;
+        const int family = i->ifa_addr->sa_family;
+        found = family == AF_INET || family == AF_INET6;
+    }
+    freeifaddrs(list);
+    return found;
+}
+}  // namespace
+
+std::string Application::version() { return "0.1.0"; }
+std::string Application::identifier() { return "com.beamrun.game"; }
+
+int Application::targetFrameRate() { return S().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+
+bool Application::OpenURL(const std::string& url) {
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    if (!web) {
+        Log::Warning("Refused to open a URL that is not http or https: " + url);
+        return false;
+    }
+    S().lastUrl = url;
+    Log::Info("Opening URL: " + url);
+    if (!S().canLaunch) return true;
+    // argv, not a shell command line: the URL cannot become a command.
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        Log::Warning("Could not start xdg-open to open the URL");
+        return false;
+    }
+    return true;  // not waited for: the opener runs on its own
+}
+
+const std::string& Application::lastOpenedURL() { return S().lastUrl; }
+void Application::SetCanLaunchProcesses(bool allowed) { S().canLaunch = allowed; }
+
+NetworkReachability Application::internetReachability() {
+    const bool online = S().online.has_value() ? *S().online : HasUsableInterface();
+    return online ? NetworkReachability::ReachableViaLocalAreaNetwork
+                  : NetworkReachability::NotReachable;
+}
+
+void Application::SetReachabilityOverride(std::optional<bool> online) { S().online = online; }
+
+bool Application::isFocused() { return S().focused; }
+void Application::SetFocused(bool focused) { S().focused = focused; }
+
+void Application::Quit() { S().quit = true; }
+bool Application::quitRequested() { return S().quit; }
+void Application::ResetQuit() { S().quit = false; }
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/platform/Haptics.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+struct State {
+    bool enabled = true;
+    std::function<void(HapticPattern)> backend;
+    std::array<int, 9> counts{};
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void Haptics::Play(HapticPattern p) {
+    if (!S().enabled) return;
+    ++S().counts[static_cast<std::size_t>(p)];
+    if (S().backend) S().backend(p);
+}
+void Haptics::SetEnabled(bool enabled) { S().enabled = enabled; }
+bool Haptics::enabled() { return S().enabled; }
+void Haptics::SetBackend(std::function<void(HapticPattern)> backend) { S().backend = std::move(backend); }
+int Haptics::PlayedCount(HapticPattern p) { return S().counts[static_cast<std::size_t>(p)]; }
+void Haptics::ResetCounts() { S().counts.fill(0); }
+
+}  // namespace engine

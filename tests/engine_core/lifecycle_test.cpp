@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Frames.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+
+class Tracer : public Component {
+public:
+    std::string label = "T";
+
+protected:
+    void Awake() override { Rec("Awake"); }
+    void OnEnable() override { Rec("OnEnable"); }
+    void Start() override { Rec("Start"); }
+    void Update() override { Rec("Update"); }
+    void LateUpdate() override { Rec("LateUpdate"); }
+    void OnDisable() override { Rec("OnDisable"); }
+    void OnDestroy() override { Rec("OnDestroy"); }
+
+private:
+    void Rec(const char* hook) { gTrace->push_back(label + "." + hook); }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World::Get().Reset();
+        gTrace = &trace;
+    }
+    void TearDown() override {
+        World::Get().Reset();
+        gTrace = nullptr;
+    }
+    std::vector<std::string> trace;
+};
+
+using Trace = std::vector<std::string>;
+
+TEST_F(LifecycleTest, HookOrderAcrossScenarios) {
+    struct Case {
+        const char* name;
+        void (*run)();
+        Trace expected;
+    };
+    const Case cases[] = {
+        {"added then one frame",
+         [] {
+             GameObject::Create("a")->AddComponent<Tracer>();
+             RunFrames(1);
+         },
+         {"T.Awake", "T.OnEnable", "T.Start", "T.Update", "T.LateUpdate"}},
+        {"inside a build scope fields are set before Awake",
+         [] {
+             {
+                 BuildScope scope;
+                 auto* t = GameObject::Create("a")->AddComponent<Tracer>();
+                 t->label = "B";
+             }
+             RunFrames(1);
+         },
+         {"B.Awake", "B.OnEnable", "B.Start", "B.Update", "B.LateUpdate"}},
+        {"created under an inactive parent wakes only on activation",
+         [] {
+             GameObject* parent = GameObject::Create("p");
+             parent->SetActive(false);
+             GameObject::Create("c", &parent->transform())->AddComponent<Tracer>();
+             RunFrames(1);
+             gTrace->push_back("--");
+             parent->SetActive(true);
+             RunFrames(1);
+         },
+         {"--", "T.Awake", "T.OnEnable", "T.Start", "T.Update", "T.LateUpdate"}},
+        {"deactivating a parent disables children",
+         [] {
+             GameObject* parent = GameObject::Create("p");
+             GameObject::Create("c", &parent->transform())->AddComponent<Tracer>();
+             RunFrames(1);
+             gTrace->clear();
+             parent->SetActive(false);
+             RunFrames(1);
+         },
+         {"T.OnDisable"}},
+        {"destroy waits for the end of the frame",
+         [] {
+             GameObject* a = GameObject::Create("a");
+             a->AddComponent<Tracer>();
+             RunFrames(1);
+             gTrace->clear();
+             Destroy(a);
+             gTrace->push_back(GameObject::Find("a") ? "still found" : "gone");
+             RunFrames(1);
+         },
+         {"still found", "T.Update", "T.LateUpdate", "T.OnDisable", "T.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Get().Reset();
+        trace.clear();
+        c.run();
+        EXPECT_EQ(trace, c.expected);
+    }
+}
+
+TEST_F(LifecycleTest, HandlesReadEmptyAfterDestroyAndNeverReachANewObject) {
+    GameObject* a = GameObject::Create("a");
+    Ref<GameObject> ref(a);
+    Destroy(a);
+    EXPECT_TRUE(ref);  // until the end of the frame
+    RunFrames(1);
+    EXPECT_FALSE(ref);
+    GameObject* b = GameObject::Create("b");  // likely reuses the slot
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+}  // namespace
