@@ -20,8 +20,8 @@
 //   "<file>.corrupt-<timestamp>"; every entry that can still be read and
 //   decoded is copied into the fresh store (reported as salvagedKeys).
 // - a store of ours written by a newer schema: left as it is and the store
-//   stays unavailable (reads and writes report Unavailable), so an older build
-//   can never damage a newer save.
+//   stays unavailable (reads and writes report Unavailable, HasKey is false),
+//   so an older build can never damage a newer save.
 // - a file that cannot be moved aside or created: the store is unavailable.
 //
 // A key holding another type than the one asked for is reported (WrongType)
