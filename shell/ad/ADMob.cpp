@@ -1,0 +1,624 @@
+#include "shell/ad/ADMob.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/routine/Routine.h"
+#include "engine/time/Time.h"
+#include "shell/ad/AdTemplates.h"
+
+namespace shell {
+namespace {
+
+using engine::Log;
+using sdk::AdFormat;
+
+// The log texts of one format, as the rest of the game and its tests expect them.
+struct FormatText {
+    const char* name;         // for the event report
+    const char* subject;      // "Interstitial ad", "Banner view", ...
+    const char* loading;      // "Loading the interstitial ad."
+    const char* loadFailed;   // followed by the error's text
+    const char* loadedLabel;  // followed by the response information
+};
+
+const FormatText& Text(AdFormat f) {
+    static const FormatText banner{"banner", "Banner view", "Loading banner ad.",
+                                   "Banner view failed to load an ad with error : ",
+                                   "Banner view loaded an ad with response : "};
+    static const FormatText appOpen{
+        "app-open", "App open ad", "Loading the app open ad.",
+        "app open ad failed to load an ad with error : ", "App open ad loaded with response : "};
+    static const FormatText inter{"interstitial", "Interstitial ad", "Loading the interstitial ad.",
+                                  "interstitial ad failed to load an ad with error : ",
+                                  "Interstitial ad loaded with response : "};
+    static const FormatText rewarded{
+        "rewarded", "Rewarded ad", "Loading the rewarded ad.",
+        "Rewarded ad failed to load an ad with error : ", "Rewarded ad loaded with response : "};
+    static const FormatText rewardedInter{
+        "rewarded-interstitial", "Rewarded interstitial ad",
+        "Loading the rewarded interstitial ad.",
+        "rewarded interstitial ad failed to load an ad with error : ",
+        "Rewarded interstitial ad loaded with response : "};
+    switch (f) {
+        case AdFormat::Banner:
+            return banner;
+        case AdFormat::AppOpen:
+            return appOpen;
+        case AdFormat::Interstitial:
+            return inter;
+        case AdFormat::Rewarded:
+            return rewarded;
+        case AdFormat::RewardedInterstitial:
+            return rewardedInter;
+    }
+    return inter;
+}
+
+std::string Subject(AdFormat f, const char* rest) {
+    return std::string(Text(f).subject) + rest;
+}
+
+std::string PaidLine(AdFormat f, const sdk::AdValue& v) {
+    return Subject(f, " paid ") + std::to_string(v.valueMicros) + " " + v.currencyCode + ".";
+}
+
+engine::Ref<ADMob>& InstanceRef() {
+    static engine::Ref<ADMob> instance;
+    return instance;
+}
+
+// Runs `fn` on the main thread if the component behind `self` still lives.
+// Safe from any thread: it only copies the handle.
+void PostTo(engine::Ref<ADMob> self, std::function<void(ADMob&)> fn) {
+    engine::MainThreadQueue::Enqueue([self, fn = std::move(fn)] {
+        if (ADMob* m = self.get()) fn(*m);
+    });
+}
+
+// A uniform fraction in [0, 1) from the shared generator (its value() can
+// return 1, which would push a delay to the top of its range).
+double Fraction() {
+    return static_cast<double>(engine::Random::NextUInt() >> 8) / 16777216.0;
+}
+
+}  // namespace
+
+engine::Event<const std::string&, const std::string&> ADMob::onAdActivity;
+engine::Event<> ADMob::OnRewardAdComplete;
+engine::Event<> ADMob::OnRewardedInterstitialAdComplete;
+
+ADMob* ADMob::Instance() {
+    return InstanceRef().get();
+}
+
+void ADMob::Activity(const char* format, const char* what) {
+    onAdActivity.Invoke(std::string(format), std::string(what));
+}
+
+void ADMob::Post(std::function<void(ADMob&)> fn) {
+    PostTo(engine::Ref<ADMob>(this), std::move(fn));
+}
+
+// ---- lifecycle ----
+
+void ADMob::Awake() {
+    if (Instance()) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    InstanceRef() = this;
+    engine::DontDestroyOnLoad(&gameObject());
+
+    network = sdk::AdNetworkService();
+    if (network) {
+        _bannerAdTestUnitId = network->TestUnitId(AdFormat::Banner);
+        _rewardedAdTestUnitId = network->TestUnitId(AdFormat::Rewarded);
+        _appOpenadTestUnitId = network->TestUnitId(AdFormat::AppOpen);
+        _interstitialAdTestUnitId = network->TestUnitId(AdFormat::Interstitial);
+        _rewardedInterstitialadTestUnitId = network->TestUnitId(AdFormat::RewardedInterstitial);
+    }
+    ReadUnitConfig();
+    bannerId = AndroidBannerId;
+    appopenId = AndroidAppOpenId;
+    interId = AndroidInterstitalId;
+    rewardedId = AndroidRewardedId;
+    rewardedinterstitalId = AndroidRewardedInterstitialID;
+}
+
+void ADMob::ReadUnitConfig() {
+    // The rewarded-interstitial and iOS ids fall back to the sample ids.
+    AndroidRewardedInterstitialID = _rewardedInterstitialadTestUnitId;
+    IOSBannerId = _bannerAdTestUnitId;
+    IOSAppOpenId = _appOpenadTestUnitId;
+    IOSInterstitalId = _interstitialAdTestUnitId;
+    IOSRewardedId = _rewardedAdTestUnitId;
+    IOSRewardedInterstitialID = _rewardedInterstitialadTestUnitId;
+
+    std::optional<std::string> text = engine::Resources::LoadText(kUnitConfigPath);
+    if (!text) {
+        Log::Warning(std::string("Ad unit configuration \"") + kUnitConfigPath +
+                     "\" is missing; only test ads can load.");
+        return;
+    }
+    nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
+    if (!config.is_object()) {
+        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath +
+                   "\" is not a JSON object; only test ads can load.");
+        return;
+    }
+    auto read = [&](const char* platform, const char* key, std::string& field) {
+        auto p = config.find(platform);
+        if (p == config.end() || !p->is_object()) return;
+        auto v = p->find(key);
+        if (v != p->end() && v->is_string() && !v->get<std::string>().empty())
+            field = v->get<std::string>();
+    };
+    read("android", "banner", AndroidBannerId);
+    read("android", "appOpen", AndroidAppOpenId);
+    read("android", "interstitial", AndroidInterstitalId);
+    read("android", "rewarded", AndroidRewardedId);
+    read("android", "rewardedInterstitial", AndroidRewardedInterstitialID);
+    read("ios", "banner", IOSBannerId);
+    read("ios", "appOpen", IOSAppOpenId);
+    read("ios", "interstitial", IOSInterstitalId);
+    read("ios", "rewarded", IOSRewardedId);
+    read("ios", "rewardedInterstitial", IOSRewardedInterstitialID);
+    auto kw = config.find("rewardedInterstitialKeyword");
+    if (kw != config.end() && kw->is_string()) rewardedInterstitialKeyword = kw->get<std::string>();
+}
+
+void ADMob::Start() {
+    engine::MainThreadQueue::Instance();
+    if (!network) {
+        Log::Error("No ad network is available; ads are off.");
+        return;
+    }
+    if (!isTestAD && (bannerId.empty() || appopenId.empty() || interId.empty() ||
+                      rewardedId.empty() || rewardedinterstitalId.empty()))
+        Log::Warning("Some production ad unit ids are not configured; those formats cannot load.");
+
+    engine::Ref<ADMob> self(this);
+    // Completes on the network's thread; each load queues its own work.
+    network->Initialize([self](const std::string&) {
+        PostTo(self, [](ADMob& m) {
+            m.LoadBannerAd();
+            m.LoadAppOpenAd();
+            m.LoadInterstitialAd();
+            m.LoadRewardedAd();
+        });
+    });
+}
+
+void ADMob::Update() {
+    if (network) network->Advance(engine::Time::unscaledDeltaTime());
+    if (EnableTimedInterstitalAds && !FlagInterstitial) {
+        elapsedTime += engine::Time::deltaTime();
+        if (elapsedTime >= duration) FlagInterstitial = true;
+    }
+}
+
+void ADMob::OnApplicationPause(bool paused) {
+    if (paused || !EnableAppOpenOnResume) return;
+    if (isADShowing) {
+        isADShowing = false;
+        return;
+    }
+    if (!isInterstitialAdShowing && !isRewardedAdShowing) ShowAppOpenAd();
+}
+
+void ADMob::OnDestroy() {
+    if (InstanceRef().get() != this) return;
+    for (auto* ad : {&_interstitialAd, &_rewardedAd, &_rewardedInterstitialAd, &_appOpenAd}) {
+        if (*ad) (*ad)->Destroy();
+        ad->reset();
+    }
+    if (_bannerView) _bannerView->Destroy();
+    _bannerView.reset();
+}
+
+std::string ADMob::UnitId(AdFormat format) const {
+    switch (format) {
+        case AdFormat::Banner:
+            return isTestAD ? _bannerAdTestUnitId : bannerId;
+        case AdFormat::AppOpen:
+            return isTestAD ? _appOpenadTestUnitId : appopenId;
+        case AdFormat::Interstitial:
+            return isTestAD ? _interstitialAdTestUnitId : interId;
+        case AdFormat::Rewarded:
+            return isTestAD ? _rewardedAdTestUnitId : rewardedId;
+        case AdFormat::RewardedInterstitial:
+            return isTestAD ? _rewardedInterstitialadTestUnitId : rewardedinterstitalId;
+    }
+    return {};
+}
+
+// ---- full-screen loads ----
+
+std::shared_ptr<sdk::FullScreenAd>& ADMob::HeldAd(AdFormat format) {
+    switch (format) {
+        case AdFormat::AppOpen:
+            return _appOpenAd;
+        case AdFormat::Rewarded:
+            return _rewardedAd;
+        case AdFormat::RewardedInterstitial:
+            return _rewardedInterstitialAd;
+        default:
+            return _interstitialAd;
+    }
+}
+
+void ADMob::LoadAppOpenAd() {
+    Post([](ADMob& m) { m.LoadFullScreen(AdFormat::AppOpen); });
+}
+
+void ADMob::LoadInterstitialAd() {
+    Post([](ADMob& m) { m.LoadFullScreen(AdFormat::Interstitial); });
+}
+
+void ADMob::LoadRewardedAd() {
+    Post([](ADMob& m) { m.LoadFullScreen(AdFormat::Rewarded); });
+}
+
+// Runs at once: nothing in the game shows this format on a tight schedule.
+void ADMob::LoadRewardedInterstitialAd() {
+    LoadFullScreen(AdFormat::RewardedInterstitial);
+}
+
+void ADMob::LoadFullScreen(AdFormat format) {
+    auto& held = HeldAd(format);
+    if (held) {
+        held->Destroy();
+        held.reset();
+    }
+    const FormatText& text = Text(format);
+    Log::Info(text.loading);
+    Activity(text.name, "load");
+    if (!network) return;
+    sdk::AdRequest request;
+    if (format == AdFormat::RewardedInterstitial) {
+        request.keywords.push_back(rewardedInterstitialKeyword);
+        rewardedInterstitialLoading = true;
+    }
+    engine::Ref<ADMob> self(this);
+    network->Load(
+        format, UnitId(format), request,
+        [self, format](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
+            PostTo(self,
+                   [format, ad, error](ADMob& m) { m.OnFullScreenLoaded(format, ad, error); });
+        });
+}
+
+void ADMob::OnFullScreenLoaded(AdFormat format, std::shared_ptr<sdk::FullScreenAd> ad,
+                               std::optional<sdk::AdError> error) {
+    const FormatText& text = Text(format);
+    if (format == AdFormat::RewardedInterstitial) rewardedInterstitialLoading = false;
+    if (error || !ad) {
+        Log::Error(std::string(text.loadFailed) +
+                   (error ? error->ToString() : std::string("no ad was returned.")));
+        Activity(text.name, "failed");
+        if (format == AdFormat::AppOpen) RetryLoadAd(AdType::AppOpen);
+        if (format == AdFormat::Interstitial) RetryLoadAd(AdType::Interstitial);
+        if (format == AdFormat::Rewarded) RetryLoadAd(AdType::Rewarded);
+        return;
+    }
+    Log::Info(text.loadedLabel + ad->ResponseInfo());
+    Activity(text.name, "loaded");
+    auto& held = HeldAd(format);
+    if (held && held != ad) held->Destroy();
+    held = ad;
+    RegisterEventHandlers(format, ad);
+    std::optional<AdType> type;
+    if (format == AdFormat::AppOpen) type = AdType::AppOpen;
+    if (format == AdFormat::Interstitial) type = AdType::Interstitial;
+    if (format == AdFormat::Rewarded) type = AdType::Rewarded;
+    if (type) {
+        auto it = _retryCount.find(*type);
+        if (it != _retryCount.end()) it->second = 0;
+    }
+}
+
+void ADMob::RegisterEventHandlers(AdFormat format, const std::shared_ptr<sdk::FullScreenAd>& ad) {
+    engine::Ref<ADMob> self(this);
+    // Each event arrives on the network's thread and is handled on the main one.
+    auto on = [self](std::function<void(ADMob&)> fn) {
+        return [self, fn = std::move(fn)] { PostTo(self, fn); };
+    };
+    sdk::FullScreenAdEvents e;
+    e.onPaid = [self, format](const sdk::AdValue& v) {
+        PostTo(self, [format, v](ADMob&) { Log::Info(PaidLine(format, v)); });
+    };
+    e.onImpressionRecorded =
+        on([format](ADMob&) { Log::Info(Subject(format, " recorded an impression.")); });
+    e.onClicked = on([format](ADMob&) { Log::Info(Subject(format, " was clicked.")); });
+    e.onFullScreenContentOpened = on([format](ADMob& m) { m.OnOpened(format); });
+    e.onFullScreenContentClosed = on([format](ADMob& m) { m.OnClosed(format); });
+    e.onFullScreenContentFailed = [self, format](const sdk::AdError& error) {
+        PostTo(self, [format, error](ADMob& m) { m.OnFailedToOpen(format, error); });
+    };
+    ad->SetEvents(std::move(e));
+}
+
+void ADMob::OnOpened(AdFormat format) {
+    Log::Info(Subject(format, " full screen content opened."));
+    Activity(Text(format).name, "shown");
+    if (format == AdFormat::Interstitial) isInterstitialAdShowing = true;
+    if (format == AdFormat::Rewarded) isRewardedAdShowing = true;
+}
+
+void ADMob::OnClosed(AdFormat format) {
+    Log::Info(Subject(format, " full screen content closed."));
+    Activity(Text(format).name, "closed");
+    switch (format) {
+        case AdFormat::AppOpen:
+            LoadAppOpenAd();
+            break;
+        case AdFormat::Interstitial:
+            isADShowing = false;
+            StartCoroutine(ResetInterstitialAdFlag());
+            LoadInterstitialAd();
+            break;
+        case AdFormat::Rewarded:
+            isADShowing = false;
+            StartCoroutine(ResetRewardedAdFlag());
+            LoadRewardedAd();
+            break;
+        case AdFormat::RewardedInterstitial:
+            LoadRewardedInterstitialAd();
+            break;
+        case AdFormat::Banner:
+            break;
+    }
+}
+
+void ADMob::OnFailedToOpen(AdFormat format, const sdk::AdError& error) {
+    Log::Error(Subject(format, " failed to open full screen content with error : ") +
+               error.ToString());
+    Activity(Text(format).name, "failed");
+    switch (format) {
+        case AdFormat::AppOpen:
+            LoadAppOpenAd();
+            break;
+        case AdFormat::Interstitial:
+            isADShowing = false;
+            LoadInterstitialAd();
+            break;
+        case AdFormat::Rewarded:
+            isADShowing = false;
+            isRewardedAdShowing = false;
+            LoadRewardedAd();
+            break;
+        case AdFormat::RewardedInterstitial:
+            LoadRewardedInterstitialAd();
+            break;
+        case AdFormat::Banner:
+            break;
+    }
+}
+
+// ---- retries ----
+
+void ADMob::RetryLoadAd(AdType type) {
+    Post([type](ADMob& m) {
+        int& count = m._retryCount.try_emplace(type, 0).first->second;
+        if (count > 2) return;
+        const int n = ++count;
+        const double h = std::pow(2.0, n) / 2.0;
+        const double r = Fraction();
+        const float delay = static_cast<float>(h + static_cast<float>(h * r));
+        m.StartCoroutine(m.RetryLoadAdAfter(delay, type));
+    });
+}
+
+engine::Routine ADMob::RetryLoadAdAfter(float delay, AdType type) {
+    co_await engine::WaitForSeconds(delay);
+    switch (type) {
+        case AdType::AppOpen:
+            LoadAppOpenAd();
+            break;
+        case AdType::Interstitial:
+            LoadInterstitialAd();
+            break;
+        case AdType::Rewarded:
+            LoadRewardedAd();
+            break;
+    }
+}
+
+// ---- showing ----
+
+bool ADMob::CanShowAppOpenAd() const {
+    return _appOpenAd && _appOpenAd->CanShowAd();
+}
+
+void ADMob::ShowAppOpenAd() {
+    if (!CanShowAppOpenAd()) return;
+    Log::Info("Showing app open ad.");
+    isADShowing = true;
+    _appOpenAd->Show();
+}
+
+bool ADMob::CanShowInterstitialAd() const {
+    return _interstitialAd && _interstitialAd->CanShowAd() &&
+           (!EnableTimedInterstitalAds || FlagInterstitial);
+}
+
+void ADMob::ShowInterstitialAd() {
+    if (!CanShowInterstitialAd()) {
+        Log::Error("Interstitial ad is not ready yet.");
+        return;
+    }
+    ResetTimedInterstitial();
+    isADShowing = true;
+    Log::Info("Showing interstitial ad.");
+    _interstitialAd->Show();
+}
+
+void ADMob::ResetTimedInterstitial() {
+    if (!ResetOnADShowed) return;
+    elapsedTime = 0.0f;
+    FlagInterstitial = false;
+}
+
+void ADMob::ShowRewardedAd() {
+    if (!_rewardedAd || !_rewardedAd->CanShowAd()) {
+        StartCoroutine(ShowLoadFailed());
+        return;
+    }
+    isADShowing = true;
+    ResetTimedInterstitial();
+    engine::Ref<ADMob> self(this);
+    // The reward comes from the network's thread; the game hears of it on the main one.
+    _rewardedAd->Show([self](const sdk::AdReward&) {
+        PostTo(self, [](ADMob& m) {
+            Activity("rewarded", "reward");
+            m.StartCoroutine(m.InvokeRewardAdComplete());
+        });
+    });
+}
+
+void ADMob::AddMethodOnRewardAdComplete(ADCompleteDelegate newMethod) {
+    OnRewardAdComplete.Clear();
+    if (newMethod) OnRewardAdComplete.Subscribe(std::move(newMethod));
+}
+
+void ADMob::ShowRewardedInterstitialAd() {
+    if (!_rewardedInterstitialAd || !_rewardedInterstitialAd->CanShowAd()) {
+        // Nothing loads this format at start; the first request for it does.
+        if (!_rewardedInterstitialAd && !rewardedInterstitialLoading) LoadRewardedInterstitialAd();
+        StartCoroutine(ShowLoadFailed());
+        return;
+    }
+    isADShowing = true;
+    ResetTimedInterstitial();
+    engine::Ref<ADMob> self(this);
+    _rewardedInterstitialAd->Show([self](const sdk::AdReward&) {
+        PostTo(self, [](ADMob& m) {
+            Activity("rewarded-interstitial", "reward");
+            m.StartCoroutine(m.InvokeRewardedInterstitialAdComplete());
+        });
+    });
+}
+
+void ADMob::AddMethodOnRewardedInterstitialAdComplete(ADCompleteDelegate newMethod) {
+    OnRewardedInterstitialAdComplete.Clear();
+    if (newMethod) OnRewardedInterstitialAdComplete.Subscribe(std::move(newMethod));
+}
+
+engine::Routine ADMob::InvokeRewardAdComplete() {
+    co_await engine::NextFrame();
+    // Cleared before the call, so a handler that registers the next one keeps it.
+    engine::Event<> handlers;
+    std::swap(handlers, OnRewardAdComplete);
+    if (!handlers.Empty()) handlers.Invoke();
+}
+
+engine::Routine ADMob::InvokeRewardedInterstitialAdComplete() {
+    co_await engine::NextFrame();
+    engine::Event<> handlers;
+    std::swap(handlers, OnRewardedInterstitialAdComplete);
+    if (!handlers.Empty()) handlers.Invoke();
+}
+
+engine::Routine ADMob::ShowLoadFailed() {
+    if (!_loadFailedPanel) {
+        engine::GameObject* panel =
+            engine::Instantiate(engine::Resources::LoadTemplate(kAdLoadFailedTemplate));
+        if (!panel) co_return;  // the template is missing; already logged
+        _loadFailedPanel = panel;
+    }
+    _loadFailedPanel->SetActive(true);
+    co_await engine::WaitForSeconds(2.0f);
+    if (engine::GameObject* panel = _loadFailedPanel.get()) panel->SetActive(false);
+}
+
+engine::Routine ADMob::ResetInterstitialAdFlag() {
+    co_await engine::WaitForSeconds(2.0f);
+    isInterstitialAdShowing = false;
+}
+
+engine::Routine ADMob::ResetRewardedAdFlag() {
+    co_await engine::WaitForSeconds(2.0f);
+    isRewardedAdShowing = false;
+}
+
+// ---- banner ----
+
+void ADMob::LoadBannerAd() {
+    Post([](ADMob& m) {
+        if (!m._bannerView) m.CreateBannerView();
+        sdk::AdRequest request;
+        Log::Info("Loading banner ad.");
+        Activity("banner", "load");
+        if (m._bannerView) m._bannerView->LoadAd(request);
+    });
+}
+
+void ADMob::CreateBannerView() {
+    Log::Info("Creating banner view");
+    if (_bannerView) DestroyBanner();
+    if (!network) return;
+    _bannerView = network->CreateBannerView(UnitId(AdFormat::Banner), sdk::AdSize::Banner(),
+                                            sdk::AdPosition::Bottom);
+    ListenToAdEvents();
+}
+
+void ADMob::ListenToAdEvents() {
+    if (!_bannerView) return;
+    engine::Ref<ADMob> self(this);
+    std::weak_ptr<sdk::BannerView> view = _bannerView;
+    auto log = [self](std::string line) {
+        return [self, line] { PostTo(self, [line](ADMob&) { Log::Info(line); }); };
+    };
+    sdk::BannerViewEvents e;
+    e.onAdLoaded = [self, view] {
+        PostTo(self, [view](ADMob&) {
+            auto v = view.lock();
+            Log::Info(Text(AdFormat::Banner).loadedLabel + (v ? v->ResponseInfo() : std::string()));
+            Activity("banner", "loaded");
+        });
+    };
+    e.onAdLoadFailed = [self](const sdk::AdError& error) {
+        PostTo(self, [error](ADMob&) {
+            Log::Error(Text(AdFormat::Banner).loadFailed + error.ToString());
+            Activity("banner", "failed");
+        });
+    };
+    e.onPaid = [self](const sdk::AdValue& v) {
+        PostTo(self, [v](ADMob&) { Log::Info(PaidLine(AdFormat::Banner, v)); });
+    };
+    e.onImpressionRecorded = log("Banner view recorded an impression.");
+    e.onClicked = log("Banner view was clicked.");
+    e.onFullScreenContentOpened = log("Banner view full screen content opened.");
+    e.onFullScreenContentClosed = log("Banner view full screen content closed.");
+    _bannerView->SetEvents(std::move(e));
+}
+
+void ADMob::ShowBanner() {
+    if (!_bannerView) return;
+    Log::Info("Showing banner view.");
+    _bannerView->Show();
+}
+
+void ADMob::HideBanner() {
+    if (!_bannerView) return;
+    Log::Info("Hiding banner view.");
+    _bannerView->Hide();
+}
+
+void ADMob::DestroyBanner() {
+    if (!_bannerView) return;
+    Log::Info("Destroying banner view.");
+    _bannerView->Destroy();
+    _bannerView.reset();
+}
+
+}  // namespace shell

@@ -1,0 +1,148 @@
+#pragma once
+// The game's single point of contact with the ad network: keeps one ad of each
+// format loaded, retries failed loads with a jittered back-off, spaces
+// interstitials by a timer, shows an app-open ad on return to the foreground
+// and tells the game when the user has earned a reward.
+//
+// The network calls back from its own thread; every callback is handed to the
+// main-thread action queue before it touches this component, and it holds
+// only a handle to this component, so a late callback after destruction is
+// dropped.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "sdk/ad/AdNetwork.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace shell {
+
+class ADMob : public engine::Component {
+  public:
+    using ADCompleteDelegate = std::function<void()>;
+    // The formats that retry failed loads.
+    enum class AdType { Rewarded = 0, Interstitial = 1, AppOpen = 2 };
+
+    // The one live instance, or nullptr.
+    static ADMob* Instance();
+
+    // Raised on the main thread for the event report: format name ("banner",
+    // "interstitial", ...) and what happened ("load", "loaded", "failed",
+    // "shown", "reward", "closed").
+    static engine::Event<const std::string&, const std::string&> onAdActivity;
+
+    // True when an app-open ad is held and the network says it can be shown.
+    bool CanShowAppOpenAd() const;
+    // Shows the held app-open ad if it can be shown; otherwise does nothing.
+    void ShowAppOpenAd();
+    // True when an interstitial is held and ready, and the timed gap allows it.
+    bool CanShowInterstitialAd() const;
+    // Shows an interstitial; isADShowing stays true until it closes or fails to open.
+    void ShowInterstitialAd();
+    // Shows a rewarded ad; the registered method runs once, on the main thread,
+    // one frame after the reward. Without a ready ad the load-failed panel shows.
+    void ShowRewardedAd();
+    // Replaces whatever was registered before with `newMethod`.
+    static void AddMethodOnRewardAdComplete(ADCompleteDelegate newMethod);
+    // As ShowRewardedAd, for the rewarded interstitial.
+    void ShowRewardedInterstitialAd();
+    // As AddMethodOnRewardAdComplete, for the rewarded interstitial.
+    static void AddMethodOnRewardedInterstitialAdComplete(ADCompleteDelegate newMethod);
+    // Act on the banner view if one exists, else do nothing.
+    void ShowBanner();
+    void HideBanner();
+    void DestroyBanner();
+
+    // Editor-set fields.
+    bool isTestAD = true;
+    bool EnableAppOpenOnResume = true;
+    bool EnableTimedInterstitalAds = true;
+    bool ResetOnADShowed = false;
+    float duration = 20.0f;
+    // A full-screen ad (or the review flow) was started by the game: the next
+    // return to the foreground belongs to it.
+    bool isADShowing = false;
+
+    // Where the production unit ids and the rewarded-interstitial keyword are read from.
+    static constexpr const char* kUnitConfigPath = "Config/AdUnits";
+
+  protected:
+    // Becomes the instance and survives scene loads, or removes a duplicate.
+    void Awake() override;
+    // Obtains the main-thread queue and initialises the network.
+    void Start() override;
+    // Feeds the network its clock and advances the interstitial gap.
+    void Update() override;
+    // Handles the return to the foreground.
+    void OnApplicationPause(bool paused) override;
+    // Releases the held ads so that nothing of this component is called again.
+    void OnDestroy() override;
+
+  private:
+    // Runs `fn` on the main thread if this component still lives then.
+    void Post(std::function<void(ADMob&)> fn);
+    std::string UnitId(sdk::AdFormat format) const;
+    void ReadUnitConfig();
+    static void Activity(const char* format, const char* what);
+    std::shared_ptr<sdk::FullScreenAd>& HeldAd(sdk::AdFormat format);
+
+    void LoadBannerAd();
+    void CreateBannerView();
+    void ListenToAdEvents();
+    void LoadAppOpenAd();
+    void LoadInterstitialAd();
+    void LoadRewardedAd();
+    void LoadRewardedInterstitialAd();
+    // The load of a full-screen format, run on the main thread.
+    void LoadFullScreen(sdk::AdFormat format);
+    void OnFullScreenLoaded(sdk::AdFormat format, std::shared_ptr<sdk::FullScreenAd> ad,
+                            std::optional<sdk::AdError> error);
+    void RegisterEventHandlers(sdk::AdFormat format, const std::shared_ptr<sdk::FullScreenAd>& ad);
+    void OnOpened(sdk::AdFormat format);
+    void OnClosed(sdk::AdFormat format);
+    void OnFailedToOpen(sdk::AdFormat format, const sdk::AdError& error);
+    void ResetTimedInterstitial();
+    engine::Routine InvokeRewardAdComplete();
+    engine::Routine InvokeRewardedInterstitialAdComplete();
+    engine::Routine ShowLoadFailed();
+    engine::Routine ResetInterstitialAdFlag();
+    engine::Routine ResetRewardedAdFlag();
+    void RetryLoadAd(AdType type);
+    engine::Routine RetryLoadAdAfter(float delay, AdType type);
+
+    bool FlagInterstitial = false;
+    float elapsedTime = 0.0f;
+    std::string bannerId, appopenId, interId, rewardedId, rewardedinterstitalId;
+    std::string AndroidBannerId, AndroidAppOpenId, AndroidInterstitalId, AndroidRewardedId,
+        AndroidRewardedInterstitialID;
+    std::string IOSBannerId, IOSAppOpenId, IOSInterstitalId, IOSRewardedId,
+        IOSRewardedInterstitialID;
+    bool isInterstitialAdShowing = false;
+    bool isRewardedAdShowing = false;
+    std::shared_ptr<sdk::FullScreenAd> _interstitialAd;
+    std::shared_ptr<sdk::BannerView> _bannerView;
+    std::shared_ptr<sdk::FullScreenAd> _rewardedAd;
+    std::shared_ptr<sdk::FullScreenAd> _rewardedInterstitialAd;
+    engine::Ref<engine::GameObject> _loadFailedPanel;
+    std::shared_ptr<sdk::FullScreenAd> _appOpenAd;
+    std::map<AdType, int> _retryCount;
+    std::string _bannerAdTestUnitId, _rewardedAdTestUnitId, _appOpenadTestUnitId,
+        _interstitialAdTestUnitId, _rewardedInterstitialadTestUnitId;
+
+    std::string rewardedInterstitialKeyword = "beamrun";
+    bool rewardedInterstitialLoading = false;
+    std::shared_ptr<sdk::AdNetwork> network;
+
+    static engine::Event<> OnRewardAdComplete;
+    static engine::Event<> OnRewardedInterstitialAdComplete;
+};
+
+}  // namespace shell
