@@ -10,6 +10,7 @@ struct LogState {
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextToken = 1;
     bool quiet = false;
+    LogLevel echoLevel = LogLevel::Info;
 };
 
 LogState& State() {
@@ -32,7 +33,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     LogLine line{level, std::string(text)};
     std::lock_guard lock(s.mutex);
-    if (!s.quiet) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+    if (!s.quiet && level >= s.echoLevel) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
     for (auto& [token, sink] : s.sinks) sink(line);
 }
 
@@ -48,6 +49,12 @@ void Log::RemoveSink(int token) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     std::erase_if(s.sinks, [token](const auto& p) { return p.first == token; });
+}
+
+void Log::SetEchoLevel(LogLevel level) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.echoLevel = level;
 }
 
 void Log::SetQuiet(bool quiet) {

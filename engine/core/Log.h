@@ -33,6 +33,8 @@ public:
     static void RemoveSink(int token);
     // When quiet, nothing is echoed to stderr (sinks still see every line).
     static void SetQuiet(bool quiet);
+    // Only lines at or above this level are echoed to stderr (default: Info).
+    static void SetEchoLevel(LogLevel level);
 };
 
 // Collects every line logged while it lives; tests assert on it.

@@ -1,0 +1,102 @@
+#include "app/lib/Options.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return R"(Usage: beamrun [options]
+
+Plays Beamrun in a window, or headless for tests and automation.
+
+  --headless          run without a window (no display or GL needed)
+  --autoplay          a bot plays: it presses Start, steers, and takes the payout
+  --runs N            with --autoplay: stop after N runs and print a summary (default 1)
+  --frames N          stop after N frames
+  --seed N            seed of the shared random generator (default 1)
+  --save-dir DIR      keep the saved progress in DIR instead of the user's data folder
+  --script FILE       timed input, one JSON object per line, e.g.
+                        {"frame": 30, "click": "StartButton"}
+                        {"frame": 40, "pointer": "down", "x": 540, "y": 1500}
+                        {"frame": 50, "drag": {"from": [540, 1500], "to": [900, 1500], "frames": 20}}
+                        {"frame": 60, "ads": {"rewarded": "no-fill"}}
+                        {"frame": 70, "online": false}
+                        {"frame": 80, "focus": false}
+                      x and y are pixels of a 1080 x 1920 portrait screen, origin top-left
+  --events FILE       write one JSON object per line for every state, level, gold,
+                      stage, stack, click, ad, scene and log event
+  --ads MODE          every ad format starts in MODE: fill, no-fill, error,
+                      fail-open or close-early
+  --offline           report the network as unreachable
+  --screenshot FILE   window only: write the last frame as a PNG, then exit
+                      (use with --frames)
+  --help              show this text
+)";
+}
+
+ParseResult ParseOptions(int argc, char** argv) {
+    ParseResult r;
+    Options& o = r.options;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    auto fail = [&](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--runs") {
+            if (!value(v) || !ParseNumber(v, o.runs) || o.runs < 1)
+                return fail("--runs needs a whole number of at least 1");
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0)
+                return fail("--frames needs a whole number of at least 0");
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
+        } else if (a == "--save-dir") {
+            if (!value(v) || v.empty()) return fail("--save-dir needs a folder");
+            o.saveDir = v;
+        } else if (a == "--script") {
+            if (!value(v) || v.empty()) return fail("--script needs a file");
+            o.scriptFile = v;
+        } else if (a == "--events") {
+            if (!value(v) || v.empty()) return fail("--events needs a file");
+            o.eventsFile = v;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+            o.screenshotFile = v;
+        } else if (a == "--ads") {
+            if (!value(v) || v.empty()) return fail("--ads needs a mode");
+            o.adsMode = v;
+        } else {
+            return fail("unknown option '" + std::string(a) + "' (see --help)");
+        }
+    }
+    return r;
+}
+
+}  // namespace app

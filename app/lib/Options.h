@@ -1,0 +1,31 @@
+#pragma once
+// Command-line options of build/beamrun.
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    int runs = 1;                // autoplay: runs to play before stopping
+    long frames = -1;            // stop after this many frames (-1: no limit)
+    unsigned seed = 1;
+    std::string saveDir;         // empty: the user's data directory
+    std::string scriptFile;
+    std::string eventsFile;
+    std::string screenshotFile;  // window only: write the last frame as PNG
+    std::string adsMode;         // every format's mode at start
+    bool offline = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::optional<std::string> error;  // set when the command line is wrong
+};
+
+ParseResult ParseOptions(int argc, char** argv);
+std::string HelpText();
+
+}  // namespace app

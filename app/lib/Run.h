@@ -1,0 +1,9 @@
+#pragma once
+#include "app/lib/Options.h"
+
+namespace app {
+
+// Runs the game as the options say; returns the process exit code.
+int Run(const Options& options);
+
+}  // namespace app

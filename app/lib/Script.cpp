@@ -1,0 +1,175 @@
+#include "app/lib/Script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+
+namespace app {
+namespace {
+
+constexpr float kReferenceWidth = 1080.0f;
+constexpr float kReferenceHeight = 1920.0f;
+const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus"};
+
+bool IsPoint(const nlohmann::json& j) {
+    return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
+}
+
+// Checks one action's shape; returns an empty string when it is well formed.
+std::string Validate(const std::string& kind, const nlohmann::json& line) {
+    const nlohmann::json& v = line[kind];
+    if (kind == "click") return v.is_string() && !v.get<std::string>().empty() ? "" : "\"click\" needs an object name";
+    if (kind == "pointer") {
+        if (!v.is_string() || (v != "down" && v != "move" && v != "up"))
+            return "\"pointer\" must be \"down\", \"move\" or \"up\"";
+        if (!line.contains("x") || !line.contains("y") || !line["x"].is_number() || !line["y"].is_number())
+            return "\"pointer\" needs numbers \"x\" and \"y\"";
+        return "";
+    }
+    if (kind == "drag") {
+        if (!v.is_object() || !IsPoint(v.value("from", nlohmann::json())) ||
+            !IsPoint(v.value("to", nlohmann::json())))
+            return "\"drag\" needs \"from\" and \"to\" as [x, y]";
+        if (v.contains("frames") && (!v["frames"].is_number_integer() || v["frames"].get<long>() < 1))
+            return "\"drag\" \"frames\" must be a whole number of at least 1";
+        return "";
+    }
+    if (kind == "ads") {
+        if (!v.is_object() || v.empty()) return "\"ads\" needs an object like {\"rewarded\": \"no-fill\"}";
+        for (const auto& [format, mode] : v.items())
+            if (!mode.is_string()) return "\"ads\" mode for \"" + format + "\" must be a string";
+        return "";
+    }
+    if (kind == "online" || kind == "focus") return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
+    return "unknown action";
+}
+
+}  // namespace
+
+glm::vec2 Script::ToScreen(glm::vec2 reference) {
+    const float sx = float(engine::Screen::width()) / kReferenceWidth;
+    const float sy = float(engine::Screen::height()) / kReferenceHeight;
+    return {reference.x * sx, (kReferenceHeight - reference.y) * sy};
+}
+
+std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
+    Script script;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const std::string where = "script line " + std::to_string(lineNo) + ": ";
+        nlohmann::json j = nlohmann::json::parse(raw, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            error = where + "not a JSON object";
+            return std::nullopt;
+        }
+        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long>() < 0) {
+            error = where + "needs \"frame\" as a whole number of at least 0";
+            return std::nullopt;
+        }
+        std::vector<std::string> found;
+        for (const auto& [key, _] : j.items()) {
+            if (key == "frame" || key == "x" || key == "y") continue;
+            if (std::find(std::begin(kKinds), std::end(kKinds), key) == std::end(kKinds)) {
+                error = where + "unknown action \"" + key + "\"";
+                return std::nullopt;
+            }
+            found.push_back(key);
+        }
+        if (found.size() != 1) {
+            error = where + "needs exactly one action (click, pointer, drag, ads, online or focus)";
+            return std::nullopt;
+        }
+        if (std::string problem = Validate(found[0], j); !problem.empty()) {
+            error = where + problem;
+            return std::nullopt;
+        }
+        script.actions_.push_back({j["frame"].get<long>(), lineNo, found[0], j});
+    }
+    std::stable_sort(script.actions_.begin(), script.actions_.end(),
+                     [](const Action& a, const Action& b) { return a.frame < b.frame; });
+    return script;
+}
+
+std::optional<Script> Script::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script file " + path;
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), error);
+}
+
+long Script::lastFrame() const {
+    long last = actions_.empty() ? 0 : actions_.back().frame;
+    for (const Action& a : actions_)
+        if (a.kind == "drag") last = std::max(last, a.frame + a.body["drag"].value("frames", 10L));
+    return last;
+}
+
+bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
+    using engine::Input;
+    // Drags under way: one move per frame, release on the last.
+    for (auto it = drags_.begin(); it != drags_.end();) {
+        const long step = frame - it->start;
+        const float t = std::min(1.0f, float(step) / float(it->frames));
+        const glm::vec2 p = ToScreen(it->from + (it->to - it->from) * t);
+        Input::QueueMouseMove(p);
+        if (step >= it->frames) {
+            Input::QueueMouseButton(0, false, p);
+            it = drags_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (; next_ < actions_.size() && actions_[next_].frame <= frame; ++next_) {
+        const Action& a = actions_[next_];
+        const std::string where = "script line " + std::to_string(a.line) + ": ";
+        const nlohmann::json& v = a.body[a.kind];
+        if (a.kind == "pointer") {
+            const glm::vec2 p = ToScreen({a.body["x"].get<float>(), a.body["y"].get<float>()});
+            if (v == "down") Input::QueueMouseButton(0, true, p);
+            if (v == "move") Input::QueueMouseMove(p);
+            if (v == "up") Input::QueueMouseButton(0, false, p);
+        } else if (a.kind == "drag") {
+            const glm::vec2 from(v["from"][0].get<float>(), v["from"][1].get<float>());
+            const glm::vec2 to(v["to"][0].get<float>(), v["to"][1].get<float>());
+            Input::QueueMouseButton(0, true, ToScreen(from));
+            drags_.push_back({from, to, frame, v.value("frames", 10L)});
+        } else if (a.kind == "click") {
+            if (!hooks.click) {
+                error = where + "this build cannot click interface objects";
+                return false;
+            }
+            if (!hooks.click(v.get<std::string>()))
+                engine::Log::Warning(where + "could not click \"" + v.get<std::string>() + "\"");
+        } else if (a.kind == "ads") {
+            for (const auto& [format, mode] : v.items()) {
+                std::string problem;
+                if (!hooks.ads || !hooks.ads(format, mode.get<std::string>(), problem)) {
+                    error = where + (problem.empty() ? "ads cannot be controlled here" : problem);
+                    return false;
+                }
+            }
+        } else if (a.kind == "online") {
+            engine::Application::SetReachabilityOverride(v.get<bool>());
+        } else if (a.kind == "focus") {
+            engine::Application::SetFocused(v.get<bool>());
+            engine::World::Get().SetPaused(!v.get<bool>());
+        }
+    }
+    return true;
+}
+
+}  // namespace app
