@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the sanitizer build's suites, then the optimised build's
-# suites that need the real binary or a window (under Xvfb when there is no display).
+# Runs every test: the sanitizer build's suites, then the suites that need a
+# window, from the optimised build (under Xvfb when there is no display).
 set -euo pipefail
 release=$1
 asan=$2
@@ -9,13 +9,13 @@ jobs=$(nproc)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE window
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE window --timeout 600
 
-echo "== tests that need a window or the optimised game binary =="
-run() { ctest --test-dir "$release" --output-on-failure -j "$jobs" -L window; }
+echo "== window tests (optimised build) =="
 if [ -n "${DISPLAY:-}" ]; then
-  run
+  ctest --test-dir "$release" --output-on-failure -j "$jobs" -L window --timeout 600
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f run); release=$release jobs=$jobs run"
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$release" --output-on-failure -j "$jobs" -L window --timeout 600
 fi
