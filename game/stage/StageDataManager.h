@@ -1,0 +1,55 @@
+#pragma once
+// Turns a stage number into a populated lane: loads the stage file (cached),
+// maps numbers beyond the last file onto a repeating cycle, clears the old
+// stage, places the player and spawns every lane object from its template.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "game/stage/StageData.h"
+
+class StageDataManager : public engine::Component {
+public:
+    // Probed stage files stop here when every one of them exists.
+    static constexpr int kMaxProbedStages = 100;
+    // Each wrap of the stage list raises the targets' levels by this much.
+    static constexpr int kLevelsPerCycle = 15;
+
+    static engine::Ref<StageDataManager> instance;
+    // The scene's loader; found, or made on a new "StageDataManager" object.
+    static StageDataManager* Instance();
+
+    // Not read: targets go under the object tagged "Enemies" at spawn time.
+    engine::Ref<engine::Transform> enemiesParent;
+    std::map<int, std::shared_ptr<const StageData>> stageDataCache;
+
+    // The record of stage `stageNumber` (cached, or mapped onto the cycle),
+    // or null when the file is empty, broken, or there is no stage at all.
+    std::shared_ptr<const StageData> LoadStageData(int stageNumber);
+    // Clears the lane, loads the stage and spawns it under "Stage_<n>".
+    void LoadAndSpawnStage(int stageNumber);
+    // Removes every spawned stage parent with its objects and every target.
+    void ClearStageObjects();
+    // Applies the player record and spawns every lane object of `stageData`.
+    void SpawnStageObjects(const StageData* stageData, engine::Transform* parent);
+    void ClearStageDataCache(int stageNumber);
+    void ClearAllCache();
+    // The numbers of the stage files present, ascending.
+    std::vector<int> GetAllStageNumbers();
+    // Captures the scene's player and lane objects into a record.
+    StageData CreateStageDataFromScene(int stageNumber, const std::string* stageName = nullptr);
+    // Writing stage files is an authoring step outside the game: logs only.
+    void SaveStageData(const StageData& stageData);
+
+protected:
+    // When created: the first loader wins; a later one removes its object.
+    void Awake() override;
+
+private:
+    static std::string GetJsonResourcePath(int stageNumber);
+    engine::GameObject* SpawnObjectFromData(const StageObjectData& objData, engine::Transform* parent);
+    void SetupObjectComponents(engine::GameObject* obj, const StageObjectData& objData);
+    std::shared_ptr<const StageData> MapOntoCycle(int stageNumber);
+};

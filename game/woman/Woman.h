@@ -1,0 +1,70 @@
+#pragma once
+// A target character on the lane: level, hit points (four per level), the
+// being-hit look and HP bar, the level label, and what happens when drained.
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+class TextMesh;
+}
+class HpBarFill;
+class StackManager;
+
+class Woman : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> Non_Laser_Hit;
+    engine::Ref<engine::GameObject> Laser_Hit;
+    engine::Ref<engine::GameObject> Hp_Canvas;
+    engine::Ref<engine::GameObject> Hp_Bar;
+    engine::Ref<engine::TextMesh> Girl_Level_TMP;
+    int stack_id = 0;
+    int Girl_Level = 1;
+    bool isMovingToPlayer = false;
+    engine::Ref<HpBarFill> hpBarImage;
+    engine::Ref<engine::GameObject> cachedPlayer;
+    engine::Ref<StackManager> cachedStackManager;
+
+    // Looks of a character by stack id, for the swap of a completed album:
+    // fills `hit` and `nonHit` and answers true when it knows the id.
+    using SpriteProvider = std::function<bool(int id, engine::SpritePtr& hit, engine::SpritePtr& nonHit)>;
+    // The interface installs the sprite lists here; without one the looks stay.
+    static void SetSpriteProvider(SpriteProvider provider);
+
+    int MaxHp() const { return maxHp_; }
+    int CurrentHp() const { return currentHp_; }
+    // Stores the hit points, refreshes the bar and reacts once to reaching zero.
+    void SetCurrentHp(int value);
+
+    // Writes "Lv. <level>" on the label and colours it.
+    void UpdateLevelText();
+    // Recomputes the maximum after a level change, then swaps a completed character.
+    void RecalculateMaxHp();
+    // The laser is on this target this frame.
+    void is_Laser_Hit();
+    // Shows the not-hit look.
+    void is_Non_Laser_Hit();
+
+protected:
+    // On enable (also right after spawn): full hit points, not-hit look, label.
+    void OnEnable() override;
+    // On disable: stops recolouring with the run level.
+    void OnDisable() override;
+    // On destroy: the run-to-player motion stops with the target.
+    void OnDestroy() override;
+
+private:
+    void UpdateLevelColor(int currentGameLevel);
+    void CalculateMaxHp();
+    void CacheReferences();
+    void UpdateHpBar();
+    void OnHpZero();
+    void MoveToPlayer();
+    void OnReachedPlayer();
+    void CheckComplete();
+    void ChangeToOtherGirl();
+
+    int maxHp_ = 0;
+    int currentHp_ = 0;
+};
