@@ -2,12 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "shell/ad/ADMob.h"
+#include "shell/ad/AdTemplates.h"
 
 namespace content {
 namespace {
 
 void BuildGameScene() {
-    // Filled in as the game's parts land.
+    shell::RegisterAdTemplates();
+    // The ad manager outlives scene loads, so only the first load creates it.
+    if (!shell::ADMob::Instance()) engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
 }
 
 }  // namespace
