@@ -1,0 +1,114 @@
+#pragma once
+// Drives the game scene's interface through the three game states: the home
+// screen with gold and the two upgrades, the running screen, and the end
+// screen with the cleared or failed panel and the characters earned in the
+// run. Also holds the sprite lists the targets read and the review prompt the
+// flow controller opens. Everything shown is re-read from the progress store.
+#include <map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Texture.h"
+#include "game/common/GameState.h"
+
+namespace engine {
+class GameObject;
+class TextMesh;
+}  // namespace engine
+namespace engine::ui {
+class Text;
+class Image;
+}  // namespace engine::ui
+class GameManager;
+class StackManager;
+
+class UI_Manager : public engine::Component {
+public:
+    // --- editor-set references ---
+    engine::Ref<GameManager> gameManager;
+    engine::Ref<engine::GameObject> Main_Panel;
+    engine::Ref<engine::GameObject> Gallery_Button;
+    engine::Ref<engine::GameObject> Start_Level_Upgrade_Button;
+    engine::Ref<engine::GameObject> Gold_Upgrade_Start_Level_Image;
+    engine::Ref<engine::GameObject> Ads_Upgrade_Start_Level_Image;
+    engine::Ref<engine::ui::Text> Upgrade_Start_Level_TMP;
+    engine::Ref<engine::ui::Text> Gold_Upgrade_Start_Level_TMP;
+    engine::Ref<engine::GameObject> Income_Level_Upgrade_Button;
+    engine::Ref<engine::GameObject> Gold_Upgrade_Income_Level_Image;
+    engine::Ref<engine::GameObject> Ads_Upgrade_Income_Level_Image;
+    engine::Ref<engine::ui::Text> Upgrade_Income_Level_TMP;
+    engine::Ref<engine::ui::Text> Gold_Upgrade_Income_Level_TMP;
+    engine::Ref<engine::GameObject> End_Panel;
+    engine::Ref<engine::GameObject> GameOver_Panel;
+    engine::Ref<engine::GameObject> GameClear_Panel;
+    // The review prompt; opened by the flow controller, not here.
+    engine::Ref<engine::GameObject> reviewPanel;
+    engine::Ref<engine::ui::Text> Gold_TMP;
+    engine::Ref<StackManager> stackManager;
+    // Portrait slots of the earned-girls panel, in display order; each label's
+    // parent carries the slot's image.
+    std::vector<engine::Ref<engine::ui::Text>> Girl_Name_Count_TMPs;
+    // Indexed by stack id.
+    std::vector<engine::SpritePtr> Girl_Sprites_By_StackId;
+    std::vector<engine::SpritePtr> Girl_Sprites_Non_Hit;
+    std::vector<engine::SpritePtr> Girl_Sprites_Hit;
+    engine::Ref<engine::TextMesh> levelWorldText;
+    engine::Ref<engine::GameObject> Tutorial_Panel;
+    engine::Ref<engine::GameObject> need_upgrade_icon;
+
+    // Upgrade cost of a level: level x 100 gold.
+    static int UpgradeCost(int level);
+
+    // --- button handlers ---
+    void OnClick_StartButton();
+    // Gold when affordable, otherwise a rewarded ad.
+    void OnClick_Start_Level_Upgrade_Button();
+    void OnClick_Gold_Upgrade_Start_Level_Button();
+    void OnClick_Ads_Upgrade_Start_Level_Button();
+    void OnClick_Income_Level_Upgrade_Button();
+    void OnClick_Gold_Upgrade_Income_Level_Button();
+    void OnClick_Ads_Upgrade_Income_Level_Button();
+    // The gallery calls this each time it opens.
+    void OnOpenGalleryPanel();
+    void OnCloseTutorialPanel();
+
+    // --- rewarded-ad completions ---
+    void OnRewardedAdComplete_UpgradeStartLevel();
+    void OnRewardedAdComplete_UpgradeIncomeLevel();
+
+    // --- event handlers and refreshers ---
+    void OnGameStateChanged(GameState state);
+    void UpdateCurrentGameLevelUI(int level);
+    void UpdateUpgradeStartLevelUI(int ignored);
+    void UpdateUpgradeIncomeLevelUI(int ignored);
+    void UpdateGoldUI(int ignored);
+    void OnCurrentStageChanged(int ignored);
+    void UpdateNeedUpgradeIcon(int stackId, int count);
+    void UpdateEarnGirlPanel();
+    void InitializeGirlSpriteDictionary();
+    void UpdateTutorialPanel();
+    void UpdateGalleryButton();
+    void UpdateNeedUpgradeIcon();
+
+    // The portrait cache (stack id -> sprite), for inspection.
+    const std::map<int, engine::SpritePtr>& girlSprites() const { return girlSpriteDictionary; }
+
+protected:
+    // Subscribes to the flow controller's and the store's events, hides the
+    // end panel and refreshes the home screen.
+    void OnEnable() override;
+    // Builds the portrait cache and refreshes the home screen again.
+    void Start() override;
+    // Removes every subscription made in OnEnable.
+    void OnDisable() override;
+
+private:
+    enum class Upgrade { StartLevel, IncomeLevel };
+    void RefreshAll();
+    void RefreshUpgrade(Upgrade which);
+    bool BuyWithGold(Upgrade which);
+    void RequestRewardedUpgrade(Upgrade which);
+
+    std::map<int, engine::SpritePtr> girlSpriteDictionary;
+};
