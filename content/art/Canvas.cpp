@@ -388,7 +388,9 @@ void Canvas::Rasterise(const Shape& local, float pad, const Paint& localPaint, c
     int pixelStep = bandWidth > 32.0f ? 4 : (bandWidth > 8.0f ? 2 : 1);
     auto blockState = [&](int bx, int by, int bxe, int bye) {
         vec2 centre((bx + bxe + 1) * 0.5f, (by + bye + 1) * 0.5f);
-        float reach = (bxe - bx + 1) * 0.7072f * lipschitz;
+        // Half the block's diagonal: blocks clipped at the right or bottom
+        // edge are not square, so both sides count.
+        float reach = 0.5001f * std::hypot(float(bxe - bx + 1), float(bye - by + 1)) * lipschitz;
         float dc = shape.Distance(centre);
         if (dc - reach > band.zeroAbove || dc + reach < band.zeroBelow) return 0;
         return dc + reach < band.fullBelow ? 2 : 1;

@@ -332,7 +332,8 @@ void DrawLock(Canvas& c, vec2 p, float size) {
 
 std::string MultiplierLabel(float m) {
     char buf[32];
-    float rounded = std::round(m * 10.0f) / 10.0f;
+    // Halves go to the even tenth, as the roulette rounds its payouts.
+    float rounded = std::nearbyint(m * 10.0f) / 10.0f;
     if (std::fabs(rounded - std::round(rounded)) < 1e-4f)
         std::snprintf(buf, sizeof buf, "x%d", int(std::round(rounded)));
     else
