@@ -1,11 +1,14 @@
 #include "engine/platform/Haptics.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
 namespace {
 struct State {
     bool enabled = true;
+    bool initialized = false;
+    float outputLevel = 1.0f;
     std::function<void(HapticPattern)> backend;
     std::array<int, 9> counts{};
 };
@@ -20,6 +23,10 @@ void Haptics::Play(HapticPattern p) {
     ++S().counts[static_cast<std::size_t>(p)];
     if (S().backend) S().backend(p);
 }
+void Haptics::Initialize() { S().initialized = true; }
+bool Haptics::initialized() { return S().initialized; }
+void Haptics::SetOutputLevel(float level) { S().outputLevel = std::clamp(level, 0.0f, 1.0f); }
+float Haptics::outputLevel() { return S().outputLevel; }
 void Haptics::SetEnabled(bool enabled) { S().enabled = enabled; }
 bool Haptics::enabled() { return S().enabled; }
 void Haptics::SetBackend(std::function<void(HapticPattern)> backend) { S().backend = std::move(backend); }

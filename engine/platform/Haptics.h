@@ -9,9 +9,15 @@ enum class HapticPattern { Selection, Success, Warning, Failure, LightImpact, Me
 
 class Haptics {
 public:
+    // Prepares the facility; safe to call more than once.
+    static void Initialize();
+    static bool initialized();
     static void Play(HapticPattern pattern);
     static void SetEnabled(bool enabled);
     static bool enabled();
+    // Strength of every pattern, 0..1 (values outside are clamped).
+    static void SetOutputLevel(float level);
+    static float outputLevel();
     // Replaces the backend (nullptr restores the counting default).
     static void SetBackend(std::function<void(HapticPattern)> backend);
     static int PlayedCount(HapticPattern pattern);

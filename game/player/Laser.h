@@ -1,6 +1,7 @@
 #pragma once
 // The player's twin beams: a distance-ordered list of the run's targets, one
 // entry looked at per frame, fired on while it stands inside the window ahead.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace engine {
 class LineRenderer;
 }
+class GameManager;
 class Player_Move;
 
 class Laser : public engine::Component {
@@ -53,4 +55,7 @@ private:
     void HideLaserLines();
     void ApplyLaserDamage(engine::GameObject* targetEnemy);
     static std::uint64_t Key(const engine::GameObject* o);
+
+    // The scene's flow controller, looked up again whenever it is gone.
+    engine::Ref<GameManager> gameManager_;
 };

@@ -1,0 +1,75 @@
+#include "game/player/Player_Hit.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Haptics.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
+#include "game/player/Player_Move.h"
+#include "game/woman/Woman.h"
+
+void Player_Hit::Start() {
+    playerMove = GetComponent<Player_Move>();
+    if (!playerMove) {
+        engine::Transform* parent = transform().parent();
+        if (parent) playerMove = parent->gameObject().GetComponentInParent<Player_Move>();
+    }
+    gameManager = engine::GameObject::FindObjectOfType<GameManager>();
+    if (!gameManager) engine::Log::Warning("[Player_Hit] no GameManager in the scene");
+    engine::Haptics::Initialize();
+    engine::Haptics::SetEnabled(true);
+    engine::Haptics::SetOutputLevel(hapticOutputLevel);
+}
+
+void Player_Hit::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject& obj = other.gameObject();
+    GameManager* gm = gameManager.get();
+
+    if (obj.CompareTag("FinishLine")) {
+        // A win raises the state change while IsGameOver is still false.
+        if (gm && !gm->IsGameOver()) {
+            gm->SetcurrentGameState(GameState::GameEnd);
+            gm->GameClear();
+        }
+        return;
+    }
+    if (gm && gm->currentGameState() == GameState::GameEnd) return;
+
+    if (obj.CompareTag("Woman")) {
+        // A drained target on its way to the player is harmless.
+        const Woman* woman = obj.GetComponent<Woman>();
+        if (woman && woman->CurrentHp() < 1) return;
+        Lose();
+    } else if (obj.CompareTag("Obstacle")) {
+        Lose();
+    } else if (obj.CompareTag("Money")) {
+        DataManager* store = DataManager::instance.get();
+        if (!store) return;
+        // Single precision, half to even.
+        const float amount = store->Income() * 10.0f;
+        store->SetGold(store->Gold() + static_cast<int>(std::nearbyintf(amount)));
+        Pickup(obj);
+    } else if (obj.CompareTag("Item")) {
+        if (gm) gm->SetCurrentGameLevel(gm->CurrentGameLevel() + 1);
+        Pickup(obj);
+    }
+}
+
+void Player_Hit::Lose() {
+    GameManager* gm = gameManager.get();
+    if (!gm) {
+        engine::Log::Warning("[Player_Hit] no GameManager: the run cannot end");
+        return;
+    }
+    // Marked lost first, so every listener of the state change sees IsGameOver.
+    gm->GameOver();
+    gm->SetcurrentGameState(GameState::GameEnd);
+}
+
+void Player_Hit::Pickup(engine::GameObject& other) {
+    if (engine::Haptics::enabled()) engine::Haptics::Play(engine::HapticPattern::MediumImpact);
+    engine::Destroy(&other);
+}
