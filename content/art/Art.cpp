@@ -86,8 +86,8 @@ engine::SpritePtr Art::CharacterSprite(int stackId, bool hit) {
 engine::SpritePtr Art::PlayerSprite(int look) {
     int clamped = std::clamp(look, 0, kPlayerLookCount - 1);
     if (clamped != look)
-        engine::Log::Warning("Art: player look " + std::to_string(look) + " is out of range; using " +
-                             std::to_string(clamped));
+        engine::Log::Warning("Art: player look " + std::to_string(look) +
+                             " is out of range; using " + std::to_string(clamped));
     return Cached("player_" + std::to_string(clamped), kFigureWidth, kFigureHeight, {0.5f, 0.0f},
                   kFigurePixelsPerUnit, engine::TextureWrap::Clamp,
                   [clamped](Canvas& c) { DrawPlayer(c, clamped); });
@@ -187,6 +187,8 @@ std::vector<std::string> Art::Names() {
     return names;
 }
 
-void Art::ClearCache() { Cache().clear(); }
+void Art::ClearCache() {
+    Cache().clear();
+}
 
 }  // namespace content

@@ -23,7 +23,7 @@
 namespace content {
 
 class Art {
-public:
+  public:
     static constexpr int kCharacterCount = 20;
     static constexpr int kPlayerLookCount = 5;
     static constexpr int kAlbumPictures = 3;

@@ -16,7 +16,9 @@ using glm::vec2;
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 float SegmentDistance(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
@@ -47,7 +49,9 @@ float SmoothStep01(float t) {
 
 // ---- colours ---------------------------------------------------------------
 
-Color Mix(Color a, Color b, float t) { return engine::Lerp(a, b, t); }
+Color Mix(Color a, Color b, float t) {
+    return engine::Lerp(a, b, t);
+}
 
 Color Shade(Color c, float amount) {
     Color target = amount < 0 ? Color(0.08f, 0.05f, 0.12f, c.a) : Color(1, 1, 1, c.a);
@@ -72,7 +76,9 @@ Shape Shape::Ellipse(vec2 centre, vec2 radii) {
     return s;
 }
 
-Shape Shape::Rect(vec2 min, vec2 max) { return RoundRect(min, max, 0); }
+Shape Shape::Rect(vec2 min, vec2 max) {
+    return RoundRect(min, max, 0);
+}
 
 Shape Shape::RoundRect(vec2 min, vec2 max, float corner) {
     Shape s;
@@ -84,7 +90,9 @@ Shape Shape::RoundRect(vec2 min, vec2 max, float corner) {
     return s;
 }
 
-Shape Shape::Line(vec2 from, vec2 to, float width) { return Path({from, to}, width); }
+Shape Shape::Line(vec2 from, vec2 to, float width) {
+    return Path({from, to}, width);
+}
 
 Shape Shape::Path(std::vector<vec2> points, float width) {
     Shape s;
@@ -101,7 +109,9 @@ Shape Shape::Polygon(std::vector<vec2> points) {
     return s;
 }
 
-Shape Shape::Triangle(vec2 p0, vec2 p1, vec2 p2) { return Polygon({p0, p1, p2}); }
+Shape Shape::Triangle(vec2 p0, vec2 p1, vec2 p2) {
+    return Polygon({p0, p1, p2});
+}
 
 Shape Shape::Arc(vec2 centre, float r, float a0, float a1, float width) {
     Shape s;
@@ -167,7 +177,7 @@ float Shape::Distance(vec2 p) const {
                 float len2 = glm::dot(e, e);
                 vec2 bq = w - e * (len2 > 0 ? Clamp01(glm::dot(w, e) / len2) : 0.0f);
                 best = std::min(best, glm::dot(bq, bq));
-                bool c1 = p.y >= points[i].y, c2 = p.y < points[j].y, c3 = e.x * w.y > e.y * w.x;
+                bool c1 = p.y >= points[i].y, c2 = p.y<points[j].y, c3 = e.x * w.y> e.y * w.x;
                 if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) inside = !inside;
             }
             d = (inside ? -1.0f : 1.0f) * std::sqrt(best);
@@ -183,8 +193,10 @@ float Shape::Distance(vec2 p) const {
             if (ang <= angle1) {
                 d = std::fabs(glm::length(q) - radius) - half;
             } else {
-                vec2 e0 = a + vec2(std::cos(angle0 * kDegToRad), std::sin(angle0 * kDegToRad)) * radius;
-                vec2 e1 = a + vec2(std::cos(angle1 * kDegToRad), std::sin(angle1 * kDegToRad)) * radius;
+                vec2 e0 =
+                    a + vec2(std::cos(angle0 * kDegToRad), std::sin(angle0 * kDegToRad)) * radius;
+                vec2 e1 =
+                    a + vec2(std::cos(angle1 * kDegToRad), std::sin(angle1 * kDegToRad)) * radius;
                 d = std::min(glm::length(p - e0), glm::length(p - e1)) - half;
             }
             break;
@@ -559,41 +571,74 @@ std::vector<vec2> Oval(vec2 c, vec2 r) {
 const Glyph* FindGlyph(char ch) {
     static const std::vector<std::pair<char, Glyph>> glyphs = [] {
         std::vector<std::pair<char, Glyph>> g;
-        std::vector<vec2> six = {{0.5f, 0.05f}, {0.3f, 0.0f},  {0.1f, 0.18f}, {0.04f, 0.55f},
-                                 {0.1f, 0.88f}, {0.3f, 1.0f},  {0.5f, 0.9f},  {0.56f, 0.7f},
+        std::vector<vec2> six = {{0.5f, 0.05f}, {0.3f, 0.0f},   {0.1f, 0.18f}, {0.04f, 0.55f},
+                                 {0.1f, 0.88f}, {0.3f, 1.0f},   {0.5f, 0.9f},  {0.56f, 0.7f},
                                  {0.46f, 0.5f}, {0.27f, 0.46f}, {0.06f, 0.6f}};
         std::vector<vec2> nine;
         for (vec2 p : six) nine.push_back(vec2(0.6f - p.x, 1.0f - p.y));
         g.push_back({'0', {0.7f, {Oval({0.3f, 0.5f}, {0.26f, 0.5f})}}});
         g.push_back({'1', {0.5f, {{{0.05f, 0.2f}, {0.28f, 0.0f}, {0.28f, 1.0f}}}}});
-        g.push_back({'2', {0.7f,
-                           {{{0.05f, 0.22f}, {0.14f, 0.06f}, {0.3f, 0.0f}, {0.48f, 0.06f},
-                             {0.55f, 0.24f}, {0.46f, 0.45f}, {0.05f, 1.0f}, {0.58f, 1.0f}}}}});
-        g.push_back({'3', {0.7f,
-                           {{{0.05f, 0.1f}, {0.25f, 0.0f}, {0.48f, 0.06f}, {0.52f, 0.27f},
-                             {0.24f, 0.45f}, {0.5f, 0.56f}, {0.56f, 0.8f}, {0.4f, 0.98f},
-                             {0.2f, 1.0f}, {0.03f, 0.9f}}}}});
+        g.push_back({'2',
+                     {0.7f,
+                      {{{0.05f, 0.22f},
+                        {0.14f, 0.06f},
+                        {0.3f, 0.0f},
+                        {0.48f, 0.06f},
+                        {0.55f, 0.24f},
+                        {0.46f, 0.45f},
+                        {0.05f, 1.0f},
+                        {0.58f, 1.0f}}}}});
+        g.push_back({'3',
+                     {0.7f,
+                      {{{0.05f, 0.1f},
+                        {0.25f, 0.0f},
+                        {0.48f, 0.06f},
+                        {0.52f, 0.27f},
+                        {0.24f, 0.45f},
+                        {0.5f, 0.56f},
+                        {0.56f, 0.8f},
+                        {0.4f, 0.98f},
+                        {0.2f, 1.0f},
+                        {0.03f, 0.9f}}}}});
         g.push_back({'4', {0.7f, {{{0.45f, 1.0f}, {0.45f, 0.0f}, {0.02f, 0.68f}, {0.6f, 0.68f}}}}});
-        g.push_back({'5', {0.7f,
-                           {{{0.55f, 0.0f}, {0.12f, 0.0f}, {0.07f, 0.45f}, {0.3f, 0.38f},
-                             {0.5f, 0.48f}, {0.57f, 0.72f}, {0.45f, 0.95f}, {0.22f, 1.0f},
-                             {0.03f, 0.9f}}}}});
+        g.push_back({'5',
+                     {0.7f,
+                      {{{0.55f, 0.0f},
+                        {0.12f, 0.0f},
+                        {0.07f, 0.45f},
+                        {0.3f, 0.38f},
+                        {0.5f, 0.48f},
+                        {0.57f, 0.72f},
+                        {0.45f, 0.95f},
+                        {0.22f, 1.0f},
+                        {0.03f, 0.9f}}}}});
         g.push_back({'6', {0.7f, {six}}});
         g.push_back({'7', {0.7f, {{{0.03f, 0.0f}, {0.58f, 0.0f}, {0.2f, 1.0f}}}}});
-        g.push_back({'8', {0.7f, {Oval({0.3f, 0.25f}, {0.21f, 0.24f}),
-                                  Oval({0.3f, 0.73f}, {0.26f, 0.27f})}}});
+        g.push_back(
+            {'8',
+             {0.7f, {Oval({0.3f, 0.25f}, {0.21f, 0.24f}), Oval({0.3f, 0.73f}, {0.26f, 0.27f})}}});
         g.push_back({'9', {0.7f, {nine}}});
-        g.push_back({'x', {0.7f, {{{0.06f, 0.38f}, {0.54f, 1.0f}}, {{0.54f, 0.38f}, {0.06f, 1.0f}}}}});
+        g.push_back(
+            {'x', {0.7f, {{{0.06f, 0.38f}, {0.54f, 1.0f}}, {{0.54f, 0.38f}, {0.06f, 1.0f}}}}});
         g.push_back({'+', {0.75f, {{{0.3f, 0.3f}, {0.3f, 0.9f}}, {{0.0f, 0.6f}, {0.6f, 0.6f}}}}});
         g.push_back({'-', {0.7f, {{{0.05f, 0.6f}, {0.55f, 0.6f}}}}});
         g.push_back({'.', {0.3f, {{{0.08f, 0.97f}, {0.08f, 0.97f}}}}});
         g.push_back({'/', {0.6f, {{{0.5f, 0.0f}, {0.05f, 1.0f}}}}});
-        g.push_back({'%', {0.8f, {{{0.6f, 0.0f}, {0.08f, 1.0f}}, Oval({0.14f, 0.18f}, {0.1f, 0.16f}),
-                                  Oval({0.55f, 0.82f}, {0.1f, 0.16f})}}});
-        g.push_back({'?', {0.7f,
-                           {{{0.06f, 0.2f}, {0.18f, 0.04f}, {0.36f, 0.0f}, {0.52f, 0.12f},
-                             {0.52f, 0.32f}, {0.3f, 0.5f}, {0.3f, 0.68f}},
-                            {{0.3f, 0.96f}, {0.3f, 0.96f}}}}});
+        g.push_back({'%',
+                     {0.8f,
+                      {{{0.6f, 0.0f}, {0.08f, 1.0f}},
+                       Oval({0.14f, 0.18f}, {0.1f, 0.16f}),
+                       Oval({0.55f, 0.82f}, {0.1f, 0.16f})}}});
+        g.push_back({'?',
+                     {0.7f,
+                      {{{0.06f, 0.2f},
+                        {0.18f, 0.04f},
+                        {0.36f, 0.0f},
+                        {0.52f, 0.12f},
+                        {0.52f, 0.32f},
+                        {0.3f, 0.5f},
+                        {0.3f, 0.68f}},
+                       {{0.3f, 0.96f}, {0.3f, 0.96f}}}}});
         g.push_back({' ', {0.45f, {}}});
         return g;
     }();
@@ -646,8 +691,8 @@ Color Canvas::Pixel(int x, int y) const {
 void Canvas::WriteTo(engine::Texture& texture) const {
     if (texture.width() != width_ || texture.height() != height_) {
         engine::Log::Warning("Art canvas " + std::to_string(width_) + "x" +
-                             std::to_string(height_) + " does not fit texture '" +
-                             texture.name() + "'; skipped");
+                             std::to_string(height_) + " does not fit texture '" + texture.name() +
+                             "'; skipped");
         return;
     }
     std::vector<std::uint8_t>& out = texture.MutablePixels();

@@ -20,11 +20,11 @@ struct Shape {
     enum class Kind { Circle, Ellipse, RoundRect, Path, Polygon, Arc };
 
     Kind kind = Kind::Circle;
-    glm::vec2 a{0, 0};  // centre (circle, ellipse, arc) or minimum corner (rect)
-    glm::vec2 b{0, 0};  // radii (ellipse) or maximum corner (rect)
-    float radius = 0;   // circle/arc radius, rect corner radius, path half width
-    float angle0 = 0, angle1 = 0;  // arc span in degrees, clockwise on screen
-    float grow = 0;                // inflates the shape by this many units
+    glm::vec2 a{0, 0};              // centre (circle, ellipse, arc) or minimum corner (rect)
+    glm::vec2 b{0, 0};              // radii (ellipse) or maximum corner (rect)
+    float radius = 0;               // circle/arc radius, rect corner radius, path half width
+    float angle0 = 0, angle1 = 0;   // arc span in degrees, clockwise on screen
+    float grow = 0;                 // inflates the shape by this many units
     std::vector<glm::vec2> points;  // path or polygon vertices
 
     static Shape Circle(glm::vec2 centre, float radius);
@@ -54,7 +54,7 @@ struct Shape {
 
 // Builds smooth outlines for polygons and paths out of curve segments.
 class PathBuilder {
-public:
+  public:
     explicit PathBuilder(glm::vec2 start) { points_.push_back(start); }
     PathBuilder& LineTo(glm::vec2 p);
     PathBuilder& QuadTo(glm::vec2 control, glm::vec2 p, int steps = 6);
@@ -63,7 +63,7 @@ public:
     Shape Polygon() const { return Shape::Polygon(points_); }
     Shape Path(float width) const { return Shape::Path(points_, width); }
 
-private:
+  private:
     std::vector<glm::vec2> points_;
 };
 
@@ -97,7 +97,7 @@ engine::Color Shade(engine::Color c, float amount);  // amount < 0 darkens, > 0 
 engine::Color Mix(engine::Color a, engine::Color b, float t);
 
 class Canvas {
-public:
+  public:
     // A transparent width x height canvas.
     Canvas(int width, int height);
 
@@ -142,7 +142,7 @@ public:
     void WriteTo(engine::Texture& texture) const;
     engine::TexturePtr ToTexture(const std::string& name) const;
 
-private:
+  private:
     // Shared rasteriser: coverage of a pixel centre from the distance `d`.
     // Distances where coverage is known without evaluating the pixel.
     struct Band {

@@ -10,12 +10,16 @@ namespace {
 using engine::Color;
 using glm::vec2;
 
-Color Hex(std::uint32_t rgb) { return Color::FromHex(rgb); }
+Color Hex(std::uint32_t rgb) {
+    return Color::FromHex(rgb);
+}
 const Color kInk = Color::FromHex(0x2B2238);
 const Color kShadow = Color(0.1f, 0.05f, 0.2f, 0.3f);
 
 // Icons are designed on a 128 grid and scaled to the canvas.
-void Grid128(Canvas& c) { c.SetTransform({0, 0}, c.width() / 128.0f); }
+void Grid128(Canvas& c) {
+    c.SetTransform({0, 0}, c.width() / 128.0f);
+}
 
 Paint Vertical(float top, float bottom, Color a, Color b) {
     return Paint::Linear({0, top}, {0, bottom}, a, b);
@@ -37,10 +41,10 @@ void Gloss(Canvas& c, vec2 centre, vec2 radii) {
 void CoinFace(Canvas& c, vec2 p, float r) {
     c.Soft(Shape::Circle(p + vec2(0, r * 0.08f), r), {0, 0}, r * 0.2f, kShadow);
     c.Fill(Shape::Circle(p, r + 3), Hex(0xB8680A));
-    c.Fill(Shape::Circle(p, r), Paint::Linear(p - vec2(0, r), p + vec2(0, r), Hex(0xFFE680),
-                                              Hex(0xF2A41C)));
-    c.Fill(Shape::Circle(p, r * 0.74f), Paint::Linear(p - vec2(0, r), p + vec2(0, r),
-                                                      Hex(0xF5B02A), Hex(0xFFD95A)));
+    c.Fill(Shape::Circle(p, r),
+           Paint::Linear(p - vec2(0, r), p + vec2(0, r), Hex(0xFFE680), Hex(0xF2A41C)));
+    c.Fill(Shape::Circle(p, r * 0.74f),
+           Paint::Linear(p - vec2(0, r), p + vec2(0, r), Hex(0xF5B02A), Hex(0xFFD95A)));
     c.FillOutlined(Shape::Star(p, r * 0.48f, r * 0.22f, 5), Hex(0xFFE680), r * 0.06f,
                    Hex(0xC97A0A));
     c.Fill(Shape::Arc(p, r * 0.86f, 200, 250, r * 0.1f), Color(1, 1, 1, 0.7f));
@@ -59,7 +63,8 @@ void GoldIcon(Canvas& c) {
         c.Fill(Shape::Ellipse(p + vec2(0, 5), {34, 12}).Grown(2), Hex(0xB8680A));
         c.Fill(Shape::Ellipse(p + vec2(0, 5), {34, 12}), Hex(0xE8961A));
         c.Fill(Shape::Ellipse(p, {34, 12}).Grown(2), Hex(0xB8680A));
-        c.Fill(Shape::Ellipse(p, {34, 12}), Vertical(p.y - 12, p.y + 12, Hex(0xFFE680), Hex(0xF2B02A)));
+        c.Fill(Shape::Ellipse(p, {34, 12}),
+               Vertical(p.y - 12, p.y + 12, Hex(0xFFE680), Hex(0xF2B02A)));
     }
     CoinFace(c, {86, 78}, 36);
 }
@@ -83,7 +88,8 @@ void Item(Canvas& c) {
     c.Soft(Shape::Circle({64, 68}, 54), {0, 0}, 10, kShadow);
     c.FillOutlined(Shape::Circle({64, 64}, 54), Vertical(10, 118, Hex(0x7BF07E), Hex(0x21A84A)), 4,
                    Hex(0x146B33));
-    Shape arrow = Shape::Polygon({{64, 22}, {100, 62}, {78, 62}, {78, 102}, {50, 102}, {50, 62}, {28, 62}});
+    Shape arrow =
+        Shape::Polygon({{64, 22}, {100, 62}, {78, 62}, {78, 102}, {50, 102}, {50, 62}, {28, 62}});
     c.FillOutlined(arrow, Color::White(), 3, Hex(0x146B33));
     Gloss(c, {44, 36}, {14, 8});
 }
@@ -134,7 +140,8 @@ void GalleryIcon(Canvas& c) {
     Grid128(c);
     c.Soft(Shape::RoundRect({12, 20}, {116, 108}, 14), {0, 4}, 8, kShadow);
     c.FillOutlined(Shape::RoundRect({12, 20}, {116, 108}, 14), Color::White(), 3, kInk);
-    c.Fill(Shape::RoundRect({22, 30}, {106, 98}, 8), Vertical(30, 98, Hex(0x8FD3FF), Hex(0xD8F0FF)));
+    c.Fill(Shape::RoundRect({22, 30}, {106, 98}, 8),
+           Vertical(30, 98, Hex(0x8FD3FF), Hex(0xD8F0FF)));
     c.Fill(Shape::Circle({84, 48}, 9), Hex(0xFFD166));
     c.Fill(Shape::Polygon({{22, 98}, {50, 56}, {74, 98}}), Hex(0x5FB86A));
     c.Fill(Shape::Polygon({{54, 98}, {80, 66}, {106, 98}}), Hex(0x3F9450));
@@ -153,9 +160,8 @@ void TutorialHand(Canvas& c) {
         Shape::RoundRect({40, 20}, {60, 86}, 10),    // index finger
         Shape::RoundRect({40, 62}, {104, 122}, 22),  // palm
         Shape::RoundRect({58, 58}, {76, 84}, 9),     // folded fingers
-        Shape::RoundRect({72, 62}, {90, 86}, 9),
-        Shape::RoundRect({86, 66}, {104, 90}, 9),
-        Shape::Ellipse({34, 86}, {10, 18}),          // thumb
+        Shape::RoundRect({72, 62}, {90, 86}, 9),    Shape::RoundRect({86, 66}, {104, 90}, 9),
+        Shape::Ellipse({34, 86}, {10, 18}),  // thumb
     };
     c.Soft(parts[1], {4, 6}, 10, kShadow);
     for (const Shape& s : parts) c.Fill(s.Grown(4), kInk);
@@ -175,10 +181,18 @@ void Button(Canvas& c, Color top, Color bottom) {
     c.Stroke(Shape::RoundRect({6, 4}, {w - 6, h - 14}, r), 2, Shade(top, 0.4f).WithAlpha(0.7f));
 }
 
-void ButtonGreen(Canvas& c) { Button(c, Hex(0x6BE37A), Hex(0x27A844)); }
-void ButtonOrange(Canvas& c) { Button(c, Hex(0xFFC24D), Hex(0xFF7F1F)); }
-void ButtonBlue(Canvas& c) { Button(c, Hex(0x5DB6FF), Hex(0x2B73E0)); }
-void ButtonGrey(Canvas& c) { Button(c, Hex(0xD3D5DD), Hex(0x9A9FAD)); }
+void ButtonGreen(Canvas& c) {
+    Button(c, Hex(0x6BE37A), Hex(0x27A844));
+}
+void ButtonOrange(Canvas& c) {
+    Button(c, Hex(0xFFC24D), Hex(0xFF7F1F));
+}
+void ButtonBlue(Canvas& c) {
+    Button(c, Hex(0x5DB6FF), Hex(0x2B73E0));
+}
+void ButtonGrey(Canvas& c) {
+    Button(c, Hex(0xD3D5DD), Hex(0x9A9FAD));
+}
 
 void PanelWith(Canvas& c, Color top, Color bottom, Color border) {
     float w = float(c.width()), h = float(c.height());
@@ -188,7 +202,9 @@ void PanelWith(Canvas& c, Color top, Color bottom, Color border) {
     c.Stroke(body.Grown(-4), 5, border);
 }
 
-void Panel(Canvas& c) { PanelWith(c, Hex(0xFFFFFF), Hex(0xE9ECF8), Hex(0xD3D8F0)); }
+void Panel(Canvas& c) {
+    PanelWith(c, Hex(0xFFFFFF), Hex(0xE9ECF8), Hex(0xD3D8F0));
+}
 void PanelDark(Canvas& c) {
     PanelWith(c, Hex(0x453E72), Hex(0x2A2549), Color(1, 1, 1, 0.18f));
 }
@@ -208,7 +224,9 @@ void ProgressFill(Canvas& c) {
     c.Fill(Shape::RoundRect({12, 8}, {w - 12, h * 0.42f}, h * 0.15f), Color(1, 1, 1, 0.35f));
 }
 
-void RouletteDefault(Canvas& c) { DrawRouletteScale(c, {2.0f, 2.5f, 3.0f, 2.5f, 2.0f}); }
+void RouletteDefault(Canvas& c) {
+    DrawRouletteScale(c, {2.0f, 2.5f, 3.0f, 2.5f, 2.0f});
+}
 
 void RoulettePointer(Canvas& c) {
     float w = float(c.width());
@@ -265,15 +283,20 @@ void Gate(Canvas& c, Color top, Color bottom) {
     c.Stroke(body.Grown(-10), 3, Shade(bottom, -0.2f).WithAlpha(0.6f));
 }
 
-void GateGood(Canvas& c) { Gate(c, Hex(0x66D4FF), Hex(0x2E7BEA)); }
-void GateBad(Canvas& c) { Gate(c, Hex(0xFF7F7F), Hex(0xD8263C)); }
+void GateGood(Canvas& c) {
+    Gate(c, Hex(0x66D4FF), Hex(0x2E7BEA));
+}
+void GateBad(Canvas& c) {
+    Gate(c, Hex(0xFF7F7F), Hex(0xD8263C));
+}
 
 void Obstacle(Canvas& c) {
     float w = float(c.width()), h = float(c.height());
     c.Fill(Shape::Rect({0, 0}, {w, h}), Hex(0xF7F7FA));
     for (int i = -4; i < 8; ++i) {
         float x = i * w / 4;
-        c.Fill(Shape::Polygon({{x, h}, {x + w / 8, h}, {x + w / 8 + h, 0}, {x + h, 0}}), Hex(0xE8323F));
+        c.Fill(Shape::Polygon({{x, h}, {x + w / 8, h}, {x + w / 8 + h, 0}, {x + h, 0}}),
+               Hex(0xE8323F));
     }
     c.Stroke(Shape::Rect({0, 0}, {w, h}), 16, Hex(0x2B2238));
     for (vec2 p : {vec2(20, 20), vec2(w - 20, 20), vec2(20, h - 20), vec2(w - 20, h - 20)})
@@ -301,9 +324,11 @@ void ItemPickup(Canvas& c) {
         float a = (i * 60.0f - 90.0f) * 3.14159265f / 180.0f;
         hex.push_back(vec2(64, 64) + vec2(std::cos(a), std::sin(a)) * 46.0f);
     }
-    c.FillOutlined(Shape::Polygon(hex), Paint::Linear({30, 20}, {98, 110}, Hex(0x9CFFB0), Hex(0x1FA85A)),
-                   4, Hex(0x0E5A30));
-    Shape arrow = Shape::Polygon({{64, 30}, {92, 62}, {76, 62}, {76, 96}, {52, 96}, {52, 62}, {36, 62}});
+    c.FillOutlined(Shape::Polygon(hex),
+                   Paint::Linear({30, 20}, {98, 110}, Hex(0x9CFFB0), Hex(0x1FA85A)), 4,
+                   Hex(0x0E5A30));
+    Shape arrow =
+        Shape::Polygon({{64, 30}, {92, 62}, {76, 62}, {76, 96}, {52, 96}, {52, 62}, {36, 62}});
     c.FillOutlined(arrow, Color::White(), 3, Hex(0x0E5A30));
 }
 
@@ -323,9 +348,9 @@ void DrawLock(Canvas& c, vec2 p, float size) {
     for (const Shape* part : {&shackle, &legs, &legs2}) c.Fill(part->Grown(4 * s), kInk);
     for (const Shape* part : {&shackle, &legs, &legs2}) c.Fill(*part, Hex(0xC9CEDB));
     Shape body = Shape::RoundRect(p + vec2(-44, -6) * s, p + vec2(44, 56) * s, 14 * s);
-    c.FillOutlined(body, Paint::Linear(p + vec2(0, -6) * s, p + vec2(0, 56) * s, Hex(0xFFD65A),
-                                       Hex(0xF29A1C)),
-                   4 * s, kInk);
+    c.FillOutlined(
+        body, Paint::Linear(p + vec2(0, -6) * s, p + vec2(0, 56) * s, Hex(0xFFD65A), Hex(0xF29A1C)),
+        4 * s, kInk);
     c.Fill(Shape::Circle(p + vec2(0, 18) * s, 9 * s), kInk);
     c.Fill(Shape::RoundRect(p + vec2(-4, 18) * s, p + vec2(4, 38) * s, 3 * s), kInk);
 }

@@ -13,11 +13,13 @@ using glm::vec2;
 constexpr float kLine = 3.5f;  // outline width in figure space
 const Color kInk = Color::FromHex(0x2B2238);
 
-Color Hex(std::uint32_t rgb) { return Color::FromHex(rgb); }
+Color Hex(std::uint32_t rgb) {
+    return Color::FromHex(rgb);
+}
 
 // Skin tones, light to deep.
-const Color kSkin[] = {Hex(0xF9D9C4), Hex(0xF1C4A4), Hex(0xE2AC86), Hex(0xC98F69), Hex(0xA66E4C),
-                       Hex(0x7D4E34)};
+const Color kSkin[] = {Hex(0xF9D9C4), Hex(0xF1C4A4), Hex(0xE2AC86),
+                       Hex(0xC98F69), Hex(0xA66E4C), Hex(0x7D4E34)};
 
 const CharacterLook kLooks[20] = {
     {kSkin[0], Hex(0x7A4B2F), HairStyle::Long, Outfit::TeeJeans, Hex(0xF0628A), Hex(0x3E6BB0),
@@ -63,7 +65,9 @@ const CharacterLook kLooks[20] = {
 };
 
 // Filled part with the figure's ink outline.
-void Part(Canvas& c, const Shape& s, const Paint& p) { c.FillOutlined(s, p, kLine, kInk); }
+void Part(Canvas& c, const Shape& s, const Paint& p) {
+    c.FillOutlined(s, p, kLine, kInk);
+}
 
 // A soft top-lit gradient over the figure's colour: flat style with a little depth.
 Paint Lit(Color base, float top, float bottom) {
@@ -112,9 +116,9 @@ void HairBack(Canvas& c, const CharacterLook& look) {
             break;
         }
         case HairStyle::Curly: {
-            const vec2 puffs[] = {{86, 70},  {128, 44}, {170, 70}, {106, 50}, {150, 50},
-                                  {76, 110}, {180, 110}, {80, 150}, {176, 150}, {92, 182},
-                                  {164, 182}};
+            const vec2 puffs[] = {{86, 70},   {128, 44}, {170, 70},  {106, 50},
+                                  {150, 50},  {76, 110}, {180, 110}, {80, 150},
+                                  {176, 150}, {92, 182}, {164, 182}};
             for (vec2 p : puffs) c.Fill(Shape::Circle(p, 30).Grown(kLine), kInk);
             for (vec2 p : puffs) c.Fill(Shape::Circle(p, 30), Lit(h, 30, 200));
             break;
@@ -190,8 +194,7 @@ void Face(Canvas& c, const CharacterLook& look, bool delighted) {
     Color brow = Shade(look.hair, -0.35f);
     Color lip = Mix(Hex(0xC2505F), look.skin, 0.25f);
     if (delighted) {
-        for (float x : {112.0f, 144.0f})
-            c.Fill(Shape::Arc({x, 110}, 7, 195, 345, 3.6f), kInk);
+        for (float x : {112.0f, 144.0f}) c.Fill(Shape::Arc({x, 110}, 7, 195, 345, 3.6f), kInk);
         PathBuilder mouth({119, 119});
         mouth.QuadTo({128, 121}, {137, 119}).CubicTo({136, 134}, {120, 134}, {119, 119});
         c.Fill(mouth.Polygon(), Hex(0x9E3246));
@@ -253,7 +256,8 @@ void Legs(Canvas& c, Color color, float top, bool straight) {
 
 void Shoes(Canvas& c, Color color) {
     for (float x : {111.0f, 145.0f}) {
-        Part(c, Shape::Ellipse({x + (x < 128 ? -3.0f : 3.0f), 490}, {19, 10}), Lit(color, 480, 500));
+        Part(c, Shape::Ellipse({x + (x < 128 ? -3.0f : 3.0f), 490}, {19, 10}),
+             Lit(color, 480, 500));
         c.Fill(Shape::Line({x - 14, 496}, {x + 14, 496}, 3), Shade(color, -0.3f));
     }
 }
@@ -331,7 +335,8 @@ void Clothes(Canvas& c, const CharacterLook& look, Outfit outfit) {
             s.LineTo({80, 440}).QuadTo({128, 452}, {176, 440}).LineTo({158, 262});
             Part(c, s.Polygon(), Lit(bottom, 262, 450));
             for (float x : {110.0f, 128.0f, 146.0f})
-                c.Fill(Shape::Line({x, 300}, {x + (x - 128) * 0.4f, 436}, 2), Shade(bottom, -0.15f));
+                c.Fill(Shape::Line({x, 300}, {x + (x - 128) * 0.4f, 436}, 2),
+                       Shade(bottom, -0.15f));
             Part(c, Torso(280, 32), Lit(top, 160, 290));
             c.Fill(Shape::Line({98, 276}, {158, 276}, 7), Shade(top, -0.12f));
             c.Fill(Shape::RoundRect({110, 152}, {146, 166}, 7), Shade(top, -0.12f));
@@ -357,8 +362,7 @@ void Clothes(Canvas& c, const CharacterLook& look, Outfit outfit) {
             Part(c, Shape::RoundRect({106, 380}, {124, 486}, 8), skin);
             Part(c, Shape::RoundRect({132, 380}, {150, 486}, 8), skin);
             for (float x : {112.0f, 144.0f}) {
-                Part(c, Shape::Ellipse({x + (x < 128 ? -3.0f : 3.0f), 492}, {17, 7}),
-                     look.shoes);
+                Part(c, Shape::Ellipse({x + (x < 128 ? -3.0f : 3.0f), 492}, {17, 7}), look.shoes);
                 c.Fill(Shape::Line({x - 8, 480}, {x + 8, 480}, 4), look.shoes);
             }
             PathBuilder d({102, 160});
@@ -383,7 +387,8 @@ void Clothes(Canvas& c, const CharacterLook& look, Outfit outfit) {
 void Accessories(Canvas& c, const CharacterLook& look, bool summer) {
     switch (look.accessory) {
         case Accessory::Glasses:
-            for (float x : {112.0f, 144.0f}) c.Fill(Shape::Circle({x, 107}, 11), Color(1, 1, 1, 0.18f));
+            for (float x : {112.0f, 144.0f})
+                c.Fill(Shape::Circle({x, 107}, 11), Color(1, 1, 1, 0.18f));
             for (float x : {112.0f, 144.0f})
                 c.Stroke(Shape::Circle({x, 107}, 11), 3, Shade(look.accent, -0.2f));
             c.Fill(Shape::Line({123, 105}, {133, 105}, 3), Shade(look.accent, -0.2f));
@@ -585,8 +590,9 @@ void DrawPlayer(Canvas& c, int lookIndex) {
             vec2 base(128 + side * 36, 162);
             Part(c, Shape::RoundRect(base - vec2(s, s * 0.8f), base + vec2(s, s * 1.2f), 4),
                  Lit(L.gear, base.y - s, base.y + s));
-            Part(c, Shape::RoundRect(base + vec2(-s * 0.6f, -s * 2.6f), base + vec2(s * 0.6f, -s * 0.6f),
-                                     3),
+            Part(c,
+                 Shape::RoundRect(base + vec2(-s * 0.6f, -s * 2.6f),
+                                  base + vec2(s * 0.6f, -s * 0.6f), 3),
                  Lit(L.gear, base.y - s * 2.6f, base.y));
             c.Soft(Shape::Circle(base + vec2(0, -s * 2.6f), s * 0.6f), {0, 0}, s * 1.6f, L.glow);
             c.Fill(Shape::Circle(base + vec2(0, -s * 2.6f), s * 0.45f), Shade(L.glow, 0.5f));

@@ -12,12 +12,14 @@ namespace {
 using engine::Color;
 using glm::vec2;
 
-Color Hex(std::uint32_t rgb) { return Color::FromHex(rgb); }
+Color Hex(std::uint32_t rgb) {
+    return Color::FromHex(rgb);
+}
 
 // Small seeded generator so each character's scenes differ a little, the same
 // way on every run.
 class Seeded {
-public:
+  public:
     explicit Seeded(std::uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {
         if (state_ == 0) state_ = 1;
     }
@@ -29,7 +31,7 @@ public:
     }
     float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
 
-private:
+  private:
     std::uint32_t state_;
 };
 
@@ -69,17 +71,18 @@ void Park(Canvas& c, int id, const CharacterLook& look) {
     vec2 sun(rng.Range(40, w - 40), rng.Range(40, 70));
     c.Soft(Shape::Circle(sun, 26), {0, 0}, 40, Hex(0xFFF3B0).WithAlpha(0.8f));
     c.Fill(Shape::Circle(sun, 20), Hex(0xFFE066));
-    for (int i = 0; i < 3; ++i) Cloud(c, {rng.Range(20, w - 20), rng.Range(50, 120)}, rng.Range(0.7f, 1.1f));
+    for (int i = 0; i < 3; ++i)
+        Cloud(c, {rng.Range(20, w - 20), rng.Range(50, 120)}, rng.Range(0.7f, 1.1f));
     c.Fill(Shape::Ellipse({w * 0.2f, h * 0.66f}, {170, 70}), Hex(0xA8DB8A));
     c.Fill(Shape::Ellipse({w * 0.9f, h * 0.68f}, {160, 60}), Hex(0x93D07A));
-    c.Fill(Shape::Rect({0, h * 0.66f}, {w, h}), Paint::Linear({0, h * 0.66f}, {0, h}, Hex(0x86C96A),
-                                                               Hex(0x5FAF4F)));
+    c.Fill(Shape::Rect({0, h * 0.66f}, {w, h}),
+           Paint::Linear({0, h * 0.66f}, {0, h}, Hex(0x86C96A), Hex(0x5FAF4F)));
     Tree(c, {w * 0.12f, h * 0.7f}, 1.1f, Hex(0x4FA35A));
     Tree(c, {w * 0.88f, h * 0.72f}, 1.3f, Hex(0x3F9450));
     Tree(c, {w * 0.7f, h * 0.66f}, 0.7f, Hex(0x5BB165));
     // Path winding toward the viewer.
-    c.Fill(Shape::Polygon({{w * 0.46f, h * 0.66f}, {w * 0.54f, h * 0.66f}, {w * 0.85f, h},
-                           {w * 0.15f, h}}),
+    c.Fill(Shape::Polygon(
+               {{w * 0.46f, h * 0.66f}, {w * 0.54f, h * 0.66f}, {w * 0.85f, h}, {w * 0.15f, h}}),
            Paint::Linear({0, h * 0.66f}, {0, h}, Hex(0xEADBB8), Hex(0xD9C49A)));
     const Color petals[] = {Hex(0xFF8FB1), Hex(0xFFFFFF), Hex(0xFFD166), look.accent};
     for (int i = 0; i < 14; ++i) {
@@ -99,7 +102,8 @@ void Cafe(Canvas& c, int id, const CharacterLook& look) {
     c.FillAll(Paint::Linear({0, 0}, {0, h}, Shade(wall, 0.1f), Shade(wall, -0.08f)));
     // Window with daylight.
     c.FillOutlined(Shape::RoundRect({30, 40}, {w - 30, 170}, 14),
-                   Paint::Linear({0, 40}, {0, 170}, Hex(0xAEDFFF), Hex(0xE8F6FF)), 6, Hex(0x8A5A3B));
+                   Paint::Linear({0, 40}, {0, 170}, Hex(0xAEDFFF), Hex(0xE8F6FF)), 6,
+                   Hex(0x8A5A3B));
     c.Fill(Shape::Rect({w * 0.5f - 3, 40}, {w * 0.5f + 3, 170}), Hex(0x8A5A3B));
     c.Fill(Shape::Rect({30, 103}, {w - 30, 109}), Hex(0x8A5A3B));
     c.Fill(Shape::Polygon({{60, 44}, {90, 44}, {50, 166}, {36, 166}}), Color(1, 1, 1, 0.35f));
@@ -113,8 +117,8 @@ void Cafe(Canvas& c, int id, const CharacterLook& look) {
     c.Fill(Shape::Rect({0, h * 0.6f}, {w, h * 0.8f}), Shade(Hex(0xB0795A), 0.1f));
     for (float x = 14; x < w; x += 34)
         c.Fill(Shape::Line({x, h * 0.62f}, {x, h * 0.78f}, 2), Shade(Hex(0xB0795A), -0.1f));
-    c.Fill(Shape::Rect({0, h * 0.8f}, {w, h}), Paint::Linear({0, h * 0.8f}, {0, h}, Hex(0x8A5A3B),
-                                                              Hex(0x6E452E)));
+    c.Fill(Shape::Rect({0, h * 0.8f}, {w, h}),
+           Paint::Linear({0, h * 0.8f}, {0, h}, Hex(0x8A5A3B), Hex(0x6E452E)));
     // A plant in the corner.
     c.FillOutlined(Shape::RoundRect({16, h * 0.74f}, {50, h * 0.82f}, 6), Hex(0xE07A5F), 2,
                    Hex(0x3A2A30));
@@ -149,7 +153,8 @@ void Beach(Canvas& c, int id, const CharacterLook& look) {
                             {{0, Hex(0x6A5ACD)}, {0.45f, Hex(0xF08BA0)}, {1, Hex(0xFFC98A)}}));
     vec2 sun(rng.Range(w * 0.3f, w * 0.7f), horizon);
     c.Soft(Shape::Circle(sun, 40), {0, 0}, 60, Hex(0xFFE3A0).WithAlpha(0.8f));
-    c.Fill(Shape::Circle(sun, 34), Paint::Linear(sun - vec2(0, 34), sun, Hex(0xFFF2B0), Hex(0xFFB05A)));
+    c.Fill(Shape::Circle(sun, 34),
+           Paint::Linear(sun - vec2(0, 34), sun, Hex(0xFFF2B0), Hex(0xFFB05A)));
     for (int i = 0; i < 2; ++i) {
         vec2 p(rng.Range(20, w - 20), rng.Range(50, 110));
         c.Fill(Shape::Ellipse(p, {40, 6}), Color(1, 0.85f, 0.9f, 0.6f));
@@ -162,8 +167,8 @@ void Beach(Canvas& c, int id, const CharacterLook& look) {
     }
     c.Fill(Shape::Polygon({{0, h * 0.7f}, {w, h * 0.68f}, {w, h}, {0, h}}),
            Paint::Linear({0, h * 0.7f}, {0, h}, Hex(0xF7D9A8), Hex(0xE9BF84)));
-    c.Fill(Shape::Path({{0, h * 0.705f}, {w * 0.3f, h * 0.69f}, {w * 0.6f, h * 0.7f}, {w, h * 0.682f}},
-                       5),
+    c.Fill(Shape::Path(
+               {{0, h * 0.705f}, {w * 0.3f, h * 0.69f}, {w * 0.6f, h * 0.7f}, {w, h * 0.682f}}, 5),
            Color(1, 1, 1, 0.8f));
     // Palm tree.
     vec2 base(w * 0.86f, h * 0.86f);
@@ -218,8 +223,8 @@ void DrawProfile(Canvas& c, int stackId, const Canvas& bust) {
     float w = float(c.width()), h = float(c.height());
     vec2 centre(w * 0.5f, h * 0.5f);
     float r = w * 0.5f - 4;
-    c.Fill(Shape::Circle(centre, r), Paint::Linear({0, 0}, {0, h}, Shade(look.top, 0.6f),
-                                                   Shade(look.top, 0.25f)));
+    c.Fill(Shape::Circle(centre, r),
+           Paint::Linear({0, 0}, {0, h}, Shade(look.top, 0.6f), Shade(look.top, 0.25f)));
     for (int i = 0; i < 6; ++i) {
         float a = i * 60.0f * 3.14159f / 180.0f;
         c.Fill(Shape::Circle(centre + vec2(std::cos(a), std::sin(a)) * (r * 0.8f), r * 0.12f),

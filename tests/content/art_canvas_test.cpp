@@ -32,7 +32,10 @@ TEST(ArtShape, DistancesAreSignedAndExact) {
         {"rect inside", Shape::Rect({0, 0}, {10, 20}), {5, 5}, -5},
         {"rect beside", Shape::Rect({0, 0}, {10, 20}), {13, 10}, 3},
         {"rect corner", Shape::Rect({0, 0}, {10, 20}), {13, 24}, 5},
-        {"round rect corner", Shape::RoundRect({0, 0}, {10, 10}, 4), {13, 13}, std::sqrt(2.f) * 7 - 4},
+        {"round rect corner",
+         Shape::RoundRect({0, 0}, {10, 10}, 4),
+         {13, 13},
+         std::sqrt(2.f) * 7 - 4},
         {"line side", Shape::Line({0, 0}, {10, 0}, 4), {5, 5}, 3},
         {"line cap", Shape::Line({0, 0}, {10, 0}, 4), {14, 0}, 2},
         {"triangle inside", Shape::Triangle({0, 0}, {10, 0}, {0, 10}), {1, 1}, -1},
@@ -44,8 +47,7 @@ TEST(ArtShape, DistancesAreSignedAndExact) {
         {"grown circle", Shape::Circle({0, 0}, 5).Grown(2), {10, 0}, 3},
         {"ellipse on axis", Shape::Ellipse({0, 0}, {10, 5}), {12, 0}, 2},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(c.shape.Distance(c.point), c.expected, 0.05f) << c.what;
+    for (const auto& c : cases) EXPECT_NEAR(c.shape.Distance(c.point), c.expected, 0.05f) << c.what;
 }
 
 TEST(ArtShape, TransformScalesGeometryAndDistance) {

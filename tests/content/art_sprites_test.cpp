@@ -12,7 +12,9 @@ namespace {
 
 using engine::SpritePtr;
 
-float AlphaAt(const SpritePtr& s, int x, int y) { return s->texture()->GetPixel(x, y).a; }
+float AlphaAt(const SpritePtr& s, int x, int y) {
+    return s->texture()->GetPixel(x, y).a;
+}
 
 bool SamePixels(const SpritePtr& a, const SpritePtr& b) {
     return a->texture()->pixels() == b->texture()->pixels();
@@ -129,7 +131,7 @@ TEST(ArtPortraits, BustsAndAlbumPictures) {
         SpritePtr rep = Art::RepresentativeSprite(id);
         SpritePtr profile = Art::ProfileSprite(id);
         EXPECT_EQ(rep->texture()->width(), 256);
-        ExpectTransparentCorners(rep);  // rounded card
+        ExpectTransparentCorners(rep);      // rounded card
         ExpectTransparentCorners(profile);  // round avatar
         EXPECT_EQ(AlphaAt(rep, 128, 128), 1.0f);
         EXPECT_EQ(AlphaAt(profile, 128, 128), 1.0f);
