@@ -21,8 +21,6 @@ protected:
     // Before the first frame: picks the moved part, mirrors an obstacle half
     // the time, and starts the sweep.
     void Start() override;
-    // On destroy: the sweep ends with the object.
-    void OnDestroy() override;
 
 private:
     void MoveGate();

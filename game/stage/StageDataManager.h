@@ -4,6 +4,7 @@
 // stage, places the player and spawns every lane object from its template.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,7 @@
 #pragma once
 // A target character on the lane: level, hit points (four per level), the
 // being-hit look and HP bar, the level label, and what happens when drained.
-#include <functional>
-
 #include "engine/core/Component.h"
-#include "engine/render/Texture.h"
 
 namespace engine {
 class TextMesh;
@@ -26,12 +23,6 @@ public:
     engine::Ref<engine::GameObject> cachedPlayer;
     engine::Ref<StackManager> cachedStackManager;
 
-    // Looks of a character by stack id, for the swap of a completed album:
-    // fills `hit` and `nonHit` and answers true when it knows the id.
-    using SpriteProvider = std::function<bool(int id, engine::SpritePtr& hit, engine::SpritePtr& nonHit)>;
-    // The interface installs the sprite lists here; without one the looks stay.
-    static void SetSpriteProvider(SpriteProvider provider);
-
     int MaxHp() const { return maxHp_; }
     int CurrentHp() const { return currentHp_; }
     // Stores the hit points, refreshes the bar and reacts once to reaching zero.
@@ -51,8 +42,6 @@ protected:
     void OnEnable() override;
     // On disable: stops recolouring with the run level.
     void OnDisable() override;
-    // On destroy: the run-to-player motion stops with the target.
-    void OnDestroy() override;
 
 private:
     void UpdateLevelColor(int currentGameLevel);

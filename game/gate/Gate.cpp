@@ -1,0 +1,64 @@
+#include "game/gate/Gate.h"
+
+#include <cstdint>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
+#include "game/manager/GameManager.h"
+
+namespace {
+
+// Two's-complement wrap, as 32-bit game arithmetic overflows.
+int Wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+const char* Symbol(GateOperator op) {
+    switch (op) {
+        case GateOperator::Add: return "+";
+        case GateOperator::Subtract: return "-";
+        case GateOperator::Multiply: return "X";
+        case GateOperator::Divide: return "/";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int Gate::Apply(GateOperator op, int value, int level) {
+    const std::int64_t l = level;
+    const std::int64_t v = value;
+    switch (op) {
+        case GateOperator::Add: return Wrap32(l + v);
+        case GateOperator::Subtract: {
+            int n = Wrap32(l - v);
+            return n < 0 ? 1 : n;
+        }
+        case GateOperator::Multiply: return Wrap32(l * v);
+        case GateOperator::Divide: {
+            if (value == 0) return level;
+            int n = Wrap32(l / v);
+            return n < 0 ? 1 : n;
+        }
+    }
+    return level;
+}
+
+void Gate::UpdateGateText() {
+    engine::TextMesh* label = Gate_Number_TMP.get();
+    const char* symbol = Symbol(Operator);
+    if (!label || !symbol) return;
+    label->SetText(symbol + std::to_string(Value));
+}
+
+void Gate::OnEnable() { UpdateGateText(); }
+
+void Gate::Start() {
+    if (!gameManager) gameManager = engine::GameObject::FindObjectOfType<GameManager>();
+}
+
+void Gate::OnTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) return;
+    GameManager* gm = gameManager.get();
+    if (!gm) return;
+    gm->SetCurrentGameLevel(Apply(Operator, Value, gm->CurrentGameLevel()));
+}

@@ -1,0 +1,346 @@
+#include "game/stage/StageDataManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/json/JsonReader.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "game/gate/Gate.h"
+#include "game/manager/DataManager.h"
+#include "game/woman/Woman.h"
+
+namespace {
+
+constexpr const char* kTag = "[StageDataManager] ";
+constexpr const char* kStageFolder = "StageData";
+constexpr const char* kParentPrefix = "Stage_";
+
+// Template folders searched by object type, in this order.
+constexpr const char* kTemplateFolders[] = {
+    "Resources/Prefab/Gate/", "Resources/Prefab/Item/", "Resources/Prefab/Money/",
+    "Resources/Prefab/Girl/", "Resources/Prefab/Obstacle/",
+};
+
+void Info(const std::string& text) { engine::Log::Info(kTag + text); }
+void Warning(const std::string& text) { engine::Log::Warning(kTag + text); }
+void Error(const std::string& text) { engine::Log::Error(kTag + text); }
+
+std::string ParentName(int stageNumber) { return kParentPrefix + std::to_string(stageNumber); }
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string Describe(const glm::vec3& v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
+           ")";
+}
+
+void SetGate(Gate* gate, const StageObjectData& objData) {
+    gate->Operator = objData.gateOperator;
+    gate->Value = objData.gateValue;
+    gate->UpdateGateText();
+}
+
+}  // namespace
+
+engine::Ref<StageDataManager> StageDataManager::instance;
+
+StageDataManager* StageDataManager::Instance() {
+    if (!instance) instance = engine::GameObject::FindObjectOfType<StageDataManager>();
+    if (!instance) {
+        engine::GameObject* holder = engine::GameObject::Create("StageDataManager");
+        instance = holder->AddComponent<StageDataManager>();
+    }
+    return instance.get();
+}
+
+void StageDataManager::Awake() {
+    if (!instance) {
+        instance = this;
+    } else if (instance.get() != this) {
+        engine::Destroy(&gameObject());
+    }
+}
+
+std::string StageDataManager::GetJsonResourcePath(int stageNumber) {
+    return std::string(kStageFolder) + "/" + kParentPrefix + std::to_string(stageNumber);
+}
+
+std::shared_ptr<const StageData> StageDataManager::LoadStageData(int stageNumber) {
+    try {
+        if (auto it = stageDataCache.find(stageNumber); it != stageDataCache.end()) {
+            Info("stage " + std::to_string(stageNumber) + " found in cache");
+            return it->second;
+        }
+        const std::string path = GetJsonResourcePath(stageNumber);
+        std::optional<std::string> text = engine::Resources::LoadText(path);
+        if (!text) return MapOntoCycle(stageNumber);
+        if (text->empty()) {
+            Warning("stage file is empty: " + path);
+            return nullptr;
+        }
+        auto data = std::make_shared<StageData>();
+        engine::JsonErrors errors = engine::ReadJsonRecord(*text, *data);
+        if (!errors.ok()) {
+            // A half-read stage would spawn a lane nobody designed: refuse it.
+            Error("stage file " + path + " could not be read: " + errors.Message());
+            return nullptr;
+        }
+        stageDataCache[stageNumber] = data;
+        Info("loaded stage " + std::to_string(stageNumber) + " from " + path + " with " +
+             std::to_string(data->objects.size()) + " objects");
+        return data;
+    } catch (const std::exception& e) {
+        Error("loading stage " + std::to_string(stageNumber) + " failed: " + e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const StageData> StageDataManager::MapOntoCycle(int stageNumber) {
+    Warning("stage file for stage " + std::to_string(stageNumber) +
+            " not found, mapping it onto the stage cycle");
+    int last = 0;
+    for (int i = 1; i <= kMaxProbedStages; ++i) {
+        if (!engine::Resources::LoadText(GetJsonResourcePath(i))) break;
+        last = i;
+    }
+    if (last < 1) {
+        // Without stage 1 there is nothing to fall back on; asking for it
+        // again would only repeat this probe.
+        Error("no stage files: stage 1 is missing, nothing to load for stage " +
+              std::to_string(stageNumber));
+        return nullptr;
+    }
+    if (last == 1) {
+        Warning("last stage is " + std::to_string(last) + ", loading stage 1");
+        return LoadStageData(1);
+    }
+    const int length = last - 1;
+    const int mapped = ((std::max(stageNumber, 2) - 2) % length) + 2;
+    Info("stage " + std::to_string(stageNumber) + " mapped to stage " + std::to_string(mapped) +
+         " of the cycle 2 to " + std::to_string(last));
+    if (DataManager* store = DataManager::instance.get()) {
+        store->mapCycle = stageNumber / length;
+    } else {
+        Warning("DataManager.instance is missing; mapCycle not set");
+    }
+    return LoadStageData(mapped);
+}
+
+void StageDataManager::LoadAndSpawnStage(int stageNumber) {
+    ClearStageObjects();
+    std::shared_ptr<const StageData> data = LoadStageData(stageNumber);
+    if (!data) {
+        Warning("stage " + std::to_string(stageNumber) + " failed to load");
+        return;
+    }
+    const std::string name = ParentName(stageNumber);
+    if (engine::GameObject* old = engine::GameObject::Find(name)) {
+        Info("destroying existing " + name);
+        engine::Destroy(old);
+    }
+    engine::GameObject* parent = engine::GameObject::Create(name);
+    Info("created stage parent " + name);
+    SpawnStageObjects(data.get(), &parent->transform());
+    Info("stage " + std::to_string(stageNumber) + " loaded and spawned");
+}
+
+void StageDataManager::SpawnStageObjects(const StageData* stageData, engine::Transform* parent) {
+    if (!stageData) {
+        Warning("no stage data to spawn");
+        return;
+    }
+    if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
+        stageData->playerData.ApplyToSceneObject(player);
+        Info("player placed at " + Describe(stageData->playerData.position));
+    } else {
+        Warning("no object tagged Player; player record not applied");
+    }
+    int spawned = 0;
+    for (const StageObjectData& objData : stageData->objects)
+        if (SpawnObjectFromData(objData, parent)) ++spawned;
+    Info("spawned " + std::to_string(spawned) + " objects");
+}
+
+engine::GameObject* StageDataManager::SpawnObjectFromData(const StageObjectData& objData,
+                                                          engine::Transform* parent) {
+    std::string path;
+    if (!objData.prefabPath.empty() && engine::Resources::HasTemplate(objData.prefabPath))
+        path = objData.prefabPath;
+    if (path.empty()) {
+        for (const char* folder : kTemplateFolders) {
+            std::string candidate = folder + objData.objectType;
+            if (engine::Resources::HasTemplate(candidate)) {
+                path = candidate;
+                Info("template for " + objData.objectType + " found at " + path);
+                break;
+            }
+        }
+    }
+    if (path.empty()) {
+        Error("no template for object type \"" + objData.objectType + "\" (prefabPath \"" +
+              objData.prefabPath + "\")");
+        return nullptr;
+    }
+
+    engine::GameObject* obj = engine::Instantiate(engine::Prefab(path), objData.position,
+                                                  engine::QuatFromEuler(objData.rotation));
+    if (!obj) {
+        Error("template " + path + " built nothing for object type " + objData.objectType);
+        return nullptr;
+    }
+    obj->transform().SetLocalScale(objData.scale);
+
+    if (objData.objectType == "Woman") {
+        if (engine::GameObject* enemies = engine::GameObject::FindWithTag("Enemies")) {
+            obj->transform().SetParent(&enemies->transform(), true);
+        } else {
+            if (parent) obj->transform().SetParent(parent, true);
+            Warning("no object tagged Enemies; target placed under the stage parent instead");
+        }
+    } else if (parent) {
+        obj->transform().SetParent(parent, true);
+    }
+
+    SetupObjectComponents(obj, objData);
+
+    if (auto* sprite = obj->GetComponent<engine::SpriteRenderer>()) {
+        sprite->SetFlipX(objData.flipX);
+        sprite->SetFlipY(objData.flipY);
+    }
+    return obj;
+}
+
+void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
+                                             const StageObjectData& objData) {
+    if (!obj) return;
+    if (objData.objectType == "Woman") {
+        Woman* woman = obj->GetComponent<Woman>();
+        if (!woman) woman = obj->AddComponent<Woman>();
+        woman->stack_id = objData.stackId;
+        DataManager* store = DataManager::instance.get();
+        int cycle = 0;
+        if (store) {
+            cycle = store->mapCycle;
+        } else {
+            Warning("DataManager.instance is missing; target level without cycle bonus");
+        }
+        woman->Girl_Level = objData.girlLevel + cycle * kLevelsPerCycle;
+        if (store) {
+            auto& seen = store->stageCharacterIdList;
+            if (std::find(seen.begin(), seen.end(), objData.stackId) == seen.end())
+                seen.push_back(objData.stackId);
+        }
+        woman->UpdateLevelText();
+        woman->RecalculateMaxHp();
+    } else if (objData.objectType == "Gate") {
+        Gate* gate = obj->GetComponent<Gate>();
+        if (!gate) gate = obj->AddComponent<Gate>();
+        SetGate(gate, objData);
+    } else if (objData.objectType == "MovingGate") {
+        if (obj->transform().childCount() == 0) {
+            Warning("moving gate " + obj->name() + " has no child to carry its gate");
+            return;
+        }
+        engine::GameObject& child = obj->transform().GetChild(0)->gameObject();
+        Gate* gate = child.GetComponent<Gate>();
+        if (!gate) gate = child.AddComponent<Gate>();
+        SetGate(gate, objData);
+    }
+}
+
+void StageDataManager::ClearStageObjects() {
+    std::vector<engine::GameObject*> parents;
+    for (engine::GameObject* o : engine::World::Get().objects()) {
+        if (!o || o->isPendingDestroy() || !o->activeInHierarchy()) continue;
+        if (StartsWith(o->name(), kParentPrefix) && !o->CompareTag("Player")) parents.push_back(o);
+    }
+    std::vector<engine::GameObject*> children;
+    for (engine::GameObject* p : parents) {
+        for (engine::Transform* child : p->transform().children()) {
+            engine::GameObject& c = child->gameObject();
+            if (c.CompareTag("Player")) continue;
+            children.push_back(&c);
+        }
+    }
+    for (engine::GameObject* c : children) {
+        Info("destroying " + c->name() + " (" + c->tag() + ")");
+        engine::Destroy(c);
+    }
+    for (engine::GameObject* p : parents) {
+        // The player must outlive its old stage parent: lift it out first.
+        std::vector<engine::Transform*> keep;
+        for (engine::Transform* child : p->transform().children())
+            if (child->gameObject().CompareTag("Player")) keep.push_back(child);
+        for (engine::Transform* player : keep) player->SetParent(nullptr, true);
+        Info("destroying stage parent " + p->name());
+        engine::Destroy(p);
+    }
+    if (engine::GameObject* enemies = engine::GameObject::FindWithTag("Enemies")) {
+        std::vector<engine::GameObject*> targets;
+        for (engine::Transform* child : enemies->transform().children())
+            if (child->gameObject().CompareTag("Woman")) targets.push_back(&child->gameObject());
+        for (engine::GameObject* target : targets) {
+            Info("destroying target " + target->name());
+            engine::Destroy(target);
+        }
+    }
+    Info("cleared " + std::to_string(parents.size()) + " stage parents and " +
+         std::to_string(children.size()) + " objects");
+}
+
+void StageDataManager::ClearStageDataCache(int stageNumber) {
+    if (stageDataCache.erase(stageNumber) > 0)
+        Info("cache cleared for stage " + std::to_string(stageNumber));
+}
+
+void StageDataManager::ClearAllCache() {
+    stageDataCache.clear();
+    Info("stage cache cleared");
+}
+
+std::vector<int> StageDataManager::GetAllStageNumbers() {
+    std::vector<int> numbers;
+    try {
+        for (const std::string& path : engine::Resources::LoadAllTextPaths(kStageFolder)) {
+            std::string name = path.substr(path.find_last_of('/') + 1);
+            if (!StartsWith(name, kParentPrefix)) continue;
+            std::string rest = name.substr(6);
+            int value = 0;
+            auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+            if (ec == std::errc() && end == rest.data() + rest.size() && !rest.empty())
+                numbers.push_back(value);
+        }
+    } catch (const std::exception& e) {
+        Error(std::string("listing stage files failed: ") + e.what());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+StageData StageDataManager::CreateStageDataFromScene(int stageNumber,
+                                                     const std::string* stageName) {
+    std::string name = stageName ? *stageName : "Stage " + std::to_string(stageNumber);
+    StageData data(stageNumber, name);
+    if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
+        data.playerData = PlayerData::FromSceneObject(player);
+        Info("captured player at " + Describe(data.playerData.position));
+    } else {
+        Warning("no object tagged Player; default player record kept");
+    }
+    for (const char* tag : {"Woman", "Obstacle", "Money", "Gate", "Item", "MovingGate"})
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag))
+            data.objects.push_back(StageObjectData::FromSceneObject(o));
+    Info("captured " + std::to_string(data.objects.size()) + " objects");
+    return data;
+}
+
+void StageDataManager::SaveStageData(const StageData& /*stageData*/) {
+    Warning("SaveStageData is an authoring step and writes nothing here");
+}

@@ -1,0 +1,189 @@
+#include "game/woman/Woman.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/StackManager.h"
+#include "game/manager/UI_Manager.h"
+#include "game/player/Player_Move.h"
+#include "game/woman/HpBarFill.h"
+
+namespace {
+
+constexpr int kHpPerLevel = 4;
+constexpr float kRunToPlayerSeconds = 0.5f;
+
+void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
+    if (engine::GameObject* o = object.get()) o->SetActive(visible);
+}
+
+void SetChildSprite(engine::Transform& root, int index, const engine::SpritePtr& sprite) {
+    if (index >= root.childCount()) return;
+    if (auto* r = root.GetChild(index)->gameObject().GetComponent<engine::SpriteRenderer>())
+        r->SetSprite(sprite);
+}
+
+}  // namespace
+
+void Woman::SetCurrentHp(int value) {
+    const int old = currentHp_;
+    currentHp_ = value;
+    UpdateHpBar();
+    if (old > 0 && value <= 0 && !isMovingToPlayer) OnHpZero();
+}
+
+void Woman::OnEnable() {
+    CalculateMaxHp();
+    SetCurrentHp(kHpPerLevel * Girl_Level);
+    Show(Non_Laser_Hit, true);
+    Show(Laser_Hit, false);
+    Show(Hp_Canvas, false);
+    UpdateLevelText();
+    CacheReferences();
+    GameManager::onCurrentGameLevelChanged.Subscribe(this, &Woman::UpdateLevelColor);
+    UpdateLevelColor(-1);
+}
+
+void Woman::OnDisable() {
+    GameManager::onCurrentGameLevelChanged.Unsubscribe(this, &Woman::UpdateLevelColor);
+}
+
+void Woman::UpdateLevelText() {
+    if (engine::TextMesh* label = Girl_Level_TMP.get())
+        label->SetText("Lv. " + std::to_string(Girl_Level));
+    UpdateLevelColor(-1);
+}
+
+void Woman::UpdateLevelColor(int currentGameLevel) {
+    engine::TextMesh* label = Girl_Level_TMP.get();
+    if (!label) return;
+    auto* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    if (!gm) return;
+    const int level = currentGameLevel < 0 ? gm->CurrentGameLevel() : currentGameLevel;
+    label->SetColor(level < Girl_Level ? engine::Color(1, 0, 0, 1) : engine::Color(0, 1, 0, 1));
+}
+
+void Woman::CalculateMaxHp() { maxHp_ = kHpPerLevel * Girl_Level; }
+
+void Woman::RecalculateMaxHp() {
+    const int old = maxHp_;
+    const int fresh = kHpPerLevel * Girl_Level;
+    maxHp_ = fresh;
+    if (fresh != old && old >= 1 && currentHp_ == old) {
+        SetCurrentHp(fresh);
+    } else if (fresh >= 1 && currentHp_ > fresh) {
+        SetCurrentHp(fresh);
+    } else {
+        UpdateHpBar();
+    }
+    CheckComplete();
+}
+
+void Woman::UpdateHpBar() {
+    engine::GameObject* bar = Hp_Bar.get();
+    if (!bar || maxHp_ <= 0) return;
+    if (!hpBarImage) hpBarImage = bar->GetComponent<HpBarFill>();
+    HpBarFill* image = hpBarImage.get();
+    if (!image) return;
+    const float ratio = std::clamp(static_cast<float>(currentHp_) / maxHp_, 0.0f, 1.0f);
+    image->SetFillAmount(1.0f - ratio);
+}
+
+void Woman::is_Laser_Hit() {
+    Show(Hp_Canvas, true);
+    Show(Non_Laser_Hit, false);
+    Show(Laser_Hit, true);
+    UpdateHpBar();
+}
+
+void Woman::is_Non_Laser_Hit() {
+    Show(Non_Laser_Hit, true);
+    Show(Laser_Hit, false);
+}
+
+void Woman::CacheReferences() {
+    if (engine::GameObject* bar = Hp_Bar.get(); bar && !hpBarImage)
+        hpBarImage = bar->GetComponent<HpBarFill>();
+    if (!cachedStackManager)
+        cachedStackManager = engine::GameObject::FindObjectOfType<StackManager>();
+    if (!cachedPlayer) {
+        for (engine::Transform* t = transform().parent(); t; t = t->parent()) {
+            if (t->gameObject().GetComponent<Player_Move>()) {
+                cachedPlayer = &t->gameObject();
+                break;
+            }
+        }
+        if (!cachedPlayer) cachedPlayer = engine::GameObject::FindWithTag("Player");
+    }
+}
+
+void Woman::OnHpZero() {
+    auto* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    if (!gm) return;
+    if (gm->CurrentGameLevel() < Girl_Level) {
+        // Too strong to collect: she just leaves the lane.
+        gameObject().SetActive(false);
+        return;
+    }
+    Show(Hp_Canvas, false);
+    Show(Non_Laser_Hit, false);
+    Show(Laser_Hit, true);
+    MoveToPlayer();
+}
+
+void Woman::MoveToPlayer() {
+    if (isMovingToPlayer) return;
+    isMovingToPlayer = true;
+    if (!cachedPlayer) CacheReferences();
+    engine::GameObject* player = cachedPlayer.get();
+    if (!player) {
+        isMovingToPlayer = false;
+        return;
+    }
+    engine::Ref<Woman> self(this);
+    // The end point is where the player stands now; she does not chase it.
+    engine::Tweens::Move(transform(), player->transform().position(), kRunToPlayerSeconds)
+        .SetEase(engine::Ease::OutQuad)
+        .OnComplete([self] {
+            if (Woman* w = self.get()) w->OnReachedPlayer();
+        });
+}
+
+void Woman::OnReachedPlayer() {
+    if (!cachedStackManager)
+        cachedStackManager = engine::GameObject::FindObjectOfType<StackManager>();
+    if (StackManager* stack = cachedStackManager.get()) stack->Instantiate_stack(stack_id);
+    if (auto* gm = engine::GameObject::FindObjectOfType<GameManager>())
+        gm->SetCurrentGameLevel(gm->CurrentGameLevel() + 1);
+    isMovingToPlayer = false;
+    gameObject().SetActive(false);
+}
+
+void Woman::CheckComplete() {
+    DataManager* store = DataManager::instance.get();
+    if (store && store->IsAlbumComplete(stack_id)) ChangeToOtherGirl();
+}
+
+void Woman::ChangeToOtherGirl() {
+    DataManager* store = DataManager::instance.get();
+    if (!store) return;
+    const int id = store->GetRandomIncompleteStackId(stack_id);
+    if (id < 0) return;
+    stack_id = id;
+    if (auto* ui = engine::GameObject::FindObjectOfType<UI_Manager>()) {
+        const auto& hit = ui->Girl_Sprites_Hit;
+        const auto& nonHit = ui->Girl_Sprites_Non_Hit;
+        if (id < static_cast<int>(hit.size())) SetChildSprite(transform(), 0, hit[id]);
+        else engine::Log::Warning("[Woman] no hit sprite for stack id " + std::to_string(id));
+        if (id < static_cast<int>(nonHit.size())) SetChildSprite(transform(), 1, nonHit[id]);
+        else engine::Log::Warning("[Woman] no sprite for stack id " + std::to_string(id));
+    }
+    store->girlChangeCount += 1;
+    engine::Log::Info("stage " + std::to_string(store->CurrentStage()) + " " + gameObject().name() +
+                      "change to " + std::to_string(id));
+}
