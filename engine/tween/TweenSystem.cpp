@@ -1,0 +1,515 @@
+#include "engine/tween/TweenSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <utility>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "[Tween] ";
+// A frame plays at most this many cycle ends; very short cycles drop the rest.
+constexpr int kMaxCyclesPerFrame = 64;
+
+float WrapDegrees(float d) {
+    d = std::fmod(d + 180.0f, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d - 180.0f;
+}
+
+// Punch offset at eased progress e: oscillates `vibrato` times, the first
+// swing at full size, the opposite swings scaled by elasticity, fading to 0.
+glm::vec4 PunchOffset(glm::vec4 punch, float e, int vibrato, float elasticity) {
+    if (!(e > 0.0f) || e >= 1.0f) return glm::vec4(0.0f);
+    const float n = static_cast<float>(std::max(1, vibrato));
+    float s = std::sin(2.0f * std::numbers::pi_v<float> * n * e);
+    if (s < 0) s *= elasticity;
+    const float firstPeak = 0.25f / n;
+    const float amplitude = e <= firstPeak ? 1.0f : (1.0f - e) / (1.0f - firstPeak);
+    return punch * (s * amplitude);
+}
+
+float Distance(TweenSystem::Kind kind, glm::vec4 change) {
+    using K = TweenSystem::Kind;
+    switch (kind) {
+        case K::MoveAxis:
+        case K::LocalMoveAxis:
+        case K::Float: return std::abs(change.x);
+        case K::Vec2: return glm::length(glm::vec2(change));
+        case K::Colour: return glm::length(change);
+        default: return glm::length(glm::vec3(change));
+    }
+}
+
+Transform* AsTransform(ObjectId id) { return static_cast<Transform*>(Object::Resolve(id)); }
+
+// Callbacks are game code: a throw is logged, never let through the frame.
+void Call(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(kTag) + "a callback threw: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(kTag) + "a callback threw");
+    }
+}
+
+}  // namespace
+
+TweenSystem& TweenSystem::Get() {
+    // Never destroyed: components may kill tweens while statics shut down.
+    static TweenSystem* system = [] {
+        auto* s = new TweenSystem();
+        World::Get().AddSystem(SystemPhase::AfterRoutines, [s] { s->Update(); });
+        World::Get().onReset.Subscribe([s] { s->Clear(); });
+        return s;
+    }();
+    return *system;
+}
+
+namespace {
+// Registers the frame update before main, so it is never added from inside
+// another system's run (a scene built at the end of a frame may create tweens).
+[[maybe_unused]] const bool kRegistered = (TweenSystem::Get(), true);
+}  // namespace
+
+// ---------------------------------------------------------------- pool
+
+std::uint32_t TweenSystem::Acquire() {
+    if (free_.empty()) {
+        core_.emplace_back();
+        hooks_.emplace_back();
+        access_.emplace_back();
+        free_.reserve(core_.capacity());
+        free_.push_back(static_cast<std::uint32_t>(core_.size() - 1));
+    }
+    const std::uint32_t index = free_.back();
+    free_.pop_back();
+    if (active_.size() == active_.capacity() && dead_ > 0 && iterating_ == 0) Compact();
+    Core& c = core_[index];
+    const std::uint32_t generation = c.generation;
+    c = Core{};
+    c.generation = generation;
+    c.alive = true;
+    active_.push_back({index, generation});
+    ++live_;
+    return index;
+}
+
+void TweenSystem::Release(std::uint32_t index) {
+    Core& c = core_[index];
+    if (c.alive) --live_;
+    c.alive = false;
+    if (++c.generation == 0) c.generation = 1;
+    Hooks& h = hooks_[index];
+    h.onComplete = nullptr;
+    h.onKill = nullptr;
+    h.onUpdate = nullptr;
+    h.onStepComplete = nullptr;
+    access_[index] = std::monostate{};
+    free_.push_back(index);
+    ++dead_;
+}
+
+void TweenSystem::Compact() {
+    std::erase_if(active_, [this](const Entry& e) {
+        const Core& c = core_[e.index];
+        return c.generation != e.generation || !c.alive;
+    });
+    dead_ = 0;
+}
+
+void TweenSystem::Reserve(int count) {
+    if (count <= 0) return;
+    const auto n = static_cast<std::size_t>(count);
+    active_.reserve(n);
+    if (core_.size() >= n) return;
+    core_.reserve(n);
+    hooks_.reserve(n);
+    access_.reserve(n);
+    free_.reserve(n);
+    // New slots go under the free ones, taken last-in first-out.
+    std::vector<std::uint32_t> kept(free_.begin(), free_.end());
+    free_.clear();
+    for (std::size_t i = n; i-- > core_.size();) free_.push_back(static_cast<std::uint32_t>(i));
+    core_.resize(n);
+    hooks_.resize(n);
+    access_.resize(n);
+    free_.insert(free_.end(), kept.begin(), kept.end());
+}
+
+void TweenSystem::Clear() {
+    for (std::uint32_t i = 0; i < core_.size(); ++i)
+        if (core_[i].alive) Release(i);
+    active_.clear();
+    dead_ = 0;
+    live_ = 0;
+}
+
+TweenSystem::Core* TweenSystem::Find(Tween t) {
+    if (t.generation_ == 0 || t.index_ >= core_.size()) return nullptr;
+    Core& c = core_[t.index_];
+    return c.alive && c.generation == t.generation_ ? &c : nullptr;
+}
+
+bool TweenSystem::Same(std::uint32_t index, std::uint32_t generation, std::uint32_t epoch) const {
+    const Core& c = core_[index];
+    return c.alive && c.generation == generation && c.epoch == epoch;
+}
+
+bool TweenSystem::TargetAlive(const Core& c) const {
+    return !c.hasTarget || Object::Resolve(c.target) != nullptr;
+}
+
+// ---------------------------------------------------------------- creation
+
+Tween TweenSystem::Create(Kind kind, const Object* target, glm::vec4 to, float duration,
+                          int axis) {
+    const std::uint32_t index = Acquire();
+    Core& c = core_[index];
+    c.kind = kind;
+    c.to = to;
+    c.duration = duration;
+    c.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
+    if (target) {
+        c.target = target->id();
+        c.hasTarget = true;
+    }
+    if (kind == Kind::Punch) c.ease = Ease::Linear;
+    return Tween(index, c.generation);
+}
+
+Tween TweenSystem::CreateGeneric(Kind kind, Access access, glm::vec4 to, float duration) {
+    Tween t = Create(kind, nullptr, to, duration);
+    access_[t.index_] = std::move(access);
+    return t;
+}
+
+void TweenSystem::SetHook(Tween t, std::function<void()> Hooks::*which, HookBit bit,
+                          std::function<void()> fn) {
+    Core* c = Find(t);
+    if (!c) return;
+    if (fn)
+        c->hookMask |= bit;
+    else
+        c->hookMask &= static_cast<std::uint8_t>(~bit);
+    hooks_[t.index_].*which = std::move(fn);
+}
+
+// ---------------------------------------------------------------- values
+
+bool TweenSystem::Capture(std::uint32_t index) {
+    Core& c = core_[index];
+    glm::vec4 start(0.0f);
+    if (c.kind == Kind::Delay) {
+        // nothing to read
+    } else if (c.kind >= Kind::Float) {
+        const Access& a = access_[index];
+        if (auto* f = std::get_if<FloatAccess>(&a)) {
+            start.x = f->get();
+        } else if (auto* v2 = std::get_if<Vec2Access>(&a)) {
+            start = glm::vec4(v2->get(), 0, 0);
+        } else if (auto* v3 = std::get_if<Vec3Access>(&a)) {
+            start = glm::vec4(v3->get(), 0);
+        } else if (auto* col = std::get_if<ColourAccess>(&a)) {
+            const Color k = col->get();
+            start = {k.r, k.g, k.b, k.a};
+        }
+    } else {
+        Transform* t = AsTransform(c.target);
+        if (!t) return false;
+        switch (c.kind) {
+            case Kind::Move: start = glm::vec4(t->position(), 0); break;
+            case Kind::LocalMove: start = glm::vec4(t->localPosition(), 0); break;
+            case Kind::MoveAxis: start.x = t->position()[c.axis]; break;
+            case Kind::LocalMoveAxis: start.x = t->localPosition()[c.axis]; break;
+            case Kind::Rotate: start = glm::vec4(t->eulerAngles(), 0); break;
+            case Kind::LocalRotate: start = glm::vec4(t->localEulerAngles(), 0); break;
+            case Kind::Scale:
+            case Kind::Punch: start = glm::vec4(t->localScale(), 0); break;
+            default: break;
+        }
+    }
+    Core& s = core_[index];  // a getter may have created tweens
+    s.start = start;
+    if (s.kind == Kind::Punch) {
+        s.change = s.to;
+    } else {
+        s.change = s.relative ? s.to : s.to - start;
+        if ((s.kind == Kind::Rotate || s.kind == Kind::LocalRotate) &&
+            s.rotateMode == RotateMode::Shortest)
+            for (int i = 0; i < 3; ++i) s.change[i] = WrapDegrees(s.change[i]);
+    }
+    if (s.kind == Kind::Delay || !s.speedBased) {
+        s.cycle = std::max(0.0f, s.duration);
+    } else if (s.duration > 0) {
+        s.cycle = Distance(s.kind, s.change) / s.duration;
+    } else {
+        s.cycle = std::numeric_limits<double>::infinity();  // no speed: stays put
+    }
+    s.started = true;
+    return true;
+}
+
+glm::vec4 TweenSystem::ValueAt(const Core& c, int cycle, float progress) const {
+    const bool backwards = c.loopType == LoopType::Yoyo && (cycle & 1);
+    const float e = EaseValue(c.ease, backwards ? 1.0f - progress : progress);
+    if (c.kind == Kind::Punch) return c.start + PunchOffset(c.change, e, c.vibrato, c.elasticity);
+    if (c.loopType == LoopType::Incremental) return c.start + c.change * (float(cycle) + e);
+    return c.start + c.change * e;
+}
+
+void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
+    const Core& c = core_[index];
+    switch (c.kind) {
+        case Kind::Delay: return;
+        case Kind::Float:
+        case Kind::Vec2:
+        case Kind::Vec3:
+        case Kind::Colour: {
+            const Access& a = access_[index];
+            if (auto* f = std::get_if<FloatAccess>(&a)) {
+                f->set(v.x);
+            } else if (auto* v2 = std::get_if<Vec2Access>(&a)) {
+                v2->set(glm::vec2(v));
+            } else if (auto* v3 = std::get_if<Vec3Access>(&a)) {
+                v3->set(glm::vec3(v));
+            } else if (auto* col = std::get_if<ColourAccess>(&a)) {
+                col->set(Color(v.r, v.g, v.b, v.a));
+            }
+            return;
+        }
+        default: break;
+    }
+    Transform* t = AsTransform(c.target);
+    if (!t) return;
+    switch (c.kind) {
+        case Kind::Move: t->SetPosition(glm::vec3(v)); break;
+        case Kind::LocalMove: t->SetLocalPosition(glm::vec3(v)); break;
+        case Kind::MoveAxis: {
+            glm::vec3 p = t->position();
+            p[c.axis] = v.x;
+            t->SetPosition(p);
+            break;
+        }
+        case Kind::LocalMoveAxis: {
+            glm::vec3 p = t->localPosition();
+            p[c.axis] = v.x;
+            t->SetLocalPosition(p);
+            break;
+        }
+        case Kind::Rotate: t->SetEulerAngles(glm::vec3(v)); break;
+        case Kind::LocalRotate: t->SetLocalEulerAngles(glm::vec3(v)); break;
+        case Kind::Scale:
+        case Kind::Punch: t->SetLocalScale(glm::vec3(v)); break;
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+bool TweenSystem::Fire(std::uint32_t index, std::function<void()> Hooks::*which, HookBit bit) {
+    if (!(core_[index].hookMask & bit)) return true;
+    const std::uint32_t generation = core_[index].generation;
+    std::function<void()> fn = std::move(hooks_[index].*which);
+    hooks_[index].*which = nullptr;
+    if (fn) Call(fn);
+    const Core& c = core_[index];
+    if (!c.alive || c.generation != generation) return false;
+    // Put it back unless the callback set a new one.
+    auto& slot = hooks_[index].*which;
+    if (!slot) slot = std::move(fn);
+    return true;
+}
+
+void TweenSystem::Update() {
+    ++iterating_;
+    const double scaled = Time::deltaTime();
+    const double unscaled = Time::unscaledDeltaTime();
+    // Tweens created by callbacks during this pass start next frame.
+    const std::size_t n = active_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry e = active_[i];
+        const Core& c = core_[e.index];
+        if (c.generation != e.generation || !c.alive) continue;
+        Step(e.index, scaled, unscaled);
+    }
+    --iterating_;
+    if (iterating_ == 0 && dead_ > 0) Compact();
+}
+
+void TweenSystem::Step(std::uint32_t index, double scaledDt, double unscaledDt) {
+    Core* c = &core_[index];
+    if (!c->playing || c->completed) return;
+    if (!TargetAlive(*c)) {
+        KillSlot(index, true);
+        return;
+    }
+    double dt = c->unscaled ? unscaledDt : scaledDt;
+    if (!(dt > 0)) return;  // frozen clock
+    if (c->delayLeft > 0) {
+        c->delayLeft -= dt;
+        if (c->delayLeft > 0) return;
+        dt = -c->delayLeft;
+        c->delayLeft = 0;
+    }
+    if (!c->started && !Capture(index)) {
+        KillSlot(index, true);
+        return;
+    }
+    c = &core_[index];
+    c->position += dt;
+    for (int ends = 0; c->position >= c->cycle; ++ends) {
+        if (ends == kMaxCyclesPerFrame) {
+            c->position = std::fmod(c->position, c->cycle);
+            break;
+        }
+        c->position -= c->cycle;
+        const bool zeroCycle = !(c->cycle > 0);
+        if (!FinishCycle(index)) return;
+        c = &core_[index];
+        if (!c->playing) return;
+        if (zeroCycle) {
+            c->position = 0;  // endless zero-length cycles: one per frame
+            break;
+        }
+    }
+    const float progress = c->cycle > 0 ? static_cast<float>(c->position / c->cycle) : 0.0f;
+    Apply(index, ValueAt(*c, c->loopsDone, progress));
+    Fire(index, &Hooks::onUpdate, kOnUpdate);
+}
+
+bool TweenSystem::FinishCycle(std::uint32_t index) {
+    Core& c = core_[index];
+    const std::uint32_t generation = c.generation;
+    const std::uint32_t epoch = c.epoch;
+    Apply(index, ValueAt(c, c.loopsDone, 1.0f));
+    ++c.loopsDone;
+    const bool last = c.loops >= 0 && c.loopsDone >= c.loops;
+    if (last) {
+        c.completed = true;
+        c.position = 0;
+        if (!Fire(index, &Hooks::onUpdate, kOnUpdate) || !Same(index, generation, epoch))
+            return false;
+    }
+    if (!Fire(index, &Hooks::onStepComplete, kOnStep) || !Same(index, generation, epoch))
+        return false;
+    if (!last) return true;
+    if (!Fire(index, &Hooks::onComplete, kOnComplete) || !Same(index, generation, epoch))
+        return false;
+    if (core_[index].autoKill) KillSlot(index, true);
+    return false;
+}
+
+// ---------------------------------------------------------------- control
+
+bool TweenSystem::CompleteSlot(std::uint32_t index) {
+    Core* c = &core_[index];
+    if (c->completed) return true;
+    const std::uint32_t generation = c->generation;
+    if (!TargetAlive(*c) || (!c->started && !Capture(index))) {
+        KillSlot(index, true);
+        return false;
+    }
+    c = &core_[index];
+    ++c->epoch;
+    const int last = c->loops >= 0 ? std::max(c->loops, 1) - 1 : c->loopsDone;
+    Apply(index, ValueAt(*c, last, 1.0f));
+    c->loopsDone = last + 1;
+    c->completed = true;
+    c->position = 0;
+    c->delayLeft = 0;
+    Fire(index, &Hooks::onComplete, kOnComplete);
+    const Core& after = core_[index];
+    return after.alive && after.generation == generation;
+}
+
+void TweenSystem::KillSlot(std::uint32_t index, bool runOnKill) {
+    Core& c = core_[index];
+    std::function<void()> onKill;
+    if (runOnKill && (c.hookMask & kOnKill)) onKill = std::move(hooks_[index].onKill);
+    Release(index);
+    if (onKill) Call(onKill);
+}
+
+void TweenSystem::Restart(Tween t) {
+    Core* c = Find(t);
+    if (!c) return;
+    ++c->epoch;
+    c->loopsDone = 0;
+    c->position = 0;
+    c->delayLeft = c->delay;
+    c->completed = false;
+    c->playing = true;
+    if (!c->started) return;  // takes its start value on its first frame
+    if (!TargetAlive(*c)) {
+        KillSlot(t.index_, true);
+        return;
+    }
+    Apply(t.index_, ValueAt(*c, 0, 0.0f));
+}
+
+void TweenSystem::Complete(Tween t) {
+    Core* c = Find(t);
+    if (!c || c->completed) return;
+    const std::uint32_t epoch = c->epoch + 1;  // the epoch CompleteSlot sets
+    if (!CompleteSlot(t.index_)) return;
+    if (Same(t.index_, t.generation_, epoch) && core_[t.index_].autoKill) KillSlot(t.index_, true);
+}
+
+void TweenSystem::Kill(Tween t, bool complete) {
+    if (!Find(t)) return;
+    if (complete && !CompleteSlot(t.index_)) return;
+    if (Find(t)) KillSlot(t.index_, true);
+}
+
+int TweenSystem::KillTarget(ObjectId target, bool complete) {
+    if (target.generation == 0) return 0;
+    int killed = 0;
+    const std::size_t n = active_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry e = active_[i];
+        const Core* c = Find(Tween(e.index, e.generation));
+        if (!c || !c->hasTarget || !(c->target == target)) continue;
+        Kill(Tween(e.index, e.generation), complete);
+        ++killed;
+    }
+    if (iterating_ == 0 && dead_ > 0) Compact();
+    return killed;
+}
+
+int TweenSystem::KillAll(bool complete) {
+    int killed = 0;
+    const std::size_t n = active_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry e = active_[i];
+        if (!Find(Tween(e.index, e.generation))) continue;
+        Kill(Tween(e.index, e.generation), complete);
+        ++killed;
+    }
+    if (iterating_ == 0 && dead_ > 0) Compact();
+    return killed;
+}
+
+bool TweenSystem::IsTweening(ObjectId target) const {
+    if (target.generation == 0) return false;
+    for (const Entry& e : active_) {
+        const Core& c = core_[e.index];
+        if (c.alive && c.generation == e.generation && c.hasTarget && c.target == target)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#pragma once
+// The pool behind Tween handles and the per-frame update. Game code uses
+// Tween/Tweens (Tween.h); this is their engine side.
+//
+// Slots are reused through a free list and carry a generation, so a stale
+// handle never reaches a later tween. The timing data every frame touches lives
+// in one vector; callbacks and accessors live in vectors of their own, read
+// only when a tween has them. A callback is moved out of its slot while it
+// runs, so it may create tweens (growing the pool) or kill its own tween.
+#include <cstdint>
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class TweenSystem {
+public:
+    // The process-wide pool; registers its frame update and reset handler on first use.
+    static TweenSystem& Get();
+
+    enum class Kind : std::uint8_t {
+        Move,
+        LocalMove,
+        MoveAxis,
+        LocalMoveAxis,
+        Rotate,
+        LocalRotate,
+        Scale,
+        Punch,
+        Float,
+        Vec2,
+        Vec3,
+        Colour,
+        Delay,
+    };
+
+    struct FloatAccess {
+        std::function<float()> get;
+        std::function<void(float)> set;
+    };
+    struct Vec2Access {
+        std::function<glm::vec2()> get;
+        std::function<void(glm::vec2)> set;
+    };
+    struct Vec3Access {
+        std::function<glm::vec3()> get;
+        std::function<void(glm::vec3)> set;
+    };
+    struct ColourAccess {
+        std::function<Color()> get;
+        std::function<void(Color)> set;
+    };
+    using Access = std::variant<std::monostate, FloatAccess, Vec2Access, Vec3Access, ColourAccess>;
+
+    // A new playing tween of `kind` on `target` (may be null for Delay);
+    // `to` holds the end value (or the punch).
+    Tween Create(Kind kind, const Object* target, glm::vec4 to, float duration, int axis = 0);
+    // A new playing tween through an accessor pair.
+    Tween CreateGeneric(Kind kind, Access access, glm::vec4 to, float duration);
+
+    // Runs one frame: advances every tween on its clock. Called from the world.
+    void Update();
+    // Drops every tween without callbacks (the world was reset).
+    void Clear();
+
+    enum HookBit : std::uint8_t { kOnComplete = 1, kOnKill = 2, kOnUpdate = 4, kOnStep = 8 };
+
+    struct Core {
+        std::uint32_t generation = 1;
+        std::uint32_t epoch = 0;  // bumped by Restart/Complete, so loops notice
+        bool alive = false;
+        bool started = false;  // start value taken
+        bool playing = true;
+        bool completed = false;
+        bool relative = false;
+        bool speedBased = false;
+        bool unscaled = false;
+        bool autoKill = true;
+        bool hasTarget = false;
+        Kind kind = Kind::Delay;
+        Ease ease = Ease::OutQuad;
+        LoopType loopType = LoopType::Restart;
+        RotateMode rotateMode = RotateMode::Shortest;
+        std::uint8_t axis = 0;
+        std::uint8_t hookMask = 0;
+        std::int16_t vibrato = 10;
+        ObjectId target;
+        int loops = 1;  // -1 = forever
+        int loopsDone = 0;
+        float elasticity = 1.0f;
+        float duration = 0;  // as given (a speed when speed-based)
+        float delay = 0;
+        double cycle = 0;     // seconds per cycle, known once started
+        double position = 0;  // seconds into the current cycle
+        double delayLeft = 0;
+        glm::vec4 to{0.0f};
+        glm::vec4 start{0.0f};
+        glm::vec4 change{0.0f};
+    };
+
+    struct Hooks {
+        std::function<void()> onComplete;
+        std::function<void()> onKill;
+        std::function<void()> onUpdate;
+        std::function<void()> onStepComplete;
+    };
+
+    // --- handle side (all ignore stale handles) ---
+    Core* Find(Tween t);
+    void SetHook(Tween t, std::function<void()> Hooks::*which, HookBit bit,
+                 std::function<void()> fn);
+    void Restart(Tween t);
+    void Complete(Tween t);
+    void Kill(Tween t, bool complete);
+    int KillTarget(ObjectId target, bool complete);
+    int KillAll(bool complete);
+    bool IsTweening(ObjectId target) const;
+    int ActiveCount() const { return live_; }
+    void Reserve(int count);
+
+private:
+    TweenSystem() = default;
+    struct Entry {
+        std::uint32_t index;
+        std::uint32_t generation;
+    };
+
+    std::uint32_t Acquire();
+    void Step(std::uint32_t index, double scaledDt, double unscaledDt);
+    bool Capture(std::uint32_t index);  // false when the target is gone
+    glm::vec4 ValueAt(const Core& c, int cycle, float progress) const;
+    void Apply(std::uint32_t index, glm::vec4 value);
+    bool FinishCycle(std::uint32_t index);  // false when the tween stopped advancing
+    // Jumps to the end and fires OnComplete; false when the tween is gone afterwards.
+    bool CompleteSlot(std::uint32_t index);
+    void KillSlot(std::uint32_t index, bool runOnKill);
+    void Release(std::uint32_t index);
+    // Runs a callback of a slot; false when the slot no longer holds that tween.
+    bool Fire(std::uint32_t index, std::function<void()> Hooks::*which, HookBit bit);
+    bool TargetAlive(const Core& c) const;
+    bool Same(std::uint32_t index, std::uint32_t generation, std::uint32_t epoch) const;
+    void Compact();
+
+    std::vector<Core> core_;
+    std::vector<Hooks> hooks_;
+    std::vector<Access> access_;
+    std::vector<std::uint32_t> free_;
+    std::vector<Entry> active_;  // creation order; may hold dead entries until compacted
+    int live_ = 0;
+    int dead_ = 0;  // dead entries in active_
+    int iterating_ = 0;
+};
+
+}  // namespace engine
