@@ -396,8 +396,9 @@ void Canvas::Rasterise(const Shape& local, float pad, const Paint& localPaint, c
     // ellipse's distance is approximate, so it gets a wider margin. Soft bands
     // wider than a few pixels are smooth enough to sample once per 2 x 2 or 4 x 4.
     float lipschitz = shape.kind == Shape::Kind::Ellipse ? 2.0f : 1.0f;
-    float bandWidth = band.zeroAbove - band.fullBelow;
-    int pixelStep = bandWidth > 32.0f ? 4 : (bandWidth > 8.0f ? 2 : 1);
+    // Only a slow ramp may be sampled sparsely; a stroke's band can be wide but
+    // both its edges are sharp.
+    int pixelStep = band.ramp > 32.0f ? 4 : (band.ramp > 8.0f ? 2 : 1);
     auto blockState = [&](int bx, int by, int bxe, int bye) {
         vec2 centre((bx + bxe + 1) * 0.5f, (by + bye + 1) * 0.5f);
         // Half the block's diagonal: blocks clipped at the right or bottom
@@ -459,7 +460,8 @@ void Canvas::Rasterise(const Shape& local, float pad, const Paint& localPaint, c
 }
 
 void Canvas::Fill(const Shape& shape, const Paint& paint) {
-    Rasterise(shape, 0, paint, {0.5f, -0.5f, -1e30f}, [](float d) { return Clamp01(0.5f - d); });
+    Rasterise(shape, 0, paint, {0.5f, -0.5f, -1e30f, 1.0f},
+              [](float d) { return Clamp01(0.5f - d); });
 }
 
 void Canvas::FillOutlined(const Shape& shape, const Paint& paint, float outline,
@@ -470,7 +472,7 @@ void Canvas::FillOutlined(const Shape& shape, const Paint& paint, float outline,
 
 void Canvas::Stroke(const Shape& shape, float width, const Paint& paint) {
     float half = width * 0.5f * scale_;
-    Rasterise(shape, width * 0.5f, paint, {half + 0.5f, -1e30f, -half - 0.5f},
+    Rasterise(shape, width * 0.5f, paint, {half + 0.5f, -1e30f, -half - 0.5f, 1.0f},
               [half](float d) { return Clamp01(half + 0.5f - std::fabs(d)); });
 }
 
@@ -481,7 +483,7 @@ void Canvas::Soft(const Shape& shape, vec2 offset, float softness, Color color) 
     for (vec2& p : moved.points) p += offset;
     float soft = std::max(softness * scale_, 1.0f);
     // Centred on the edge: half the blur falls inside, half outside.
-    Rasterise(moved, softness * 0.5f, color, {soft * 0.5f, -soft * 0.5f, -1e30f},
+    Rasterise(moved, softness * 0.5f, color, {soft * 0.5f, -soft * 0.5f, -1e30f, soft},
               [soft](float d) { return SmoothStep01(0.5f - d / soft); });
 }
 

@@ -149,6 +149,7 @@ class Canvas {
         float zeroAbove;  // nothing beyond this distance
         float fullBelow;  // full cover below this distance
         float zeroBelow;  // nothing below this distance (strokes)
+        float ramp;       // how far coverage takes to go from none to full
     };
     template <typename Coverage>
     void Rasterise(const Shape& shape, float pad, const Paint& paint, const Band& band,

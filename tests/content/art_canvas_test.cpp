@@ -72,26 +72,40 @@ TEST(ArtCanvas, FillIsAntiAliasedAndOpaqueInside) {
     EXPECT_NEAR(area, 3.14159265f * 100, 1.5f);
 }
 
-// The block rasteriser must paint exactly what a per-pixel evaluation would.
+// The block rasteriser must paint exactly what a per-pixel evaluation would,
+// for fills and for strokes (wide or thin, whose edges are both sharp).
 TEST(ArtCanvas, BlockRasterMatchesPerPixelCoverage) {
-    std::vector<Shape> shapes = {
-        Shape::Polygon({{5, 60}, {60, 4}, {118, 50}, {90, 120}, {30, 110}, {60, 70}}),
-        Shape::Ellipse({64, 64}, {58, 22}),
-        Shape::Path({{10, 10}, {60, 100}, {120, 30}}, 9),
-        Shape::RoundRect({8, 20}, {120, 100}, 30),
+    struct Case {
+        const char* what;
+        Shape shape;
+        float stroke;  // 0 fills
     };
-    for (std::size_t k = 0; k < shapes.size(); ++k) {
+    const Case cases[] = {
+        {"concave polygon",
+         Shape::Polygon({{5, 60}, {60, 4}, {118, 50}, {90, 120}, {30, 110}, {60, 70}}), 0},
+        {"ellipse", Shape::Ellipse({64, 64}, {58, 22}), 0},
+        {"path", Shape::Path({{10, 10}, {60, 100}, {120, 30}}, 9), 0},
+        {"round rect", Shape::RoundRect({8, 20}, {120, 100}, 30), 0},
+        {"thin ring", Shape::Circle({64, 64}, 40), 3},
+        {"wide ring", Shape::Circle({64, 64}, 40), 20},
+        {"rect outline", Shape::RoundRect({8, 20}, {120, 100}, 12), 10},
+    };
+    for (const Case& k : cases) {
         Canvas c(128, 128);
-        c.Fill(shapes[k], Color::White());
+        if (k.stroke > 0)
+            c.Stroke(k.shape, k.stroke, Color::White());
+        else
+            c.Fill(k.shape, Color::White());
         int mismatches = 0;
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
-                float d = shapes[k].Distance({x + 0.5f, y + 0.5f});
-                float expected = std::clamp(0.5f - d, 0.0f, 1.0f);
+                float d = k.shape.Distance({x + 0.5f, y + 0.5f});
+                float expected = k.stroke > 0 ? k.stroke * 0.5f + 0.5f - std::fabs(d) : 0.5f - d;
+                expected = std::clamp(expected, 0.0f, 1.0f);
                 if (std::fabs(c.Pixel(x, y).a - expected) > 1e-4f) ++mismatches;
             }
         }
-        EXPECT_EQ(mismatches, 0) << "shape " << k;
+        EXPECT_EQ(mismatches, 0) << k.what;
     }
 }
 
