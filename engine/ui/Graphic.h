@@ -1,0 +1,51 @@
+#pragma once
+// Something drawn on a canvas: a colour, a touch-target flag and the draw
+// items it contributes. A disabled graphic, or one on an inactive object, is
+// neither drawn nor hit.
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/UIBehaviour.h"
+
+namespace engine::ui {
+
+class Canvas;
+
+class Graphic : public UIBehaviour {
+public:
+    virtual Color color() const { return color_; }
+    virtual void SetColor(Color c) { color_ = c; }
+    // Whether the pointer can hit this graphic (and so reach its handlers).
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+
+    // A tint multiplied into the colour when drawn; buttons show their
+    // visual states through it. White by default.
+    Color stateTint() const { return stateTint_; }
+    void SetStateTint(Color c) { stateTint_ = c; }
+
+    // The nearest enclosing canvas (on this object or an ancestor), or nullptr.
+    Canvas* canvas() const;
+
+    // True when the screen point (pixels) lies inside the rectangle.
+    virtual bool Raycast(glm::vec2 screenPoint) const;
+
+    // Appends what this graphic draws, with `alpha` (the enclosing canvas
+    // groups' product) multiplied into its colour.
+    virtual void PopulateDrawItems(std::vector<DrawItem>& out, float alpha) const {
+        (void)out;
+        (void)alpha;
+    }
+
+protected:
+    // colour x state tint, alpha multiplied in.
+    Color DrawColor(float alpha) const;
+
+private:
+    Color color_ = Color::White();
+    Color stateTint_ = Color::White();
+    bool raycastTarget_ = true;
+};
+
+}  // namespace engine::ui
