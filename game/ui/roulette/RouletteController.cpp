@@ -1,0 +1,248 @@
+#include "game/ui/roulette/RouletteController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/StackManager.h"
+#include "game/ui/AdService.h"
+
+namespace {
+const std::string kTag = "[RouletteController] ";
+constexpr int kGoldPerStage = 50;
+}  // namespace
+
+// ---- pure parts ----
+
+int RouletteController::ZoneIndex(float x, float left, float right, int zones) {
+    if (zones <= 0) return 0;
+    const float width = (right - left) / static_cast<float>(zones);
+    if (!(width > 0.0f)) return 0;
+    const float raw = std::floor((x - left) / width);
+    if (!(raw >= 0.0f)) return 0;  // also NaN
+    return std::min(static_cast<int>(std::min(raw, static_cast<float>(zones))), zones - 1);
+}
+
+int RouletteController::Payout(float multiplier, int base) {
+    const float product = multiplier * static_cast<float>(base);
+    // Round-to-nearest mode: halves go to the even neighbour.
+    return static_cast<int>(std::nearbyint(product));
+}
+
+std::string RouletteController::FormatAmount(int amount) {
+    const bool negative = amount < 0;
+    // Through long long so that the lowest int has a magnitude.
+    std::string digits = std::to_string(negative ? -static_cast<long long>(amount)
+                                                 : static_cast<long long>(amount));
+    std::string out;
+    const int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[static_cast<std::size_t>(i)]);
+    }
+    return negative ? "-" + out : out;
+}
+
+float RouletteController::CurrentMultiplier() const {
+    if (autoMultipliers.empty()) return 1.0f;
+    const float x = pointer ? pointer->anchoredPosition().x : 0.0f;
+    const int zone = ZoneIndex(x, leftX, rightX, static_cast<int>(autoMultipliers.size()));
+    return autoMultipliers[static_cast<std::size_t>(zone)];
+}
+
+int RouletteController::CurrentPayout() const { return Payout(CurrentMultiplier(), baseAmount); }
+
+// ---- lifecycle ----
+
+void RouletteController::Awake() {
+    engine::Ref<RouletteController> self(this);
+    if (engine::ui::Button* claim = claimButton.get())
+        claim->onClick.AddListener([self] {
+            if (RouletteController* r = self.get()) r->OnClickClaim();
+        });
+    if (engine::ui::Button* skip = nothanksButton.get())
+        skip->onClick.AddListener([self] {
+            if (RouletteController* r = self.get()) r->OnClickNoThanks();
+        });
+}
+
+void RouletteController::OnEnable() {
+    DataManager* store = DataManager::instance.get();
+    baseAmount = store ? store->CurrentStage() * kGoldPerStage : kGoldPerStage;
+    UpdateResultText();
+    SetInteractable(claimButton, true);
+    SetInteractable(nothanksButton, true);
+    nextResultUpdateTime = engine::Time::unscaledTime();
+}
+
+void RouletteController::Update() {
+    if (!pointer || isLocked) return;
+    const float now = engine::Time::unscaledTime();
+    if (now >= nextResultUpdateTime) {
+        nextResultUpdateTime = now + resultUpdateInterval;
+        UpdateResultText();
+    }
+}
+
+void RouletteController::UpdateResultText() {
+    if (engine::ui::Text* label = resultAmountText.get()) label->SetText(FormatAmount(CurrentPayout()));
+}
+
+void RouletteController::SetInteractable(const engine::Ref<engine::ui::Button>& button, bool value) {
+    if (engine::ui::Button* b = button.get()) b->SetInteractable(value);
+}
+
+// ---- the two choices ----
+
+void RouletteController::OnClickClaim() {
+    if (isLocked) return;
+    isLocked = true;
+    SetInteractable(claimButton, false);
+    const int payout = CurrentPayout();
+    CommitRun();
+    if (useRewardedAd) {
+        ShowRewardedAd(payout);
+    } else {
+        GrantPayout(payout);
+        ProcessAfterReward();
+    }
+}
+
+void RouletteController::OnClickNoThanks() {
+    if (isLocked) return;
+    isLocked = true;
+    SetInteractable(claimButton, false);
+    SetInteractable(nothanksButton, false);
+    CommitRun();
+    const int amount = baseAmount;
+    AdService* ads = AdService::Instance();
+    if (ads && ads->CanShowInterstitialAd()) {
+        ads->ShowInterstitialAd();
+        StartCoroutine(WaitForInterstitial(amount));
+        return;
+    }
+    engine::Log::Warning(kTag + "The interstitial ad cannot be shown; granting " +
+                         std::to_string(amount) + " gold without it");
+    GrantPayout(amount);
+    ProcessAfterReward();
+}
+
+void RouletteController::CommitRun() {
+    if (GameManager* manager = engine::GameObject::FindObjectOfType<GameManager>())
+        manager->SaveStackCountsToDataManager();
+    else
+        engine::Log::Warning(kTag + "No GameManager in the scene; the run's characters are not "
+                                    "committed");
+    if (!stackManager) stackManager = engine::GameObject::FindObjectOfType<StackManager>();
+    if (StackManager* stacks = stackManager.get()) stacks->ClearAllStacks();
+}
+
+// ---- rewarded path ----
+
+void RouletteController::ShowRewardedAd(int payout) {
+    pendingPayout = payout;
+    AdService* ads = AdService::Instance();
+    if (!ads) {
+        engine::Log::Warning(kTag + "The ad manager is missing; granting " + std::to_string(payout) +
+                             " gold without an ad");
+        GrantPayout(payout);
+        pendingPayout = 0;
+        ProcessAfterReward();
+        return;
+    }
+    engine::Ref<RouletteController> self(this);
+    ads->AddMethodOnRewardAdComplete([self] {
+        if (RouletteController* r = self.get()) r->OnRewardedAdComplete();
+    });
+    ads->ShowRewardedAd();
+    StartCoroutine(WatchForMissingReward(++rewardAttempt_));
+}
+
+void RouletteController::OnRewardedAdComplete() {
+    if (pendingPayout <= 0) return;
+    const int payout = pendingPayout;
+    pendingPayout = 0;
+    GrantPayout(payout);
+    ProcessAfterReward();
+}
+
+engine::Routine RouletteController::WatchForMissingReward(int attempt) {
+    // While the ad plays the reward may still come; once it has gone (or it
+    // never opened) give the completion a moment, then let the player choose.
+    while (true) {
+        AdService* ads = AdService::Instance();
+        if (!ads || !ads->IsADShowing()) break;
+        co_await engine::NextFrame();
+    }
+    const float until = engine::Time::unscaledTime() + rewardWaitSeconds;
+    co_await engine::NextFrame();
+    while (engine::Time::unscaledTime() < until) co_await engine::NextFrame();
+    if (attempt != rewardAttempt_ || !isLocked || pendingPayout <= 0) co_return;
+    ReleaseAfterMissingReward();
+}
+
+void RouletteController::ReleaseAfterMissingReward() {
+    // The run is already committed and the stack cleared: choosing again
+    // commits nothing twice, and a late completion finds nothing pending.
+    engine::Log::Warning(kTag + "No reward arrived for " + std::to_string(pendingPayout) +
+                         " gold; the roulette is open again");
+    pendingPayout = 0;
+    isLocked = false;
+    SetInteractable(claimButton, true);
+    SetInteractable(nothanksButton, true);
+    nextResultUpdateTime = engine::Time::unscaledTime();
+    UpdateResultText();
+}
+
+// ---- interstitial path ----
+
+engine::Routine RouletteController::WaitForInterstitial(int amount) {
+    AdService* ads = AdService::Instance();
+    if (ads && ads->IsADShowing()) {
+        while (true) {
+            co_await engine::NextFrame();
+            ads = AdService::Instance();
+            if (!ads || !ads->IsADShowing()) break;
+        }
+    }
+    co_await engine::NextFrame();
+    GrantPayout(amount);
+    ProcessAfterReward();
+}
+
+// ---- payout ----
+
+void RouletteController::GrantPayout(int amount) {
+    DataManager* store = DataManager::instance.get();
+    if (!store) return;
+    store->SetGold(store->Gold() + amount);
+}
+
+void RouletteController::ProcessAfterReward() {
+    StartCoroutine(
+        ResetGameStateAfterReward(engine::GameObject::FindObjectOfType<GameManager>()));
+    isLocked = false;
+    SetInteractable(claimButton, true);
+    UpdateResultText();
+}
+
+engine::Routine RouletteController::ResetGameStateAfterReward(engine::Ref<GameManager> manager) {
+    GameManager* flow = manager.get();
+    if (!flow) co_return;
+    const bool gameOver = flow->IsGameOver();
+    if (DataManager* store = DataManager::instance.get()) {
+        if (!gameOver) store->SetCurrentStage(store->CurrentStage() + 1);
+        store->girlChangeCount = 0;
+        store->mapCycle = 0;
+        store->changedCharIdxList.clear();
+    }
+    flow->SetcurrentGameState(GameState::Main);
+    co_await engine::NextFrame();
+}
