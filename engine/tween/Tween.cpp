@@ -13,10 +13,12 @@ namespace {
 
 using Kind = TweenSystem::Kind;
 
-TweenSystem& Sys() { return TweenSystem::Get(); }
+TweenSystem& Sys() {
+    return TweenSystem::Get();
+}
 
-Tween OnTransform(const char* what, TransformTarget target, Kind kind, glm::vec4 to,
-                  float duration, int axis = 0) {
+Tween OnTransform(const char* what, TransformTarget target, Kind kind, glm::vec4 to, float duration,
+                  int axis = 0) {
     if (!target.get()) {
         Log::Warning(std::string("[Tween] ") + what + ": no target transform; nothing tweened");
         return {};
@@ -27,7 +29,8 @@ Tween OnTransform(const char* what, TransformTarget target, Kind kind, glm::vec4
 template <class Access>
 Tween Generic(const char* what, Kind kind, Access access, glm::vec4 to, float duration) {
     if (!access.get || !access.set) {
-        Log::Warning(std::string("[Tween] ") + what + ": missing getter or setter; nothing tweened");
+        Log::Warning(std::string("[Tween] ") + what +
+                     ": missing getter or setter; nothing tweened");
         return {};
     }
     return Sys().CreateGeneric(kind, std::move(access), to, duration);
@@ -37,7 +40,9 @@ Tween Generic(const char* what, Kind kind, Access access, glm::vec4 to, float du
 
 // ---------------------------------------------------------------- handle
 
-bool Tween::IsActive() const { return Sys().Find(*this) != nullptr; }
+bool Tween::IsActive() const {
+    return Sys().Find(*this) != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     const auto* c = Sys().Find(*this);
@@ -119,12 +124,13 @@ Tween& Tween::OnUpdate(std::function<void()> fn) {
 }
 
 Tween& Tween::OnStepComplete(std::function<void()> fn) {
-    Sys().SetHook(*this, &TweenSystem::Hooks::onStepComplete, TweenSystem::kOnStep,
-                  std::move(fn));
+    Sys().SetHook(*this, &TweenSystem::Hooks::onStepComplete, TweenSystem::kOnStep, std::move(fn));
     return *this;
 }
 
-void Tween::Restart() { Sys().Restart(*this); }
+void Tween::Restart() {
+    Sys().Restart(*this);
+}
 
 void Tween::Pause() {
     if (auto* c = Sys().Find(*this)) c->playing = false;
@@ -134,9 +140,13 @@ void Tween::Play() {
     if (auto* c = Sys().Find(*this)) c->playing = true;
 }
 
-void Tween::Complete() { Sys().Complete(*this); }
+void Tween::Complete() {
+    Sys().Complete(*this);
+}
 
-void Tween::Kill(bool complete) { Sys().Kill(*this, complete); }
+void Tween::Kill(bool complete) {
+    Sys().Kill(*this, complete);
+}
 
 // ---------------------------------------------------------------- creators
 
@@ -156,16 +166,16 @@ Tween Tweens::LocalMove(TransformTarget target, glm::vec3 to, float duration) {
     return OnTransform("LocalMove", target, Kind::LocalMove, glm::vec4(to, 0), duration);
 }
 Tween Tweens::LocalMoveX(TransformTarget target, float to, float duration) {
-    return OnTransform("LocalMoveX", target, Kind::LocalMoveAxis, glm::vec4(to, 0, 0, 0),
-                       duration, 0);
+    return OnTransform("LocalMoveX", target, Kind::LocalMoveAxis, glm::vec4(to, 0, 0, 0), duration,
+                       0);
 }
 Tween Tweens::LocalMoveY(TransformTarget target, float to, float duration) {
-    return OnTransform("LocalMoveY", target, Kind::LocalMoveAxis, glm::vec4(to, 0, 0, 0),
-                       duration, 1);
+    return OnTransform("LocalMoveY", target, Kind::LocalMoveAxis, glm::vec4(to, 0, 0, 0), duration,
+                       1);
 }
 Tween Tweens::LocalMoveZ(TransformTarget target, float to, float duration) {
-    return OnTransform("LocalMoveZ", target, Kind::LocalMoveAxis, glm::vec4(to, 0, 0, 0),
-                       duration, 2);
+    return OnTransform("LocalMoveZ", target, Kind::LocalMoveAxis, glm::vec4(to, 0, 0, 0), duration,
+                       2);
 }
 
 Tween Tweens::Rotate(TransformTarget target, glm::vec3 eulerTo, float duration, RotateMode mode) {
@@ -213,8 +223,8 @@ Tween Tweens::ToVec2(std::function<glm::vec2()> getter, std::function<void(glm::
 Tween Tweens::ToVec3(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
                      glm::vec3 to, float duration) {
     return Generic("ToVec3", Kind::Vec3,
-                   TweenSystem::Vec3Access{std::move(getter), std::move(setter)},
-                   glm::vec4(to, 0), duration);
+                   TweenSystem::Vec3Access{std::move(getter), std::move(setter)}, glm::vec4(to, 0),
+                   duration);
 }
 Tween Tweens::ToColor(std::function<Color()> getter, std::function<void(Color)> setter, Color to,
                       float duration) {
@@ -230,12 +240,20 @@ Tween Tweens::Delay(float seconds) {
 int Tweens::Kill(const Object* target, bool complete) {
     return target ? Sys().KillTarget(target->id(), complete) : 0;
 }
-int Tweens::KillId(ObjectId target, bool complete) { return Sys().KillTarget(target, complete); }
-int Tweens::KillAll(bool complete) { return Sys().KillAll(complete); }
+int Tweens::KillId(ObjectId target, bool complete) {
+    return Sys().KillTarget(target, complete);
+}
+int Tweens::KillAll(bool complete) {
+    return Sys().KillAll(complete);
+}
 bool Tweens::IsTweening(const Object* target) {
     return target && Sys().IsTweening(target->id());
 }
-int Tweens::ActiveCount() { return Sys().ActiveCount(); }
-void Tweens::Reserve(int count) { Sys().Reserve(count); }
+int Tweens::ActiveCount() {
+    return Sys().ActiveCount();
+}
+void Tweens::Reserve(int count) {
+    Sys().Reserve(count);
+}
 
 }  // namespace engine

@@ -76,20 +76,20 @@ enum class RotateMode : std::uint8_t {
 
 // Anything that names a transform: a pointer, a reference or a handle.
 class TransformTarget {
-public:
+  public:
     TransformTarget(Transform* t) : transform_(t) {}
     TransformTarget(Transform& t) : transform_(&t) {}
     template <class T, class = std::enable_if_t<std::is_base_of_v<Transform, T>>>
     TransformTarget(const Ref<T>& t) : transform_(t.get()) {}
     Transform* get() const { return transform_; }
 
-private:
+  private:
     Transform* transform_;
 };
 
 // Handle to one tween. Cheap to copy; a default one refers to nothing.
 class Tween {
-public:
+  public:
     Tween() = default;
 
     // True until the tween is killed (also while finished with auto-kill off).
@@ -143,7 +143,7 @@ public:
 
     bool operator==(const Tween&) const = default;
 
-private:
+  private:
     friend class TweenSystem;
     Tween(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
     std::uint32_t index_ = 0;
@@ -154,7 +154,7 @@ private:
 // a speed, after SetSpeedBased) and returns a handle; a missing target or
 // accessor is logged and gives an empty handle.
 class Tweens {
-public:
+  public:
     // World position to `to`.
     static Tween Move(TransformTarget target, glm::vec3 to, float duration);
     // One world axis; the other two are left to whatever else moves them.
@@ -183,8 +183,8 @@ public:
                             int vibrato = 10, float elasticity = 1.0f);
 
     // Any value behind a getter (read once, at the start) and a setter.
-    static Tween ToFloat(std::function<float()> getter, std::function<void(float)> setter,
-                         float to, float duration);
+    static Tween ToFloat(std::function<float()> getter, std::function<void(float)> setter, float to,
+                         float duration);
     static Tween ToVec2(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter,
                         glm::vec2 to, float duration);
     static Tween ToVec3(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,

@@ -45,14 +45,20 @@ float Distance(TweenSystem::Kind kind, glm::vec4 change) {
     switch (kind) {
         case K::MoveAxis:
         case K::LocalMoveAxis:
-        case K::Float: return std::abs(change.x);
-        case K::Vec2: return glm::length(glm::vec2(change));
-        case K::Colour: return glm::length(change);
-        default: return glm::length(glm::vec3(change));
+        case K::Float:
+            return std::abs(change.x);
+        case K::Vec2:
+            return glm::length(glm::vec2(change));
+        case K::Colour:
+            return glm::length(change);
+        default:
+            return glm::length(glm::vec3(change));
     }
 }
 
-Transform* AsTransform(ObjectId id) { return static_cast<Transform*>(Object::Resolve(id)); }
+Transform* AsTransform(ObjectId id) {
+    return static_cast<Transform*>(Object::Resolve(id));
+}
 
 // Callbacks are game code: a throw is logged, never let through the frame.
 void Call(const std::function<void()>& fn) {
@@ -174,8 +180,7 @@ bool TweenSystem::TargetAlive(const Core& c) const {
 
 // ---------------------------------------------------------------- creation
 
-Tween TweenSystem::Create(Kind kind, const Object* target, glm::vec4 to, float duration,
-                          int axis) {
+Tween TweenSystem::Create(Kind kind, const Object* target, glm::vec4 to, float duration, int axis) {
     const std::uint32_t index = Acquire();
     Core& c = core_[index];
     c.kind = kind;
@@ -230,15 +235,30 @@ bool TweenSystem::Capture(std::uint32_t index) {
         Transform* t = AsTransform(c.target);
         if (!t) return false;
         switch (c.kind) {
-            case Kind::Move: start = glm::vec4(t->position(), 0); break;
-            case Kind::LocalMove: start = glm::vec4(t->localPosition(), 0); break;
-            case Kind::MoveAxis: start.x = t->position()[c.axis]; break;
-            case Kind::LocalMoveAxis: start.x = t->localPosition()[c.axis]; break;
-            case Kind::Rotate: start = glm::vec4(t->eulerAngles(), 0); break;
-            case Kind::LocalRotate: start = glm::vec4(t->localEulerAngles(), 0); break;
+            case Kind::Move:
+                start = glm::vec4(t->position(), 0);
+                break;
+            case Kind::LocalMove:
+                start = glm::vec4(t->localPosition(), 0);
+                break;
+            case Kind::MoveAxis:
+                start.x = t->position()[c.axis];
+                break;
+            case Kind::LocalMoveAxis:
+                start.x = t->localPosition()[c.axis];
+                break;
+            case Kind::Rotate:
+                start = glm::vec4(t->eulerAngles(), 0);
+                break;
+            case Kind::LocalRotate:
+                start = glm::vec4(t->localEulerAngles(), 0);
+                break;
             case Kind::Scale:
-            case Kind::Punch: start = glm::vec4(t->localScale(), 0); break;
-            default: break;
+            case Kind::Punch:
+                start = glm::vec4(t->localScale(), 0);
+                break;
+            default:
+                break;
         }
     }
     Core& s = core_[index];  // a getter may have created tweens
@@ -273,7 +293,8 @@ glm::vec4 TweenSystem::ValueAt(const Core& c, int cycle, float progress) const {
 void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
     const Core& c = core_[index];
     switch (c.kind) {
-        case Kind::Delay: return;
+        case Kind::Delay:
+            return;
         case Kind::Float:
         case Kind::Vec2:
         case Kind::Vec3:
@@ -290,13 +311,18 @@ void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
             }
             return;
         }
-        default: break;
+        default:
+            break;
     }
     Transform* t = AsTransform(c.target);
     if (!t) return;
     switch (c.kind) {
-        case Kind::Move: t->SetPosition(glm::vec3(v)); break;
-        case Kind::LocalMove: t->SetLocalPosition(glm::vec3(v)); break;
+        case Kind::Move:
+            t->SetPosition(glm::vec3(v));
+            break;
+        case Kind::LocalMove:
+            t->SetLocalPosition(glm::vec3(v));
+            break;
         case Kind::MoveAxis: {
             glm::vec3 p = t->position();
             p[c.axis] = v.x;
@@ -309,11 +335,18 @@ void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
             t->SetLocalPosition(p);
             break;
         }
-        case Kind::Rotate: t->SetEulerAngles(glm::vec3(v)); break;
-        case Kind::LocalRotate: t->SetLocalEulerAngles(glm::vec3(v)); break;
+        case Kind::Rotate:
+            t->SetEulerAngles(glm::vec3(v));
+            break;
+        case Kind::LocalRotate:
+            t->SetLocalEulerAngles(glm::vec3(v));
+            break;
         case Kind::Scale:
-        case Kind::Punch: t->SetLocalScale(glm::vec3(v)); break;
-        default: break;
+        case Kind::Punch:
+            t->SetLocalScale(glm::vec3(v));
+            break;
+        default:
+            break;
     }
 }
 

@@ -19,7 +19,7 @@
 namespace engine {
 
 class TweenSystem {
-public:
+  public:
     // The process-wide pool; registers its frame update and reset handler on first use.
     static TweenSystem& Get();
 
@@ -123,7 +123,7 @@ public:
     int ActiveCount() const { return live_; }
     void Reserve(int count);
 
-private:
+  private:
     TweenSystem() = default;
     struct Entry {
         std::uint32_t index;
