@@ -20,6 +20,8 @@ std::atomic<long> gAllocations{0};
 
 }  // namespace
 
+// GCC pairs the malloc below with the global delete and warns; the pair is ours and matched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     ++gAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -31,20 +33,16 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 using namespace engine;
 
-class Spinner : public Component {
-public:
-    float angle = 0;
-
-protected:
-    void Update() override { angle += 0.5f; }
-};
-
-// The same work without the engine: a plain loop of virtual calls.
+// The baseline's interface: a plain virtual call, no engine in between.
 struct PlainBase {
     virtual ~PlainBase() = default;
     virtual void Update() = 0;
 };
-struct PlainSpinner : PlainBase {
+
+// One override serves both: the engine calls it as a component hook, the
+// baseline through PlainBase, on the very same objects and memory.
+class Spinner : public Component, public PlainBase {
+public:
     float angle = 0;
     void Update() override { angle += 0.5f; }
 };
@@ -55,18 +53,22 @@ void BM_FrameDispatch(benchmark::State& state) {
     RunFrames(1);
     for (auto _ : state) World::Get().Tick(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
     World::Get().Reset();
 }
-BENCHMARK(BM_FrameDispatch)->RangeMultiplier(10)->Range(100, 100000);
+BENCHMARK(BM_FrameDispatch)->RangeMultiplier(10)->Range(100, 100000)->Complexity();
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<PlainSpinner>());
+    World::Get().Reset();
+    std::vector<PlainBase*> objects;
+    for (int i = 0; i < state.range(0); ++i)
+        objects.push_back(GameObject::Create("s")->AddComponent<Spinner>());
     for (auto _ : state) {
-        for (auto& o : objects) o->Update();
+        for (PlainBase* o : objects) o->Update();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    World::Get().Reset();
 }
 BENCHMARK(BM_PlainVirtualLoop)->RangeMultiplier(10)->Range(100, 100000);
 

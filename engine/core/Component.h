@@ -1,6 +1,7 @@
 #pragma once
 // The base of every behaviour. A component lives on one GameObject; the world
 // calls its hooks in the frame order of the engine (see World.h).
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -54,11 +55,14 @@ protected:
     // Called once, before the first Update, after every component created with it has woken.
     virtual void Start() {}
     // Called every frame while active and enabled.
-    virtual void Update() {}
+    // The base versions of the three per-frame hooks run only for components
+    // that do not override them; they mark the hook so the loop skips it from
+    // then on, which keeps a frame's cost to the hooks that do something.
+    virtual void Update() { skipHooks_ |= kSkipUpdate; }
     // Called every frame after all Updates, routines and tweens.
-    virtual void LateUpdate() {}
+    virtual void LateUpdate() { skipHooks_ |= kSkipLateUpdate; }
     // Called every fixed step (50 Hz of scaled time).
-    virtual void FixedUpdate() {}
+    virtual void FixedUpdate() { skipHooks_ |= kSkipFixedUpdate; }
     // Called whenever the component stops being enabled and active.
     virtual void OnDisable() {}
     // Called once, when the component or its object is destroyed at the end of a frame.
@@ -82,7 +86,16 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    bool objectActive_ = true;  // copy of the object's active-in-hierarchy, read per frame
     bool updatable_ = true;  // false for components the frame loop skips (transforms)
+    // Bit i: the world's hook list i (Update, LateUpdate, FixedUpdate) found
+    // the hook not overridden.
+    static constexpr std::uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipFixedUpdate = 4;
+    std::uint8_t skipHooks_ = 0;
+    // Indices in the world's lists, so removal is O(1).
+    std::size_t updateSlot_ = SIZE_MAX;
+    std::size_t hookSlot_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    std::size_t colliderSlot_ = SIZE_MAX;
 };
 
 }  // namespace engine

@@ -30,11 +30,13 @@ void GameObject::SetActive(bool value) { World::Get().SetActive(*this, value); }
 
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
+    c->objectActive_ = activeInHierarchy_;
     World::Get().OnComponentAdded(c);
 }
 
 void GameObject::RecomputeActive(bool parentActive) {
     activeInHierarchy_ = parentActive && activeSelf_;
+    for (const auto& c : components_) c->objectActive_ = activeInHierarchy_;
     for (Transform* child : transform_->children())
         child->gameObject().RecomputeActive(activeInHierarchy_);
 }

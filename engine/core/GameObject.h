@@ -95,6 +95,7 @@ private:
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
     int sceneIndex_ = 0;
+    std::size_t worldSlot_ = 0;  // index in the world's object list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -52,14 +52,25 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
     object->transform_ = t;
     t->gameObject_ = object;
     t->awoken_ = t->started_ = true;
+    object->worldSlot_ = objects_.size();
     objects_.push_back(object);
     if (parent) t->SetParent(parent, false);
     return object;
 }
 
 void World::OnComponentAdded(Component* c) {
-    if (auto* col = dynamic_cast<Collider*>(c)) colliders_.push_back(col);
-    if (c->updatable_) components_.push_back(c);
+    if (auto* col = dynamic_cast<Collider*>(c)) {
+        c->colliderSlot_ = colliders_.size();
+        colliders_.push_back(col);
+    }
+    if (c->updatable_) {
+        c->updateSlot_ = components_.size();
+        components_.push_back(c);
+        for (int h = 0; h < kHookLists; ++h) {
+            c->hookSlot_[h] = hooks_[h].size();
+            hooks_[h].push_back(c);
+        }
+    }
     if (buildDepth_ > 0)
         pendingWake_.push_back(c->id());
     else
@@ -207,13 +218,10 @@ void World::DestroyNow(GameObject* object) {
         GameObject* o = *it;
         for (auto& c : o->components_) {
             c->destroyed_ = true;
-            std::replace(components_.begin(), components_.end(), c.get(),
-                         static_cast<Component*>(nullptr));
-            if (auto* col = dynamic_cast<Collider*>(c.get()))
-                std::replace(colliders_.begin(), colliders_.end(), col,
-                             static_cast<Collider*>(nullptr));
+            Unlist(c.get());
         }
-        std::replace(objects_.begin(), objects_.end(), o, static_cast<GameObject*>(nullptr));
+        if (o->worldSlot_ < objects_.size() && objects_[o->worldSlot_] == o)
+            objects_[o->worldSlot_] = nullptr;
         o->transform_->children_.clear();
         o->transform_->parent_ = nullptr;
         delete o;
@@ -229,9 +237,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     if (!ref) return;
     c->destroyed_ = true;
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    if (auto* col = dynamic_cast<Collider*>(c))
-        std::replace(colliders_.begin(), colliders_.end(), col, static_cast<Collider*>(nullptr));
+    Unlist(c);
     auto& list = c->gameObject_->components_;
     std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     listsDirty_ = true;
@@ -265,11 +271,29 @@ void World::FlushDestroys() {
     CompactLists();
 }
 
+void World::Unlist(Component* c) {
+    if (c->updateSlot_ < components_.size() && components_[c->updateSlot_] == c)
+        components_[c->updateSlot_] = nullptr;
+    for (int h = 0; h < kHookLists; ++h)
+        if (c->hookSlot_[h] < hooks_[h].size() && hooks_[h][c->hookSlot_[h]] == c)
+            hooks_[h][c->hookSlot_[h]] = nullptr;
+    if (c->colliderSlot_ < colliders_.size() &&
+        static_cast<Component*>(colliders_[c->colliderSlot_]) == c)
+        colliders_[c->colliderSlot_] = nullptr;
+}
+
 void World::CompactLists() {
     if (!listsDirty_) return;
     std::erase(objects_, nullptr);
     std::erase(components_, nullptr);
     std::erase(colliders_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateSlot_ = i;
+    for (int h = 0; h < kHookLists; ++h) {
+        std::erase(hooks_[h], nullptr);
+        for (std::size_t i = 0; i < hooks_[h].size(); ++i) hooks_[h][i]->hookSlot_[h] = i;
+    }
+    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->colliderSlot_ = i;
     listsDirty_ = false;
 }
 
@@ -332,16 +356,34 @@ void World::FixedSteps() {
         }
         fixedAccumulator_ -= step;
         Time::SetInFixedStep(true);
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
-                c->FixedUpdate();
-        }
+        RunHook(kFixedUpdateHook);
         physics_->Step();
         Time::AdvanceFixed();
         routines_.ResumeFixedUpdate();
         Time::SetInFixedStep(false);
+    }
+}
+
+void World::RunHook(HookList list) {
+    std::vector<Component*>& hooks = hooks_[list];
+    const auto skip = static_cast<std::uint8_t>(1u << list);
+    // Components added by a hook wait for the next frame (they have not started).
+    const std::size_t n = hooks.size();
+    constexpr std::size_t kAhead = 8;  // components live apart in memory: fetch early
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && hooks[i + kAhead]) __builtin_prefetch(hooks[i + kAhead]);
+        Component* c = hooks[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
+        switch (list) {
+            case kUpdateHook: c->Update(); break;
+            case kLateUpdateHook: c->LateUpdate(); break;
+            default: c->FixedUpdate(); break;
+        }
+        if ((c->skipHooks_ & skip) && hooks[i] == c) {
+            hooks[i] = nullptr;
+            c->hookSlot_[list] = SIZE_MAX;
+            listsDirty_ = true;
+        }
     }
 }
 
@@ -353,23 +395,10 @@ void World::Tick(float unscaledSeconds) {
     FixedSteps();
     RunStarts();
     RunSystems(SystemPhase::BeforeUpdate);
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->Update();
-        }
-    }
+    RunHook(kUpdateHook);
     routines_.ResumeFrameWaits();
     RunSystems(SystemPhase::AfterRoutines);
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
-                c->LateUpdate();
-        }
-    }
+    RunHook(kLateUpdateHook);
     RunSystems(SystemPhase::Render);
     routines_.ResumeEndOfFrame();
     FlushDestroys();
@@ -390,6 +419,7 @@ void World::Reset() {
     physics_->Clear();
     objects_.clear();
     components_.clear();
+    for (auto& hooks : hooks_) hooks.clear();
     colliders_.clear();
     pendingStart_.clear();
     pendingWake_.clear();

@@ -6,6 +6,7 @@
 //   Start for new components -> Update -> timed routines (frame, seconds,
 //   conditions) -> tweens and other late systems -> LateUpdate -> render ->
 //   end-of-frame waits -> destroys and scene switches.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,12 +91,19 @@ private:
     void RunStarts();
     void RunSystems(SystemPhase phase);
     void FixedSteps();
+    // True when the component takes this per-frame hook now.
+    // The per-frame hooks, each with its own list so that components that do
+    // not override a hook stop costing anything for it after one call.
+    enum HookList { kUpdateHook, kLateUpdateHook, kFixedUpdateHook, kHookLists };
+    void RunHook(HookList list);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
+    void Unlist(Component* c);
     void CompactLists();
 
     std::vector<GameObject*> objects_;                // creation order; owned here
     std::vector<Component*> components_;              // creation order, updatable ones
+    std::vector<Component*> hooks_[kHookLists];       // creation order, by hook
     std::vector<Collider*> colliders_;
     std::vector<ObjectId> pendingStart_;
     std::vector<ObjectId> pendingWake_;               // created inside a BuildScope

@@ -27,7 +27,11 @@ constexpr int kSchemaVersion = 1;
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
 std::string Quote(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
+    // Built by appending: GCC 12 warns falsely on "literal" + std::string at -O2.
+    std::string quoted;
+    quoted.reserve(key.size() + 2);
+    quoted.append(1, '"').append(key).append(1, '"');
+    return quoted;
 }
 
 std::string Timestamp() {
