@@ -1,0 +1,133 @@
+#include "app/lib/window/WindowDriver.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "app/lib/window/AdOverlay.h"
+#include "app/lib/window/FrameTimer.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/gl/GlRenderer.h"
+#include "engine/gl/Png.h"
+#include "engine/gl/Window.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/DrawList.h"
+#include "sdk/ad/SimulatedAdNetwork.h"
+
+namespace app {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+AdOverlay CurrentOverlay(glm::ivec2 size) {
+    auto network = sdk::SimulatedAdNetwork::Current();
+    if (!network) return {};
+    return LayoutAdOverlay(network->ShownAd(), network->Banner(), size.x, size.y);
+}
+
+void DrawFrame(engine::gl::GlRenderer& renderer, glm::ivec2 size) {
+    std::vector<engine::ui::DrawItem> items = engine::ui::CollectDrawList();
+    AdOverlay overlay = CurrentOverlay(size);
+    items.insert(items.end(), std::make_move_iterator(overlay.items.begin()),
+                 std::make_move_iterator(overlay.items.end()));
+    renderer.RenderFrame(size.x, size.y, items);
+}
+}  // namespace
+
+std::string FrameTimer::Summary() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "Average frame time: %.2f ms over %ld frames", average_,
+                  frames_);
+    return text;
+}
+
+int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& beforeFrame) {
+    engine::gl::Window window;
+    engine::gl::WindowOptions options;
+    options.width = config.width;
+    options.height = config.height;
+    std::string why;
+    if (!window.Open(options, why)) {
+        engine::Log::Error("Window: " + why + "; cannot run in a window");
+        return kWindowUnavailable;
+    }
+    engine::gl::GlRenderer renderer;
+    if (!renderer.Init()) {
+        engine::Log::Error(
+            "Window: the renderer cannot run on this OpenGL; cannot run in a window");
+        return kWindowUnavailable;
+    }
+
+    // Pointers pressed before a full-screen ad opened still get their release,
+    // so nothing in the game stays held down.
+    std::set<std::pair<bool, int>> pressed;
+    auto filter = [&](const engine::gl::PointerEvent& e) {
+        const std::pair<bool, int> key{e.touch, e.id};
+        const AdOverlay overlay = CurrentOverlay(window.drawableSize());
+        if (overlay.blocksInput) {
+            if (e.kind == engine::gl::PointerEvent::Kind::Down && overlay.HitsClose(e.position))
+                if (auto network = sdk::SimulatedAdNetwork::Current()) network->CloseShownAd();
+            if (e.kind == engine::gl::PointerEvent::Kind::Up && pressed.erase(key)) return false;
+            return true;
+        }
+        if (e.kind == engine::gl::PointerEvent::Kind::Down) pressed.insert(key);
+        if (e.kind == engine::gl::PointerEvent::Kind::Up) pressed.erase(key);
+        return false;
+    };
+
+    FrameTimer timer;
+    auto targetSeconds = [] {
+        const int fps = engine::Application::targetFrameRate();
+        return 1.0 / double(fps > 0 ? fps : 60);
+    };
+    double delta = targetSeconds();
+    long frame = 0;
+    while (config.frames < 0 || frame < config.frames) {
+        const Clock::time_point start = Clock::now();
+        window.PumpEvents(filter);
+        if (engine::Application::quitRequested()) break;
+        ++frame;
+        if (beforeFrame && !beforeFrame(frame)) break;
+        window.UpdateScreen();
+        engine::World::Get().Tick(float(std::min(delta, 0.1)));
+        const glm::ivec2 size = window.drawableSize();
+        if (size.x > 0 && size.y > 0) {
+            DrawFrame(renderer, size);
+            renderer.EndFrame();
+        }
+        timer.Add(Seconds(Clock::now() - start) * 1000.0);
+        window.Swap();
+        // Sleep off what is left of the frame's budget (vsync may already have).
+        const double left = targetSeconds() - Seconds(Clock::now() - start);
+        if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
+        delta = Seconds(Clock::now() - start);
+        if (engine::Application::quitRequested()) break;
+    }
+
+    int code = kWindowOk;
+    if (!config.screenshotFile.empty()) {
+        // The final state drawn once more, read before it is shown.
+        const glm::ivec2 size = window.drawableSize();
+        DrawFrame(renderer, size);
+        std::string error;
+        if (!engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y), config.screenshotFile,
+                                  &error)) {
+            engine::Log::Error("Window: screenshot not written: " + error);
+            code = kWindowScreenshotFailed;
+        } else {
+            engine::Log::Info("Window: screenshot written to " + config.screenshotFile);
+        }
+    }
+    engine::Log::Info(timer.Summary());
+    return code;
+}
+
+}  // namespace app

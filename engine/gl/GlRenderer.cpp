@@ -1,0 +1,494 @@
+#include "engine/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace engine::gl {
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    // Fully clear texels leave depth and colour alone.
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+int errorLines = 0;
+
+glm::vec4 Vec(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+GLuint Compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error(std::string("GlRenderer: shader did not compile: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void Push(std::vector<Vertex>& out, const glm::vec3 (&p)[4], const glm::vec2 (&uv)[4],
+          glm::vec4 color) {
+    // Corners in order top-left, top-right, bottom-right, bottom-left.
+    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({p[i], uv[i], color});
+}
+
+// One face: centre, half axes along its right and up, texture 0..1 (v up).
+void Face(const glm::mat4& model, glm::vec3 c, glm::vec3 right, glm::vec3 up, glm::vec4 color,
+          glm::vec2 uvScale, glm::vec2 uvOffset, std::vector<Vertex>& out) {
+    auto world = [&](glm::vec3 p) { return glm::vec3(model * glm::vec4(p, 1.0f)); };
+    const glm::vec3 p[4] = {world(c - right + up), world(c + right + up), world(c + right - up),
+                            world(c - right - up)};
+    auto tex = [&](float u, float v) {
+        const glm::vec2 t = glm::vec2(u, v) * uvScale + uvOffset;
+        return glm::vec2(t.x, 1.0f - t.y);
+    };
+    const glm::vec2 uv[4] = {tex(0, 1), tex(1, 1), tex(1, 0), tex(0, 0)};
+    Push(out, p, uv, color);
+}
+
+}  // namespace
+
+bool CheckGlErrors(std::string_view where) {
+    bool clean = true;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        clean = false;
+        if (errorLines < 20) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04x", e);
+            Log::Error("GlRenderer: GL error " + std::string(code) + " during " +
+                       std::string(where));
+            ++errorLines;
+        }
+    }
+    return clean;
+}
+
+float FaceShade(glm::vec3 n) {
+    const float len = glm::length(n);
+    if (len <= 0.0f) return 1.0f;
+    n /= len;
+    return std::clamp(0.8f + 0.2f * n.y - 0.05f * n.z, 0.0f, 1.0f);
+}
+
+namespace mesh {
+
+void Box(const glm::mat4& model, glm::vec3 c, glm::vec3 size, glm::vec4 color, glm::vec2 uvScale,
+         glm::vec2 uvOffset, std::vector<Vertex>& out) {
+    const glm::vec3 h = size * 0.5f;
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+    struct F {
+        glm::vec3 normal, right, up;
+    };
+    const F faces[6] = {
+        {{0, 0, -1}, {h.x, 0, 0}, {0, h.y, 0}},   // front, towards the camera
+        {{0, 0, 1}, {-h.x, 0, 0}, {0, h.y, 0}},   // back
+        {{1, 0, 0}, {0, 0, h.z}, {0, h.y, 0}},    // right
+        {{-1, 0, 0}, {0, 0, -h.z}, {0, h.y, 0}},  // left
+        {{0, 1, 0}, {h.x, 0, 0}, {0, 0, h.z}},    // top
+        {{0, -1, 0}, {h.x, 0, 0}, {0, 0, -h.z}},  // bottom
+    };
+    for (const F& f : faces) {
+        const float shade = FaceShade(normalMatrix * f.normal);
+        const glm::vec4 shaded(glm::vec3(color) * shade, color.a);
+        Face(model, c + f.normal * h, f.right, f.up, shaded, uvScale, uvOffset, out);
+    }
+}
+
+void Quad(const glm::mat4& model, glm::vec3 c, glm::vec2 size, glm::vec4 color, glm::vec2 uvScale,
+          glm::vec2 uvOffset, std::vector<Vertex>& out) {
+    Face(model, c, {size.x * 0.5f, 0, 0}, {0, size.y * 0.5f, 0}, color, uvScale, uvOffset, out);
+}
+
+void Rect(const glm::mat4& model, glm::vec2 min, glm::vec2 max, glm::vec4 uv, glm::vec4 color,
+          std::vector<Vertex>& out) {
+    auto world = [&](float x, float y) { return glm::vec3(model * glm::vec4(x, y, 0, 1)); };
+    const glm::vec3 p[4] = {world(min.x, max.y), world(max.x, max.y), world(max.x, min.y),
+                            world(min.x, min.y)};
+    const glm::vec2 t[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+    Push(out, p, t, color);
+}
+
+void Strip(const std::vector<glm::vec3>& points, glm::vec3 eye, float startWidth, float endWidth,
+           glm::vec4 startColor, glm::vec4 endColor, std::vector<Vertex>& out) {
+    const std::size_t n = points.size();
+    if (n < 2) return;
+    std::vector<float> along(n, 0.0f);
+    for (std::size_t i = 1; i < n; ++i)
+        along[i] = along[i - 1] + glm::length(points[i] - points[i - 1]);
+    const float total = along.back();
+    std::vector<glm::vec3> left(n), right(n);
+    std::vector<glm::vec4> colors(n);
+    glm::vec3 lastSide(1, 0, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 tangent = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
+        glm::vec3 side = glm::cross(tangent, points[i] - eye);
+        // Looking straight down the line: keep the previous side.
+        side = glm::length(side) > 1e-6f ? glm::normalize(side) : lastSide;
+        lastSide = side;
+        const float f = total > 0 ? along[i] / total : float(i) / float(n - 1);
+        const float width = startWidth + (endWidth - startWidth) * f;
+        left[i] = points[i] - side * (width * 0.5f);
+        right[i] = points[i] + side * (width * 0.5f);
+        colors[i] = startColor + (endColor - startColor) * f;
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const float u0 = total > 0 ? along[i] / total : 0,
+                    u1 = total > 0 ? along[i + 1] / total : 1;
+        const Vertex a{left[i], {u0, 0}, colors[i]}, b{left[i + 1], {u1, 0}, colors[i + 1]};
+        const Vertex c{right[i + 1], {u1, 1}, colors[i + 1]}, d{right[i], {u0, 1}, colors[i]};
+        for (const Vertex& v : {a, b, c, a, c, d}) out.push_back(v);
+    }
+}
+
+}  // namespace mesh
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (!program_) return;
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+bool GlRenderer::Init() {
+    if (program_) return true;
+    CheckGlErrors("start-up");
+    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Log::Error(std::string("GlRenderer: shader did not link: ") + log);
+        glDeleteProgram(program);
+        return false;
+    }
+    program_ = program;
+    mvpLocation_ = glGetUniformLocation(program_, "uMvp");
+    samplerLocation_ = glGetUniformLocation(program_, "uTexture");
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (!CheckGlErrors("renderer set-up")) {
+        Log::Error("GlRenderer: the GL context cannot run the renderer");
+        return false;
+    }
+    return true;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+    if (!texture) return white_;
+    GpuTexture& entry = textures_[texture.get()];
+    if (!entry.id) glGenTextures(1, &entry.id);
+    // A different owner at the same address is a new texture.
+    if (entry.owner.lock() != texture || entry.version != texture->version()) {
+        glBindTexture(GL_TEXTURE_2D, entry.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->pixels().data());
+        const GLint wrap = texture->wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        entry.owner = texture;
+        entry.version = texture->version();
+    }
+    return entry.id;
+}
+
+void GlRenderer::Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp) {
+    if (vertices.empty()) return;
+    glUseProgram(program_);
+    glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniform1i(samplerLocation_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    ++drawCalls_;
+}
+
+void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
+                                std::shared_ptr<const Texture>& texture) {
+    const Material& m = r.material();
+    const glm::mat4 model = r.transform().localToWorldMatrix();
+    if (auto* box = dynamic_cast<const MeshRenderer*>(&r)) {
+        texture = m.texture;
+        if (box->shape() == MeshShape::Box)
+            mesh::Box(model, box->center(), box->size(), Vec(m.color), m.textureScale,
+                      m.textureOffset, out);
+        else
+            mesh::Quad(model, box->center(), glm::vec2(box->size()), Vec(m.color), m.textureScale,
+                       m.textureOffset, out);
+    } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(&r)) {
+        const SpritePtr& s = sprite->sprite();
+        if (!s || !s->texture()) return;
+        texture = s->texture();
+        const glm::vec2 size = s->boundsSize();
+        const glm::vec2 min = -s->pivot() * size;
+        const PixelRect& px = s->rect();
+        const float w = float(texture->width()), h = float(texture->height());
+        glm::vec4 uv(px.x / w, px.y / h, (px.x + px.width) / w, (px.y + px.height) / h);
+        if (sprite->flipX()) std::swap(uv.x, uv.z);
+        if (sprite->flipY()) std::swap(uv.y, uv.w);
+        mesh::Rect(model, min, min + size, uv, Vec(sprite->color()) * Vec(m.color), out);
+    } else if (auto* line = dynamic_cast<const LineRenderer*>(&r)) {
+        std::vector<glm::vec3> points;
+        for (int i = 0; i < line->positionCount(); ++i) points.push_back(line->WorldPosition(i));
+        texture = m.texture;
+        mesh::Strip(points, camera.transform().position(), line->startWidth(), line->endWidth(),
+                    Vec(line->startColor()) * Vec(m.color), Vec(line->endColor()) * Vec(m.color),
+                    out);
+    } else if (auto* label = dynamic_cast<const TextMesh*>(&r)) {
+        TextStyle style;
+        style.pixelSize = kLabelPixels;
+        style.bold = label->bold();
+        style.lineAlign = label->alignment() == TextAlignment::Left    ? 0
+                          : label->alignment() == TextAlignment::Right ? 2
+                                                                       : 1;
+        style.color = label->color();
+        style.outline = label->outlineColor();
+        const TextImage* image = text_.Render(label->text(), style);
+        if (!image) return;
+        texture = image->texture;
+        const float scale = label->fontSize() / image->lineHeight;
+        const glm::vec2 size(float(texture->width()) * scale, float(texture->height()) * scale);
+        const float left = label->alignment() == TextAlignment::Left    ? 0.0f
+                           : label->alignment() == TextAlignment::Right ? -size.x
+                                                                        : -size.x * 0.5f;
+        const glm::vec4 tint =
+            style.hasOutline() ? glm::vec4(1, 1, 1, label->color().a) : Vec(label->color());
+        mesh::Rect(model, {left, -size.y * 0.5f}, {left + size.x, size.y * 0.5f}, {0, 0, 1, 1},
+                   tint * Vec(m.color), out);
+    }
+}
+
+void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
+    if (!program_) return;
+    glViewport(0, 0, width, height);
+    const Color bg = camera ? camera->backgroundColor() : Color::Black();
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) return;
+    const glm::mat4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    const glm::vec3 eye = camera->transform().position();
+    const glm::vec3 forward = camera->transform().forward();
+
+    std::vector<Vertex> opaque;
+    std::vector<Item> seeThrough;
+    const auto& all = Renderer::All();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Renderer* r = all[i];
+        if (!r->isActiveAndEnabled()) continue;
+        auto* mesh = dynamic_cast<const MeshRenderer*>(r);
+        if (mesh && !r->material().texture && r->material().color.a >= 1.0f) {
+            std::shared_ptr<const Texture> unused;
+            AppendRenderer(*r, *camera, opaque, unused);
+            continue;
+        }
+        const Bounds b = r->bounds();
+        const float distance = glm::dot((b.min + b.max) * 0.5f - eye, forward);
+        seeThrough.push_back({r, distance, r->sortingOrder(), i});
+    }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    Draw(opaque, white_, viewProjection);
+
+    // Sorting order first, then far to near; ties keep creation order.
+    std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.distance > b.distance;
+    });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::vector<Vertex> batch;
+    GLuint batchTexture = 0;
+    for (const Item& item : seeThrough) {
+        std::vector<Vertex> vertices;
+        std::shared_ptr<const Texture> texture;
+        AppendRenderer(*item.renderer, *camera, vertices, texture);
+        if (vertices.empty()) continue;
+        const GLuint id = TextureFor(texture);
+        if (id != batchTexture && !batch.empty()) {
+            Draw(batch, batchTexture, viewProjection);
+            batch.clear();
+        }
+        batchTexture = id;
+        batch.insert(batch.end(), vertices.begin(), vertices.end());
+    }
+    Draw(batch, batchTexture, viewProjection);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int width, int height) {
+    if (!program_ || items.empty()) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const glm::mat4 mvp = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
+    const glm::mat4 identity(1.0f);
+    std::vector<Vertex> batch;
+    GLuint batchTexture = 0;
+    for (const ui::DrawItem& item : items) {
+        std::vector<Vertex> vertices;
+        std::shared_ptr<const Texture> texture;
+        if (item.kind == ui::DrawItem::Kind::Quad) {
+            texture = item.texture;
+            // v up in the item; t down in GL's copy of the picture.
+            const glm::vec4 uv(item.uvMin.x, 1.0f - item.uvMax.y, item.uvMax.x,
+                               1.0f - item.uvMin.y);
+            mesh::Rect(identity, item.position, item.position + item.size, uv, Vec(item.color),
+                       vertices);
+        } else {
+            TextStyle style;
+            style.pixelSize = std::max(1, int(std::lround(item.fontSize)));
+            const int column = int(item.align) % 3;
+            style.lineAlign = column;
+            const TextImage* image = text_.Render(item.text, style);
+            if (!image) continue;
+            texture = image->texture;
+            const glm::vec2 size(texture->width(), texture->height());
+            const int row = int(item.align) / 3;  // 0 upper, 1 middle, 2 lower
+            glm::vec2 at = item.position;
+            at.x += column == 0   ? 0.0f
+                    : column == 1 ? (item.size.x - size.x) * 0.5f
+                                  : item.size.x - size.x;
+            at.y += row == 2   ? 0.0f
+                    : row == 1 ? (item.size.y - size.y) * 0.5f
+                               : item.size.y - size.y;
+            // Whole pixels keep glyphs sharp.
+            at = glm::floor(at + 0.5f);
+            mesh::Rect(identity, at, at + size, {0, 0, 1, 1}, Vec(item.color), vertices);
+        }
+        const GLuint id = TextureFor(texture);
+        if (id != batchTexture && !batch.empty()) {
+            Draw(batch, batchTexture, mvp);
+            batch.clear();
+        }
+        batchTexture = id;
+        batch.insert(batch.end(), vertices.begin(), vertices.end());
+    }
+    Draw(batch, batchTexture, mvp);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::RenderFrame(int width, int height,
+                             const std::vector<ui::DrawItem>& interfaceItems) {
+    drawCalls_ = 0;
+    RenderScene(Camera::main(), width, height);
+    RenderInterface(interfaceItems, width, height);
+    CheckGlErrors("drawing a frame");
+}
+
+std::shared_ptr<Texture> GlRenderer::ReadPixels(int width, int height) {
+    auto image = std::make_shared<Texture>(width, height, "screenshot");
+    if (!program_) return image;
+    glFinish();
+    std::vector<std::uint8_t> rows(std::size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    CheckGlErrors("reading the frame");
+    auto& pixels = image->MutablePixels();
+    const std::size_t stride = std::size_t(width) * 4;
+    // GL's row 0 is the bottom one.
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.data() + std::size_t(height - 1 - y) * stride, stride,
+                    pixels.data() + std::size_t(y) * stride);
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return image;
+}
+
+void GlRenderer::EndFrame() {
+    text_.EndFrame();
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,109 @@
+#pragma once
+// Draws the scene's renderers from a camera, then the interface, with one
+// small shader. Opaque boxes first with depth writes, then everything
+// see-through (sprites, lines, labels, tinted or textured meshes) back to
+// front, then the interface in screen pixels. Needs a current GL 3.3 context.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/gl/Gl.h"
+#include "engine/gl/TextRaster.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/DrawList.h"
+
+namespace engine::gl {
+
+struct Vertex {
+    glm::vec3 position;
+    glm::vec2 uv;  // GL texture space: t = 0 is the picture's top row
+    glm::vec4 color;
+};
+
+// Brightness of a box face by its world normal: tops full, fronts a little
+// darker, sides and bottoms darker still, so boxes read as solid.
+float FaceShade(glm::vec3 worldNormal);
+
+class GlRenderer {
+  public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shader and makes the buffers; false (logged) when the
+    // current context cannot run them.
+    bool Init();
+    bool ready() const { return program_ != 0; }
+
+    // The whole frame into a width x height viewport: the main camera's view
+    // (black without one), then `overlay` items on top of the interface.
+    void RenderFrame(int width, int height, const std::vector<ui::DrawItem>& interfaceItems);
+    // Clears to the camera's background and draws every active renderer.
+    void RenderScene(const Camera* camera, int width, int height);
+    // Screen-pixel items (origin bottom-left), in order, over whatever is drawn.
+    void RenderInterface(const std::vector<ui::DrawItem>& items, int width, int height);
+    // The current framebuffer as an opaque texture, row 0 at the top.
+    std::shared_ptr<Texture> ReadPixels(int width, int height);
+    // Drops GPU copies of textures nobody holds any more and stale text.
+    void EndFrame();
+
+    TextRaster& text() { return text_; }
+    int drawCalls() const { return drawCalls_; }
+    std::size_t uploadedTextures() const { return textures_.size(); }
+
+    // Text items' pixel size as drawn; 3D labels are rasterised at this size.
+    static constexpr int kLabelPixels = 64;
+
+  private:
+    struct GpuTexture {
+        GLuint id = 0;
+        std::uint64_t version = 0;
+        std::weak_ptr<const Texture> owner;
+    };
+    struct Item {  // one see-through renderer, for sorting
+        const Renderer* renderer;
+        float distance;
+        int order;
+        std::size_t index;
+    };
+
+    GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+    void Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp);
+    void AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
+                        std::shared_ptr<const Texture>& texture);
+    void DrawInterfaceText(const ui::DrawItem& item, const glm::mat4& mvp);
+
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    GLint mvpLocation_ = -1, samplerLocation_ = -1;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    TextRaster text_;
+    int drawCalls_ = 0;
+    int errorsLogged_ = 0;
+};
+
+// Quads, strips and labels as vertex lists, shared by the renderer and tests.
+namespace mesh {
+void Box(const glm::mat4& model, glm::vec3 center, glm::vec3 size, glm::vec4 color,
+         glm::vec2 uvScale, glm::vec2 uvOffset, std::vector<Vertex>& out);
+void Quad(const glm::mat4& model, glm::vec3 center, glm::vec2 size, glm::vec4 color,
+          glm::vec2 uvScale, glm::vec2 uvOffset, std::vector<Vertex>& out);
+// A camera-facing strip through the points, widths and colours interpolated
+// along its length.
+void Strip(const std::vector<glm::vec3>& points, glm::vec3 cameraPosition, float startWidth,
+           float endWidth, glm::vec4 startColor, glm::vec4 endColor, std::vector<Vertex>& out);
+// Rectangle from `min` to `max` on z = 0 with texture corners (u0, t0) top-left
+// and (u1, t1) bottom-right.
+void Rect(const glm::mat4& model, glm::vec2 min, glm::vec2 max, glm::vec4 uvTopLeftBottomRight,
+          glm::vec4 color, std::vector<Vertex>& out);
+}  // namespace mesh
+
+}  // namespace engine::gl

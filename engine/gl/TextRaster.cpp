@@ -1,0 +1,174 @@
+#include "engine/gl/TextRaster.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+#if __has_include(<SDL_ttf.h>)
+#include <SDL_ttf.h>
+#define BEAMRUN_HAS_TTF 1
+#endif
+
+namespace engine::gl {
+namespace {
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::uint32_t Pack(Color c) {
+    auto b = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
+}
+}  // namespace
+
+#ifdef BEAMRUN_HAS_TTF
+struct TextRaster::Impl {
+    bool tried = false;
+    bool ok = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+
+    ~Impl() {
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        if (ok) TTF_Quit();
+    }
+
+    bool Init() {
+        if (tried) return ok;
+        tried = true;
+        if (TTF_Init() != 0) {
+            Log::Error(std::string("TextRaster: the font library did not start: ") +
+                       TTF_GetError());
+            return false;
+        }
+        ok = true;
+        if (!Font(32, false)) {
+            Log::Error(std::string("TextRaster: no interface font at ") + kRegular);
+            ok = false;
+            TTF_Quit();
+        }
+        return ok;
+    }
+
+    TTF_Font* Font(int size, bool bold) {
+        auto [it, added] = fonts.try_emplace({size, bold}, nullptr);
+        if (added) {
+            it->second = TTF_OpenFont(bold ? kBold : kRegular, size);
+            if (!it->second && bold) it->second = TTF_OpenFont(kRegular, size);
+        }
+        return it->second;
+    }
+
+    // RGBA copy of a rendered surface.
+    static SDL_Surface* ToRgba(SDL_Surface* s) {
+        if (!s) return nullptr;
+        SDL_Surface* out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        return out;
+    }
+
+    SDL_Surface* Draw(TTF_Font* font, const std::string& text, SDL_Color c, bool multiLine) {
+        SDL_Surface* s = multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
+                                   : TTF_RenderUTF8_Blended(font, text.c_str(), c);
+        return ToRgba(s);
+    }
+};
+#else
+struct TextRaster::Impl {
+    bool Init() {
+        static bool logged = false;
+        if (!logged) Log::Error("TextRaster: built without the font library; text is not drawn");
+        logged = true;
+        return false;
+    }
+};
+#endif
+
+TextRaster::TextRaster() : impl_(std::make_unique<Impl>()) {}
+TextRaster::~TextRaster() = default;
+
+bool TextRaster::available() {
+    return impl_->Init();
+}
+
+const TextImage* TextRaster::Render(const std::string& text, const TextStyle& style) {
+    if (text.empty() || !available()) return nullptr;
+    const int size = std::clamp(style.pixelSize, 4, 512);
+    const bool outlined = style.hasOutline();
+    const Key key{text,
+                  size,
+                  style.bold,
+                  style.lineAlign,
+                  outlined ? Pack(style.color) : 0u,
+                  outlined ? Pack(style.outline) : 0u};
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+#ifdef BEAMRUN_HAS_TTF
+    TTF_Font* font = impl_->Font(size, style.bold);
+    if (!font) return nullptr;
+    const bool multiLine = text.find('\n') != std::string::npos;
+    TTF_SetFontWrappedAlign(font, style.lineAlign == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                  : style.lineAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                         : TTF_WRAPPED_ALIGN_CENTER);
+    auto toSdl = [](Color c) {
+        auto b = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        return SDL_Color{b(c.r), b(c.g), b(c.b), 255};
+    };
+    SDL_Surface* inner = impl_->Draw(
+        font, text, outlined ? toSdl(style.color) : SDL_Color{255, 255, 255, 255}, multiLine);
+    if (!inner) {
+        Log::Warning(std::string("TextRaster: could not draw text: ") + TTF_GetError());
+        return nullptr;
+    }
+    SDL_Surface* result = inner;
+    int pad = 0;
+    if (outlined) {
+        // The outline is the same text drawn wider underneath, so glyphs keep their shape.
+        pad = std::max(1, size / 16);
+        TTF_SetFontOutline(font, pad);
+        SDL_Surface* outer = impl_->Draw(font, text, toSdl(style.outline), multiLine);
+        TTF_SetFontOutline(font, 0);
+        if (outer) {
+            const float outlineAlpha = std::clamp(style.outline.a, 0.0f, 1.0f);
+            auto* px = static_cast<Uint8*>(outer->pixels);
+            for (int y = 0; y < outer->h; ++y)
+                for (int x = 0; x < outer->w; ++x)
+                    px[y * outer->pitch + x * 4 + 3] =
+                        Uint8(std::lround(px[y * outer->pitch + x * 4 + 3] * outlineAlpha));
+            SDL_Rect at{pad, pad, inner->w, inner->h};
+            SDL_SetSurfaceBlendMode(inner, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(inner, nullptr, outer, &at);
+            SDL_FreeSurface(inner);
+            result = outer;
+        }
+    }
+    auto texture = std::make_shared<Texture>(result->w, result->h, "text:" + text);
+    auto& pixels = texture->MutablePixels();
+    for (int y = 0; y < result->h && y < texture->height(); ++y)
+        std::memcpy(pixels.data() + std::size_t(y) * texture->width() * 4,
+                    static_cast<const Uint8*>(result->pixels) + y * result->pitch,
+                    std::size_t(texture->width()) * 4);
+    SDL_FreeSurface(result);
+    TextImage image;
+    image.texture = std::move(texture);
+    image.lineHeight = float(TTF_FontLineSkip(font));
+    image.lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+    image.lastUsed = frame_;
+    return &cache_.emplace(key, std::move(image)).first->second;
+#else
+    return nullptr;
+#endif
+}
+
+void TextRaster::EndFrame(std::uint64_t keepFrames) {
+    ++frame_;
+    std::erase_if(cache_,
+                  [&](const auto& entry) { return frame_ - entry.second.lastUsed > keepFrames; });
+}
+
+}  // namespace engine::gl

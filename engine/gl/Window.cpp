@@ -1,0 +1,203 @@
+#include "engine/gl/Window.h"
+
+#include <SDL.h>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/gl/Gl.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+
+namespace engine::gl {
+
+glm::vec2 WindowToScreen(glm::vec2 p, glm::ivec2 window, glm::ivec2 drawable) {
+    const float sx = window.x > 0 ? float(drawable.x) / float(window.x) : 1.0f;
+    const float sy = window.y > 0 ? float(drawable.y) / float(window.y) : 1.0f;
+    return {p.x * sx, (float(window.y) - p.y) * sy};
+}
+
+Window::~Window() {
+    Close();
+}
+
+bool Window::Open(const WindowOptions& o, std::string& why) {
+    if (window_) return true;
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Touches arrive as touches; the mouse stays the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    ownsVideo_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(o.width, 1), std::max(o.height, 1),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        why = std::string("could not open a GL window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!o.vsync) SDL_GL_SetSwapInterval(0);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Log::Info(std::string("Window: OpenGL ") + (version ? version : "?") + " on " +
+              (renderer ? renderer : "?"));
+    focused_ = true;
+    minimised_ = false;
+    UpdateScreen();
+    return true;
+}
+
+void Window::Close() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ownsVideo_ = false;
+}
+
+glm::ivec2 Window::windowSize() const {
+    glm::ivec2 s(0);
+    if (window_) SDL_GetWindowSize(window_, &s.x, &s.y);
+    return s;
+}
+
+glm::ivec2 Window::drawableSize() const {
+    glm::ivec2 s(0);
+    if (window_) SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
+    return s;
+}
+
+void Window::UpdateScreen() {
+    const glm::ivec2 d = drawableSize(), w = windowSize();
+    if (d.x <= 0 || d.y <= 0) return;  // minimised
+    float dpi = 160.0f;
+    float ddpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        dpi = ddpi;
+    if (w.x > 0) dpi *= float(d.x) / float(w.x);
+    Screen::SetSize(d.x, d.y, dpi);
+}
+
+void Window::Pointer(const PointerEvent& e,
+                     const std::function<bool(const PointerEvent&)>& filter) {
+    if (filter && filter(e)) return;
+    if (e.touch) {
+        const TouchPhase phase = e.kind == PointerEvent::Kind::Down ? TouchPhase::Began
+                                 : e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended
+                                                                    : TouchPhase::Moved;
+        Input::QueueTouch(e.id, phase, e.position);
+    } else if (e.kind == PointerEvent::Kind::Move) {
+        Input::QueueMouseMove(e.position);
+    } else {
+        Input::QueueMouseButton(e.id, e.kind == PointerEvent::Kind::Down, e.position);
+    }
+}
+
+void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) {
+    if (!window_) return;
+    const glm::ivec2 w = windowSize(), d = drawableSize();
+    auto screen = [&](float x, float y) { return WindowToScreen({x, y}, w, d); };
+    // SDL numbers mouse buttons from 1 (left, middle, right); ours are 0 left, 1 right, 2 middle.
+    auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : 2; };
+    auto setPaused = [&] {
+        Application::SetFocused(focused_);
+        World::Get().SetPaused(!focused_ || minimised_);
+    };
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                Application::Quit();
+                break;
+            case SDL_KEYDOWN:
+                if (ev.key.keysym.sym == SDLK_ESCAPE) Application::Quit();
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                Pointer({PointerEvent::Kind::Move, false, 0,
+                         screen(float(ev.motion.x), float(ev.motion.y))},
+                        filter);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+                Pointer({ev.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down
+                                                        : PointerEvent::Kind::Up,
+                         false, button(ev.button.button),
+                         screen(float(ev.button.x), float(ev.button.y))},
+                        filter);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Finger positions are fractions of the window.
+                const glm::vec2 p(ev.tfinger.x * float(d.x), (1.0f - ev.tfinger.y) * float(d.y));
+                const auto kind = ev.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                                  : ev.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                            : PointerEvent::Kind::Move;
+                Pointer({kind, true, int(ev.tfinger.fingerId), p}, filter);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focused_ = false;
+                        setPaused();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focused_ = true;
+                        setPaused();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimised_ = true;
+                        setPaused();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        minimised_ = false;
+                        setPaused();
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        Application::Quit();
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateScreen();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Window::Swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine::gl

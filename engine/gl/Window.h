@@ -1,0 +1,68 @@
+#pragma once
+// The desktop window: SDL video, a resizable high-DPI portrait window with a
+// GL 3.3 core context, and its events turned into engine input (screen
+// pixels, origin bottom-left), focus and minimise into the pause
+// notification, and Escape or the close button into a quit request.
+#include <functional>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+struct SDL_Window;
+
+namespace engine::gl {
+
+struct WindowOptions {
+    int width = 540, height = 960;  // logical size
+    std::string title = "Beamrun";
+    bool vsync = true;
+};
+
+// A pointer event in screen pixels, before it reaches engine::Input.
+struct PointerEvent {
+    enum class Kind { Down, Up, Move };
+    Kind kind = Kind::Move;
+    bool touch = false;
+    int id = 0;  // mouse button (0 left) or finger
+    glm::vec2 position{0.0f};
+};
+
+// Window coordinates (origin top-left, logical units) to drawable pixels
+// (origin bottom-left).
+glm::vec2 WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec2 drawableSize);
+
+class Window {
+  public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False (with `why`) when there is no display or no usable GL context.
+    bool Open(const WindowOptions& options, std::string& why);
+    void Close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    glm::ivec2 windowSize() const;
+    glm::ivec2 drawableSize() const;
+    bool vsync() const { return vsync_; }
+
+    // Handles pending events. A pointer event goes to `filter` first; when it
+    // returns true the game does not see it.
+    void PumpEvents(const std::function<bool(const PointerEvent&)>& filter = {});
+    // Sets engine::Screen from the drawable size (and the display's density).
+    void UpdateScreen();
+    void Swap();
+
+  private:
+    void Pointer(const PointerEvent& e, const std::function<bool(const PointerEvent&)>& filter);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+    bool focused_ = true;
+    bool minimised_ = false;
+    bool ownsVideo_ = false;
+};
+
+}  // namespace engine::gl
