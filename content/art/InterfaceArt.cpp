@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace content {
 namespace {
@@ -150,11 +151,16 @@ void GalleryIcon(Canvas& c) {
 }
 
 void TutorialHand(Canvas& c) {
-    Grid128(c);
-    // Tap rings around the fingertip.
-    c.Stroke(Shape::Arc({50, 22}, 18, 200, 340, 0), 4, Color(1, 1, 1, 0.9f));
-    c.Stroke(Shape::Arc({50, 22}, 28, 210, 330, 0), 3, Color(1, 1, 1, 0.6f));
-    Color glove = Color::White();
+    // Drawn on the 128 grid, shrunk a little so the tap rings above the
+    // fingertip stay on the canvas.
+    float k = c.width() / 128.0f;
+    c.SetTransform(vec2(4, 14) * k, 0.88f * k);
+    // Tap rings around the fingertip, with a dark rim so they read on light screens.
+    for (auto [r, a0, a1, width] :
+         {std::tuple{15.0f, 205.0f, 335.0f, 4.0f}, std::tuple{25.0f, 215.0f, 325.0f, 3.5f}}) {
+        c.Fill(Shape::Arc({50, 20}, r, a0, a1, width + 3), kInk.WithAlpha(0.35f));
+        c.Fill(Shape::Arc({50, 20}, r, a0, a1, width), Color::White());
+    }
     Paint fill = Vertical(20, 124, Color::White(), Hex(0xE3E6F0));
     std::vector<Shape> parts = {
         Shape::RoundRect({40, 20}, {60, 86}, 10),    // index finger
@@ -168,7 +174,6 @@ void TutorialHand(Canvas& c) {
     for (const Shape& s : parts) c.Fill(s, fill);
     c.Fill(Shape::Line({60, 70}, {60, 80}, 2), Hex(0xB9BDCC));
     c.Fill(Shape::Line({76, 72}, {76, 82}, 2), Hex(0xB9BDCC));
-    (void)glove;
 }
 
 void Button(Canvas& c, Color top, Color bottom) {
@@ -391,6 +396,8 @@ void DrawRouletteScale(Canvas& c, const std::vector<float>& multipliers) {
     }
     c.Fill(Shape::RoundRect({inner, inner}, {w - inner, h * 0.36f}, 8), Color(1, 1, 1, 0.14f));
     c.Mask(frame);
+    // The square end zones reach past the rounded rim; paint the dark rim back.
+    c.Stroke(frame.Grown(-2), 4, Hex(0x2B2238));
     c.Stroke(frame.Grown(-5), 5, Color(1, 1, 1, 0.9f));
 }
 

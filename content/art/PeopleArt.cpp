@@ -154,9 +154,12 @@ void HairFront(Canvas& c, const CharacterLook& look) {
     cap.push_back({163, sideBottom});
     PathBuilder fringe(cap.back());
     switch (look.hairStyle) {
+        case HairStyle::Curly:
+            // A low fringe, hidden under the row of curls drawn below.
+            fringe.LineTo({162, 82}).QuadTo({128, 74}, {94, 82}).LineTo({93, sideBottom});
+            break;
         case HairStyle::Long:
         case HairStyle::Braid:
-        case HairStyle::Curly:
             // Middle parting.
             fringe.QuadTo({162, 72}, {128, 64}).QuadTo({94, 72}, {93, sideBottom});
             break;
@@ -173,8 +176,15 @@ void HairFront(Canvas& c, const CharacterLook& look) {
     for (std::size_t i = 1; i < fringe.Points().size(); ++i) cap.push_back(fringe.Points()[i]);
     Part(c, Shape::Polygon(cap), paint);
     if (look.hairStyle == HairStyle::Curly) {
-        for (float x = 96; x <= 160; x += 16)
-            c.Fill(Shape::Circle({x, 66 - 6 * std::cos((x - 128) / 20)}, 11), Lit(h, 50, 90));
+        // Outlined curls framing the forehead: all outlines first so the row
+        // reads as one scalloped edge.
+        std::vector<Shape> curls;
+        for (float x = 98; x <= 158; x += 15)
+            curls.push_back(Shape::Circle({x, 76 + 0.004f * (x - 128) * (x - 128)}, 10));
+        for (const Shape& s : curls) c.Fill(s.Grown(kLine), kInk);
+        for (const Shape& s : curls) c.Fill(s, Lit(h, 62, 90));
+        for (const Shape& s : curls)
+            c.Fill(Shape::Arc(s.a, 5, 200, 290, 2.4f), Shade(h, 0.35f).WithAlpha(0.7f));
     }
     // Shine.
     c.Fill(Shape::Arc({128, 98}, 38, 215, 250, 5), Shade(h, 0.45f).WithAlpha(0.55f));
@@ -389,10 +399,14 @@ void Accessories(Canvas& c, const CharacterLook& look, bool summer) {
         case Accessory::Glasses:
             for (float x : {112.0f, 144.0f})
                 c.Fill(Shape::Circle({x, 107}, 11), Color(1, 1, 1, 0.18f));
-            for (float x : {112.0f, 144.0f})
-                c.Stroke(Shape::Circle({x, 107}, 11), 3, Shade(look.accent, -0.2f));
-            c.Fill(Shape::Line({123, 105}, {133, 105}, 3), Shade(look.accent, -0.2f));
-            break;
+            {
+                // Pale frames vanish against light skin at phone size; pull them
+                // toward the ink.
+                Color frame = Mix(look.accent, kInk, 0.45f);
+                for (float x : {112.0f, 144.0f}) c.Stroke(Shape::Circle({x, 107}, 11), 3.5f, frame);
+                c.Fill(Shape::Line({123, 105}, {133, 105}, 3.5f), frame);
+                break;
+            }
         case Accessory::Scarf:
             Part(c, Shape::RoundRect({104, 148}, {152, 172}, 12), Lit(look.accent, 148, 172));
             Part(c, Shape::RoundRect({136, 160}, {152, 214}, 6), Lit(look.accent, 160, 214));
