@@ -74,7 +74,7 @@ private:
     };
     ChildSizes ChildAlong(RectTransform& child, int axis) const;
     float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
-    std::vector<float> Signature() const;
+    std::vector<double> Signature() const;
 
     RectOffset padding_;
     float spacing_ = 0;
@@ -84,7 +84,7 @@ private:
     bool childForceExpandWidth_ = true;
     bool childForceExpandHeight_ = true;
     float total_[2][3] = {{0, 0, 0}, {0, 0, 0}};  // [axis][min, preferred, flexible]
-    std::vector<float> lastSignature_;
+    std::vector<double> lastSignature_;
 };
 
 }  // namespace engine::ui

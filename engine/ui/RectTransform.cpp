@@ -161,3 +161,21 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
 }
 
 }  // namespace engine::ui
+
+namespace engine::ui {
+
+void RectTransform::SetLayoutValues(glm::vec2 anchorMin, glm::vec2 anchorMax,
+                                    glm::vec2 anchoredPosition, glm::vec2 sizeDelta) {
+    FoldExternalMove();
+    anchorMin_ = anchorMin;
+    anchorMax_ = anchorMax;
+    anchoredPosition_ = anchoredPosition;
+    sizeDelta_ = sizeDelta;
+    Recompute(false);
+}
+
+RectTransform* UIBehaviour::rectTransform() const {
+    return dynamic_cast<RectTransform*>(&transform());
+}
+
+}  // namespace engine::ui

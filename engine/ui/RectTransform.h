@@ -60,6 +60,9 @@ public:
     void SetOffsetMax(glm::vec2 v);
     // Sets the size along one axis (0 = x, 1 = y) keeping the anchors.
     void SetSizeWithCurrentAnchors(int axis, float size);
+    // Sets anchors, anchored position and size delta in one layout pass.
+    void SetLayoutValues(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 anchoredPosition,
+                         glm::vec2 sizeDelta);
 
     // The laid-out rectangle in local space.
     Rect rect() const { return rect_; }

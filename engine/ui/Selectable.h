@@ -39,6 +39,8 @@ public:
 
 protected:
     void OnEnable() override { UpdateVisualState(); }
+    // Canvas groups can change interactability without telling anyone.
+    void LateUpdate() override;
     void OnDisable() override;
     void SetPressed(bool pressed);
     bool isPressed() const { return pressed_; }

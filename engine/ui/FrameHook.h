@@ -1,0 +1,27 @@
+#pragma once
+// Internal pieces shared by the toolkit's sources.
+#include <functional>
+
+namespace engine::ui {
+class Canvas;
+class Graphic;
+}
+
+namespace engine::ui::detail {
+
+// Registers, once, the per-frame step (canvas update, then pointer events)
+// with the world; called when the first canvas or event system is created.
+void EnsureFrameHook();
+
+struct VisitedGraphic {
+    Graphic* graphic;
+    Canvas* rootCanvas;
+    float alpha;          // canvas groups' product
+    bool blocksRaycasts;  // canvas groups allow hits
+    int depth;            // draw index within the whole list
+};
+
+// Every active, enabled graphic of every active overlay root canvas, back to front.
+void ForEachGraphicInDrawOrder(const std::function<void(const VisitedGraphic&)>& visit);
+
+}  // namespace engine::ui::detail

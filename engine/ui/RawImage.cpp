@@ -1,0 +1,27 @@
+#include "engine/ui/RawImage.h"
+
+namespace engine::ui {
+
+void RawImage::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!texture_ || !rt) return;
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta({float(texture_->width()), float(texture_->height())});
+}
+
+void RawImage::PopulateDrawItems(std::vector<DrawItem>& out, float alpha) const {
+    const RectTransform* rt = rectTransform();
+    if (!rt) return;
+    DrawItem item;
+    item.color = DrawColor(alpha);
+    if (item.color.a <= 0) return;
+    const Rect r = rt->worldRect();
+    item.position = r.min();
+    item.size = r.size();
+    item.texture = texture_;
+    item.uvMin = uvRect_.min();
+    item.uvMax = uvRect_.max();
+    out.push_back(std::move(item));
+}
+
+}  // namespace engine::ui
