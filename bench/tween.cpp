@@ -1,0 +1,194 @@
+// Tween updates at scale, each beside a plain loop doing the same arithmetic on
+// the same values in the same run (so the ratio holds on a noisy machine), and
+// the bytes a warm pool allocates per tween created.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/core/Frames.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace {
+
+std::atomic<long long> gBytes{0};
+
+}  // namespace
+
+// Counts every byte asked of the global allocator. GCC cannot see that new and
+// delete here are a matching malloc/free pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gBytes += static_cast<long long>(n);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTweens = 64000;
+constexpr float kCycle = 2.0f;
+constexpr double kStep = 1.0 / 60.0;
+
+// The same work without the tween system: advance, bounce, ease, write.
+struct PlainTween {
+    float start, change;
+    double position;
+    bool backwards;
+};
+
+void PlainFrame(std::vector<PlainTween>& tweens, std::vector<float>& values) {
+    for (std::size_t i = 0; i < tweens.size(); ++i) {
+        PlainTween& t = tweens[i];
+        t.position += kStep;
+        if (t.position >= kCycle) {
+            t.position -= kCycle;
+            t.backwards = !t.backwards;
+        }
+        const float p = static_cast<float>(t.position / kCycle);
+        values[i] = t.start + t.change * EaseValue(Ease::InOutSine, t.backwards ? 1 - p : p);
+    }
+}
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// 64,000 endless yoyo float tweens through a setter, one frame per iteration.
+void BM_Tweens64kFloats(benchmark::State& state) {
+    World::Get().Reset();
+    Tweens::Reserve(kTweens);
+    std::vector<float> values(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) {
+        float* v = &values[static_cast<std::size_t>(i)];
+        Tweens::ToFloat([v] { return *v; }, [v](float x) { *v = x; }, 1.0f + i % 7, kCycle)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+    std::vector<PlainTween> plain(kTweens);
+    std::vector<float> plainValues(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) plain[i] = {0.0f, 1.0f + i % 7, 0.0, false};
+    RunFrames(1);
+
+    double tweenSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        TweenSystem::Get().Update();
+        tweenSeconds += Seconds(Clock::now() - t0);
+        benchmark::DoNotOptimize(values.data());
+
+        state.PauseTiming();
+        const auto p0 = Clock::now();
+        PlainFrame(plain, plainValues);
+        benchmark::DoNotOptimize(plainValues.data());
+        plainSeconds += Seconds(Clock::now() - p0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kTweens);
+    state.counters["plain_ns_per_tween"] =
+        plainSeconds * 1e9 / (double(state.iterations()) * kTweens);
+    state.counters["ratio_to_plain"] = plainSeconds > 0 ? tweenSeconds / plainSeconds : 0;
+    World::Get().Reset();
+}
+BENCHMARK(BM_Tweens64kFloats)->Unit(benchmark::kMillisecond);
+
+// 64,000 endless yoyo moves on transforms (target lookup and transform writes included).
+void BM_Tweens64kTransforms(benchmark::State& state) {
+    World::Get().Reset();
+    Tweens::Reserve(kTweens);
+    std::vector<Transform*> transforms;
+    transforms.reserve(kTweens);
+    for (int i = 0; i < kTweens; ++i) {
+        Transform* t = &GameObject::Create("t")->transform();
+        transforms.push_back(t);
+        Tweens::MoveY(t, 1.0f + i % 7, kCycle)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+    std::vector<PlainTween> plain(kTweens);
+    std::vector<float> plainValues(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) plain[i] = {0.0f, 1.0f + i % 7, 0.0, false};
+    RunFrames(1);
+
+    double tweenSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        TweenSystem::Get().Update();
+        tweenSeconds += Seconds(Clock::now() - t0);
+
+        state.PauseTiming();
+        const auto p0 = Clock::now();
+        PlainFrame(plain, plainValues);
+        for (int i = 0; i < kTweens; ++i) {
+            glm::vec3 p = transforms[i]->position();
+            p.y = plainValues[i];
+            transforms[i]->SetPosition(p);
+        }
+        plainSeconds += Seconds(Clock::now() - p0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kTweens);
+    state.counters["plain_ns_per_tween"] =
+        plainSeconds * 1e9 / (double(state.iterations()) * kTweens);
+    state.counters["ratio_to_plain"] = plainSeconds > 0 ? tweenSeconds / plainSeconds : 0;
+    World::Get().Reset();
+}
+BENCHMARK(BM_Tweens64kTransforms)->Unit(benchmark::kMillisecond);
+
+// Bytes allocated per tween created (with callbacks of small captures), once
+// the pool has been warmed by an earlier wave of the same size.
+void BM_BytesPerTweenWhenWarm(benchmark::State& state) {
+    World::Get().Reset();
+    Transform* t = &GameObject::Create("t")->transform();
+    const int wave = static_cast<int>(state.range(0));
+    int completed = 0;
+    auto createWave = [&] {
+        for (int i = 0; i < wave; ++i) {
+            Tweens::MoveX(t, 1.0f, 0.5f)
+                .SetEase(Ease::OutQuad)
+                .SetLoops(2, LoopType::Yoyo)
+                .OnComplete([&completed] { ++completed; })
+                .OnKill([t, &completed] { completed += t != nullptr; });
+        }
+    };
+    createWave();  // warm-up: the pool grows here
+    Tweens::KillAll();
+    long long bytes = 0;
+    long long created = 0;
+    for (auto _ : state) {
+        const long long before = gBytes.load();
+        createWave();
+        bytes += gBytes.load() - before;
+        created += wave;
+        state.PauseTiming();
+        Tweens::KillAll();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(completed);
+    state.SetItemsProcessed(created);
+    state.counters["bytes_per_tween"] = created ? double(bytes) / double(created) : 0;
+    World::Get().Reset();
+}
+BENCHMARK(BM_BytesPerTweenWhenWarm)->Arg(1000)->Arg(64000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
