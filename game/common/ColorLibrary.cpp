@@ -151,8 +151,11 @@ const std::array<engine::Color, 142>& ColorLibrary::ColorDictionary() {
 }
 
 engine::Color ColorLibrary::GetColorAt(int index) {
-    if (index < 0 || index >= static_cast<int>(ColorDictionary().size())) return engine::Color::White();
+    if (index < 0 || index >= static_cast<int>(ColorDictionary().size()))
+        return engine::Color::White();
     return ColorDictionary()[static_cast<std::size_t>(index)];
 }
 
-engine::Color ColorLibrary::RandomColor() { return GetColorAt(engine::Random::Range(0, 140)); }
+engine::Color ColorLibrary::RandomColor() {
+    return GetColorAt(engine::Random::Range(0, 140));
+}

@@ -5,7 +5,7 @@
 #include "engine/core/Color.h"
 
 class ColorLibrary {
-public:
+  public:
     ColorLibrary() = delete;
 
     static constexpr engine::Color BestYellow = engine::Color::FromBytes(255, 196, 0);

@@ -2,9 +2,12 @@
 
 const char* GameStateName(GameState state) {
     switch (state) {
-        case GameState::Main: return "Main";
-        case GameState::InGame: return "InGame";
-        case GameState::GameEnd: return "GameEnd";
+        case GameState::Main:
+            return "Main";
+        case GameState::InGame:
+            return "InGame";
+        case GameState::GameEnd:
+            return "GameEnd";
     }
     return "Unknown";
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 class InfiniteLoopDetector {
-public:
+  public:
     InfiniteLoopDetector() = delete;
 
     static constexpr int DetectionThreshold = 100000;
@@ -14,7 +14,7 @@ public:
     // mn: the calling method, fp: its source file, ln: its line.
     static void Run(const std::string& mn, const std::string& fp, int ln);
 
-private:
+  private:
     static inline std::string prevPoint;
     static inline int detectionCount = 0;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 class NumberFormatter {
-public:
+  public:
     NumberFormatter() = delete;
 
     // 999 -> "999", 1550 -> "1.6K", 2.5e6 -> "2.5M", up to "Q" (1e15); one

@@ -12,7 +12,7 @@
 
 template <class T>
 class Singleton : public engine::Component {
-public:
+  public:
     // The cached live instance; otherwise the first active T in the scene
     // (an error is logged when there are several), otherwise a new hidden
     // object carrying a T.
@@ -33,6 +33,6 @@ public:
         return _instance.get();
     }
 
-private:
+  private:
     static inline engine::Ref<T> _instance;
 };

@@ -7,11 +7,11 @@
 
 template <class T>
 class SingletonPersistent : public engine::Component {
-public:
+  public:
     // The first live instance, or nullptr once it has been destroyed.
     static T* Instance() { return instance_.get(); }
 
-protected:
+  protected:
     // When created: becomes the instance and survives scene loads, or, when a
     // live instance exists, destroys its own object. Derived classes call it.
     void Awake() override {
@@ -23,7 +23,7 @@ protected:
         engine::DontDestroyOnLoad(&gameObject());
     }
 
-private:
+  private:
     static void SetInstance(T* value) { instance_ = value; }
     static inline engine::Ref<T> instance_;
 };

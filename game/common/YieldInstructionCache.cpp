@@ -31,4 +31,6 @@ const engine::WaitForSeconds& YieldInstructionCache::WaitForSeconds(float second
     return *it->second;
 }
 
-std::size_t YieldInstructionCache::CachedCount() { return _timeInterval().size(); }
+std::size_t YieldInstructionCache::CachedCount() {
+    return _timeInterval().size();
+}

@@ -9,7 +9,7 @@
 #include "engine/routine/Routine.h"
 
 class YieldInstructionCache {
-public:
+  public:
     YieldInstructionCache() = delete;
 
     // Exact IEEE equality for duration keys: 0 and -0 alike, NaN equal to
@@ -32,7 +32,7 @@ public:
     // Number of distinct durations cached so far.
     static std::size_t CachedCount();
 
-private:
+  private:
     using Table = std::unordered_map<float, std::unique_ptr<engine::WaitForSeconds>, FloatComparer,
                                      FloatComparer>;
     static Table& _timeInterval();

@@ -16,7 +16,7 @@ class SaveStore;
 }
 
 class DataManager : public engine::Component {
-public:
+  public:
     static constexpr float INCOME_PER_LEVEL = 0.1f;
     // The store is built for this many characters (stack ids 0..19).
     static constexpr int kCharacterCount = 20;
@@ -116,18 +116,19 @@ public:
     void Load_Data();
     void Init_Data();
 
-    // True when the saved progress could not be read as its stated types.
-    // The file is then left exactly as it is: this session runs on first-start
-    // values in memory and writes nothing.
+    // True when the saved progress could not be read as its stated types (or
+    // the store is unavailable). The file is then left exactly as it is: this
+    // session plays on what could be read, first-start values for the rest,
+    // and writes nothing.
     bool IsSaveBlocked() const { return saveBlocked_; }
     const std::string& saveError() const { return saveError_; }
 
-protected:
+  protected:
     // When created: becomes the live store (or removes a duplicate's object),
     // then loads the saved progress or initialises and saves first-start values.
     void Awake() override;
 
-private:
+  private:
     engine::SaveStore& Store() const;
     // Every write goes through these; they write nothing while saves are blocked.
     void SaveInt(const char* key, int value);
@@ -138,6 +139,8 @@ private:
     // Checks that every saved key holds the type it should; on a mismatch
     // logs an error, blocks saving and returns false.
     bool CheckSavedTypes();
+    // Logs the error once and stops every write for this session.
+    void BlockSaving(const std::string& reason);
     void UnlockPicture(int girlIndex, int stageIndex);
     bool IsComplete(int index) const;
 

@@ -29,7 +29,7 @@ struct LevelImageData {
 };
 
 class GameManager : public engine::Component {
-public:
+  public:
     // The new state, raised by the state setter before its own steps.
     static engine::Event<GameState> onGameStateChanged;
     // The new run level.
@@ -73,7 +73,7 @@ public:
     static const LevelImageData* ChooseLevelImage(const std::vector<LevelImageData>& rows,
                                                   int level);
 
-protected:
+  protected:
     // When created: the target frame rate becomes 60.
     void Awake() override;
     // Subscribes to the store's start-level events and to its own level event.
@@ -85,7 +85,7 @@ protected:
     // Kills the punch and the model's tweens without completing them.
     void OnDestroy() override;
 
-private:
+  private:
     void OnStartLevelChanged(int newLevel);
     void OnUpgradeStartLevelChanged(int newLevel);
     void UpdatePlayerModelImage(int level);

@@ -5,7 +5,7 @@
 #include "engine/resources/Resources.h"
 
 class Player_Stack : public engine::Component {
-public:
+  public:
     // The registered template this figure is built from; the stack counter
     // copies a figure by instantiating it (scene objects cannot be cloned).
     engine::Prefab sourceTemplate;

@@ -17,7 +17,7 @@ class Player_Stack;
 
 // Per stack id, in the order each id was first collected since the last reset.
 class StackCounts {
-public:
+  public:
     using Entry = std::pair<int, int>;  // (stack id, count)
 
     // Adds one to `id` (a new id goes to the end) and returns its new count.
@@ -32,12 +32,12 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     bool operator==(const StackCounts&) const = default;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 
 class StackManager : public engine::Component {
-public:
+  public:
     // Raised for every collected character: (stack id, that id's count in this run).
     static engine::Event<int, int> onStackCollected;
 

@@ -1,0 +1,249 @@
+#include "game/manager/GameManager.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Renderer.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/StackManager.h"
+#include "game/manager/UI_Manager.h"
+#include "game/stage/StageDataManager.h"
+
+namespace {
+const std::string kTag = "[GameManager] ";
+constexpr int kTargetFrameRate = 60;
+constexpr int kReviewStage = 3;
+
+std::string SpriteName(const engine::SpritePtr& sprite) {
+    return sprite ? sprite->name() : std::string("null");
+}
+}  // namespace
+
+engine::Event<GameState> GameManager::onGameStateChanged;
+engine::Event<int> GameManager::onCurrentGameLevelChanged;
+
+void GameManager::Awake() {
+    engine::Application::SetTargetFrameRate(kTargetFrameRate);
+}
+
+void GameManager::OnEnable() {
+    DataManager::onStartLevelChanged.Subscribe(this, &GameManager::OnStartLevelChanged);
+    DataManager::onUpgradeStartLevelChanged.Subscribe(this,
+                                                      &GameManager::OnUpgradeStartLevelChanged);
+    onCurrentGameLevelChanged.Subscribe(this, &GameManager::UpdatePlayerModelImage);
+}
+
+void GameManager::OnDisable() {
+    DataManager::onStartLevelChanged.Unsubscribe(this, &GameManager::OnStartLevelChanged);
+    DataManager::onUpgradeStartLevelChanged.Unsubscribe(this,
+                                                        &GameManager::OnUpgradeStartLevelChanged);
+    onCurrentGameLevelChanged.Unsubscribe(this, &GameManager::UpdatePlayerModelImage);
+}
+
+void GameManager::Start() {
+    FindPlayerModel();
+    if (DataManager::instance)
+        ResetLevelToStartLevel();
+    else
+        engine::Log::Warning(kTag + "Start: DataManager.instance is missing; the run level keeps " +
+                             std::to_string(current_Game_Level));
+    if (_currentGameState == GameState::Main) LoadStageData();
+}
+
+void GameManager::OnDestroy() {
+    if (punchScaleTween.IsActive()) punchScaleTween.Kill(false);
+    if (engine::GameObject* model = playerModelObject.get())
+        engine::Tweens::Kill(&model->transform(), false);
+}
+
+void GameManager::ResetLevelToStartLevel() {
+    DataManager* store = DataManager::instance.get();
+    if (!store) return;
+    current_Game_Level = store->StartLevel();
+    onCurrentGameLevelChanged.Invoke(current_Game_Level);
+}
+
+void GameManager::SetcurrentGameState(GameState value) {
+    if (value == _currentGameState) return;
+    _currentGameState = value;
+    onGameStateChanged.Invoke(value);
+
+    // A handler may have moved the state on; act on the one now in force.
+    GameState state = _currentGameState;
+    if (state == GameState::Main) {
+        isGameOver = false;
+        ResetLevelToStartLevel();
+        if (StackManager* stack = engine::GameObject::FindObjectOfType<StackManager>())
+            stack->ClearAllStacks();
+        LoadStageData();
+        state = _currentGameState;
+    }
+    if (state == GameState::InGame) {
+        ResetLevelToStartLevel();
+        if (StackManager* stack = engine::GameObject::FindObjectOfType<StackManager>())
+            stack->ResetStackCounts();
+    }
+}
+
+void GameManager::SetCurrentGameLevel(int value) {
+    if (_currentGameState != GameState::InGame) return;
+    if (value == current_Game_Level) return;
+    current_Game_Level = value;
+    onCurrentGameLevelChanged.Invoke(value);
+}
+
+void GameManager::OnStartLevelChanged(int newLevel) {
+    if (_currentGameState != GameState::Main) return;
+    current_Game_Level = newLevel;
+    onCurrentGameLevelChanged.Invoke(newLevel);
+}
+
+void GameManager::OnUpgradeStartLevelChanged(int newLevel) {
+    if (_currentGameState != GameState::Main) return;
+    current_Game_Level = newLevel;
+    onCurrentGameLevelChanged.Invoke(newLevel);
+}
+
+void GameManager::LoadStageData() {
+    DataManager* store = DataManager::instance.get();
+    if (!store) {
+        engine::Log::Warning(kTag +
+                             "LoadStageData: DataManager.instance is missing; no stage loaded");
+        return;
+    }
+    const int stage = store->CurrentStage();
+    engine::Log::Info(kTag + "current stage : " + std::to_string(stage));
+
+    if (stage == kReviewStage) {
+        UI_Manager* ui = engine::GameObject::FindObjectOfType<UI_Manager>();
+        if (!ui)
+            engine::Log::Warning(kTag +
+                                 "LoadStageData: no UI_Manager in the scene; no review prompt");
+        else if (!ui->reviewPanel)
+            engine::Log::Warning(kTag + "LoadStageData: UI_Manager.reviewPanel is not set");
+        else
+            ui->reviewPanel->SetActive(true);
+    }
+
+    StageDataManager* loader = StageDataManager::Instance();
+    if (!loader) {
+        engine::Log::Warning(kTag + "LoadStageData: StageDataManager.Instance is missing");
+        return;
+    }
+    loader->LoadAndSpawnStage(stage);
+}
+
+void GameManager::FindPlayerModel() {
+    engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+    if (!player) {
+        engine::Log::Warning(kTag + "FindPlayerModel: no object tagged \"Player\"");
+        return;
+    }
+    engine::Transform* child = player->transform().Find("Model");
+    if (!child) {
+        engine::Log::Warning(kTag + "FindPlayerModel: the player has no \"Model\" child");
+        return;
+    }
+    engine::GameObject* model = &child->gameObject();
+    playerModelObject = model;
+    engine::SpriteRenderer* renderer = model->GetComponent<engine::SpriteRenderer>();
+    playerModelSpriteRenderer = renderer;
+    if (!renderer) {
+        engine::Log::Warning(kTag + "FindPlayerModel: \"Model\" has no SpriteRenderer");
+        return;
+    }
+    originalScale = child->localScale();
+    currentAppliedSprite = renderer->sprite();
+}
+
+const LevelImageData* GameManager::ChooseLevelImage(const std::vector<LevelImageData>& rows,
+                                                    int level) {
+    const LevelImageData* chosen = nullptr;
+    int chosenMin = -1;
+    for (const LevelImageData& row : rows) {
+        if (!row.image) continue;
+        if (row.minLevel <= level && row.minLevel > chosenMin) {
+            chosen = &row;
+            chosenMin = row.minLevel;
+        }
+    }
+    return chosen;
+}
+
+void GameManager::UpdatePlayerModelImage(int level) {
+    if (!playerModelSpriteRenderer) {
+        FindPlayerModel();
+        engine::SpriteRenderer* renderer = playerModelSpriteRenderer.get();
+        if (!renderer) return;
+        if (!currentAppliedSprite && renderer->sprite()) currentAppliedSprite = renderer->sprite();
+    }
+    engine::GameObject* model = playerModelObject.get();
+    if (!model) return;
+    if (levelImageSettings.empty()) {
+        engine::Log::Warning(kTag + "UpdatePlayerModelImage: levelImageSettings is empty");
+        return;
+    }
+
+    const LevelImageData* row = ChooseLevelImage(levelImageSettings, level);
+    if (!row) {
+        engine::Log::Warning(kTag + "UpdatePlayerModelImage: no image for level " +
+                             std::to_string(level));
+        return;
+    }
+    const bool same = row->image == currentAppliedSprite;
+    engine::Log::Info(kTag + "UpdatePlayerModelImage: level " + std::to_string(level) +
+                      ", applied " + SpriteName(currentAppliedSprite) + ", chosen " +
+                      SpriteName(row->image) + ", same " + (same ? "true" : "false"));
+    if (!same) {
+        if (engine::SpriteRenderer* renderer = playerModelSpriteRenderer.get())
+            renderer->SetSprite(row->image);
+        currentAppliedSprite = row->image;
+        engine::Log::Info(kTag + "UpdatePlayerModelImage: level " + std::to_string(level) +
+                          " shows " + SpriteName(row->image) + " (minLevel " +
+                          std::to_string(row->minLevel) + ")");
+    }
+
+    // The punch plays on every level change, also when the image stayed.
+    model->transform().SetLocalScale(originalScale);
+    if (!punchScaleTween.IsActive()) {
+        engine::Ref<GameManager> self = this;
+        engine::Ref<engine::GameObject> target = model;
+        punchScaleTween = engine::Tweens::PunchScale(&model->transform(),
+                                                     {punchScaleAmount, punchScaleAmount, 0.0f},
+                                                     punchScaleDuration, 1, 0.5f)
+                              .SetAutoKill(false)
+                              .OnComplete([self, target] {
+                                  if (self && target)
+                                      target->transform().SetLocalScale(self->originalScale);
+                              });
+    }
+    punchScaleTween.Restart();
+    engine::Log::Info(kTag + "UpdatePlayerModelImage: punch at level " + std::to_string(level));
+}
+
+void GameManager::SaveStackCountsToDataManager() {
+    const std::string state = GameStateName(_currentGameState);
+    const std::string over = isGameOver ? "true" : "false";
+    engine::Log::Info(kTag + "SaveStackCountsToDataManager: state " + state + ", isGameOver " +
+                      over);
+    if (_currentGameState != GameState::GameEnd || isGameOver) {
+        engine::Log::Warning(kTag + "SaveStackCountsToDataManager: nothing committed (state " +
+                             state + ", isGameOver " + over + ")");
+        return;
+    }
+    if (!DataManager::instance) {
+        engine::Log::Warning(kTag +
+                             "SaveStackCountsToDataManager: DataManager.instance is missing");
+        return;
+    }
+    StackManager* stack = engine::GameObject::FindObjectOfType<StackManager>();
+    if (!stack) {
+        engine::Log::Warning(kTag + "SaveStackCountsToDataManager: no StackManager in the scene");
+        return;
+    }
+    engine::Log::Info(kTag + "SaveStackCountsToDataManager: applying the run's counts");
+    stack->ApplyStackCountsToDataManager();
+}

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core_fixture.h"
+#include "engine/core/Random.h"
+#include "engine/save/SaveStore.h"
+#include "game/manager/DataManager.h"
+
+using engine::LogLevel;
+
+namespace {
+
+using BoolLists = std::vector<std::vector<bool>>;
+using IntLists = std::vector<std::vector<int>>;
+
+// Records every event of the store as one line, in raise order.
+class EventTrace {
+  public:
+    EventTrace() {
+        Add(DataManager::onStartLevelChanged, "start");
+        Add(DataManager::onUpgradeStartLevelChanged, "upgradeStart");
+        Add(DataManager::onCurrentStageChanged, "stage");
+        Add(DataManager::onGoldChanged, "gold");
+        Add(DataManager::onUpgradeIncomeLevelChanged, "income");
+        countToken_ = DataManager::onIngameGirlGetCountChanged.Subscribe([this](int i, int n) {
+            lines.push_back("count " + std::to_string(i) + "=" + std::to_string(n));
+        });
+    }
+    ~EventTrace() {
+        for (auto& [event, token] : tokens_) event->Unsubscribe(token);
+        DataManager::onIngameGirlGetCountChanged.Unsubscribe(countToken_);
+    }
+    std::vector<std::string> lines;
+
+  private:
+    void Add(engine::Event<int>& event, std::string name) {
+        tokens_.emplace_back(&event, event.Subscribe([this, name](int v) {
+            lines.push_back(name + " " + std::to_string(v));
+        }));
+    }
+    std::vector<std::pair<engine::Event<int>*, engine::Event<int>::Token>> tokens_;
+    engine::Event<int, int>::Token countToken_ = 0;
+};
+
+class DataManagerTest : public CoreWorld {};
+
+TEST_F(DataManagerTest, FirstStartWritesAllNineKeysAndRaisesTheirEvents) {
+    EventTrace trace;
+    DataManager* store = MakeStore();
+    ASSERT_EQ(DataManager::instance.get(), store);
+
+    EXPECT_EQ(*Save().GetInt("start_level"), 1);
+    EXPECT_EQ(*Save().GetInt("current_stage"), 1);
+    EXPECT_EQ(*Save().GetInt("gold"), 0);
+    EXPECT_EQ(*Save().GetInt("upgrade_income_level"), 1);
+    EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), std::vector<int>(20, 0));
+    EXPECT_EQ(*Save().GetBoolLists("album_unlock_status"),
+              BoolLists(20, std::vector<bool>{false, false, false}));
+    EXPECT_EQ(*Save().GetIntLists("album_progress"), IntLists(20, std::vector<int>{0, 0, 0}));
+    EXPECT_FALSE(*Save().GetBool("tutorial_panel_shown"));
+    EXPECT_FALSE(*Save().GetBool("tutorial_panel_2_shown"));
+    EXPECT_TRUE(store->Has_Data());
+    EXPECT_FLOAT_EQ(store->Income(), 1.0f);
+    // Gold starts equal to the field, so only the changed values announce themselves.
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"start 1", "upgradeStart 1", "stage 1", "income 1"}));
+}
+
+TEST_F(DataManagerTest, SecondStartLoadsWithoutEventsOrReinitialising) {
+    DataManager* first = MakeStore();
+    first->SetGold(340);
+    first->SetCurrentStage(7);
+    first->SetStartLevel(4);
+    first->SetUpgradeIncomeLevel(3);
+    first->IncrementIngameGirlGetCount(5, 2);
+    ASSERT_TRUE(first->IncrementAlbumProgress(5, 0, 1));
+    first->SetIsTutorialPanelShown(true);
+
+    EventTrace trace;
+    DataManager* second = Restart();
+    EXPECT_TRUE(trace.lines.empty());
+    EXPECT_EQ(second->Gold(), 340);
+    EXPECT_EQ(second->CurrentStage(), 7);
+    EXPECT_EQ(second->StartLevel(), 4);
+    EXPECT_EQ(second->Damage(), 4);
+    EXPECT_EQ(second->UpgradeIncomeLevel(), 3);
+    EXPECT_EQ(second->IngameGirlsGetCount()[5], 1);
+    EXPECT_TRUE(second->IsAlbumUnlocked(5, 0));
+    EXPECT_EQ(second->GetAlbumProgress(5, 0), 1);
+    EXPECT_TRUE(second->IsTutorialPanelShown());
+    EXPECT_FALSE(second->IsTutorialPanel2Shown());
+}
+
+TEST_F(DataManagerTest, ProgressWrittenByAnotherProcessIsReadBack) {
+    engine::SaveStore::SetDefaultDirectory({});  // the child opens the file on its own
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        engine::World::Get().Reset();
+        engine::SaveStore::SetDefaultDirectory(dir());
+        DataManager* store = MakeStore();
+        store->SetGold(77);
+        store->SetCurrentStage(3);
+        store->IncrementIngameGirlGetCount(19, 6);
+        engine::SaveStore::SetDefaultDirectory({});
+        ::_exit(store->Gold() == 77 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    DataManager* store = Restart();
+    EXPECT_EQ(store->Gold(), 77);
+    EXPECT_EQ(store->CurrentStage(), 3);
+    EXPECT_EQ(store->IngameGirlsGetCount()[19], 6);
+}
+
+TEST_F(DataManagerTest, ShortSavesArePaddedCountsSavedBackAlbumListsNot) {
+    Save().SetInt("start_level", 2);
+    Save().SetInt("current_stage", 5);
+    Save().SetInt("gold", 10);
+    Save().SetInt("upgrade_income_level", 1);
+    std::vector<int> counts(15, 0);
+    counts[14] = 9;
+    Save().SetIntList("ingame_girls_get_count", counts);
+    const BoolLists shortStatus(15, std::vector<bool>{true, false, false});
+    Save().SetBoolLists("album_unlock_status", shortStatus);
+
+    DataManager* store = MakeStore();
+    std::vector<int> padded(20, 0);
+    padded[14] = 9;
+    EXPECT_EQ(store->IngameGirlsGetCount(), padded);
+    EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), padded);
+    ASSERT_EQ(store->AlbumUnlockStatus().size(), 20u);
+    EXPECT_EQ(store->AlbumUnlockStatus()[19], (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(*Save().GetBoolLists("album_unlock_status"), shortStatus);
+    EXPECT_EQ(store->AlbumProgress(), IntLists(20, std::vector<int>{0, 0, 0}));
+    EXPECT_FALSE(Save().HasKey("album_progress"));
+    EXPECT_FALSE(store->IsTutorialPanelShown());
+
+    // The next unlock writes the padded status list.
+    store->IncrementIngameGirlGetCount(17, 1);
+    ASSERT_TRUE(store->IncrementAlbumProgress(17, 0, 1));
+    const BoolLists saved = *Save().GetBoolLists("album_unlock_status");
+    ASSERT_EQ(saved.size(), 20u);
+    EXPECT_TRUE(saved[17][0]);
+}
+
+TEST_F(DataManagerTest, SettersSaveAndRaiseOnlyForNewValues) {
+    DataManager* store = MakeStore();
+    EventTrace trace;
+    store->SetGold(0);
+    store->SetStartLevel(1);
+    store->SetCurrentStage(1);
+    store->SetUpgradeIncomeLevel(1);
+    EXPECT_TRUE(trace.lines.empty());
+
+    store->SetGold(50);
+    store->SetUpgradeStartLevel(2);
+    store->SetCurrentStage(2);
+    store->SetUpgradeIncomeLevel(2);
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"gold 50", "start 2", "upgradeStart 2",
+                                                     "stage 2", "income 2"}));
+    EXPECT_EQ(*Save().GetInt("gold"), 50);
+    EXPECT_EQ(*Save().GetInt("start_level"), 2);
+    EXPECT_EQ(store->UpgradeStartLevel(), 2);
+    EXPECT_EQ(*Save().GetInt("current_stage"), 2);
+    EXPECT_EQ(*Save().GetInt("upgrade_income_level"), 2);
+
+    store->SetIsTutorialPanel2Shown(true);
+    EXPECT_TRUE(*Save().GetBool("tutorial_panel_2_shown"));
+}
+
+TEST_F(DataManagerTest, IncomeByLevel) {
+    DataManager* store = MakeStore();
+    const std::pair<int, float> cases[] = {{0, 0.9f}, {1, 1.0f}, {2, 1.2f}, {3, 1.3f}, {10, 2.0f}};
+    for (const auto& [level, income] : cases) {
+        store->SetUpgradeIncomeLevel(level);
+        EXPECT_FLOAT_EQ(store->Income(), income) << "level " << level;
+    }
+    EXPECT_FLOAT_EQ(store->FireRate(), 0.5f);
+    EXPECT_FLOAT_EQ(store->Arrange(), 15.0f);
+}
+
+TEST_F(DataManagerTest, HeldCopyIndexErrors) {
+    DataManager* store = MakeStore();
+    EventTrace trace;
+    store->IncrementIngameGirlGetCount(25, 1);
+    store->IncrementIngameGirlGetCount(-1, 1);
+    store->SetIngameGirlGetCount(20, 4);
+    store->IncrementIngameGirlGetCountBatch({{-2, 1}, {30, 1}});
+    EXPECT_EQ(store->IngameGirlsGetCount(), std::vector<int>(20, 0));
+    EXPECT_TRUE(trace.lines.empty());
+    EXPECT_EQ(log->Count(LogLevel::Warning, "[DataManager] IncrementIngameGirlGetCount"), 2);
+
+    // A short list grows with zeros up to the index before the add.
+    store->SetIngameGirlsGetCount(std::vector<int>(12, 1));
+    store->IncrementIngameGirlGetCount(15, 2);
+    EXPECT_EQ(store->IngameGirlsGetCount(),
+              (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 2}));
+    EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), store->IngameGirlsGetCount());
+    EXPECT_TRUE(
+        log->Contains("[DataManager] IncrementIngameGirlGetCount: index=15, amount=2, 0 -> 2"));
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"count 15=2"}));
+}
+
+TEST_F(DataManagerTest, BatchAndOverwriteRaisePerChange) {
+    DataManager* store = MakeStore();
+    EventTrace trace;
+    store->IncrementIngameGirlGetCountBatch({{3, 2}, {99, 5}, {3, -1}, {0, 4}});
+    store->SetIngameGirlGetCount(7, 9);
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"count 3=2", "count 3=1", "count 0=4", "count 7=9"}));
+    const std::vector<int> saved = *Save().GetIntList("ingame_girls_get_count");
+    EXPECT_EQ(saved[3], 1);
+    EXPECT_EQ(saved[0], 4);
+    EXPECT_EQ(saved[7], 9);
+    EXPECT_TRUE(store->HasNonZeroIngameGirlsGetCount());
+}
+
+TEST_F(DataManagerTest, AlbumProgressSpendsCopiesAndUnlocksInOrder) {
+    DataManager* store = MakeStore();
+    store->SetIngameGirlGetCount(2, 5);
+    EventTrace trace;
+
+    EXPECT_FALSE(store->IncrementAlbumProgress(2, 1, 3));  // picture 0 still locked
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(store->IncrementAlbumProgress(2, 0, 3)) << i;
+    EXPECT_EQ(store->GetAlbumProgress(2, 0), 3);
+    EXPECT_EQ(store->IngameGirlsGetCount()[2], 2);
+    EXPECT_TRUE(store->IsAlbumUnlocked(2, 0));
+    EXPECT_FALSE(store->IncrementAlbumProgress(2, 0, 3));  // already unlocked
+    EXPECT_FALSE(store->IncrementAlbumProgress(2, 2, 3));  // picture 1 still locked
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"count 2=4", "count 2=3", "count 2=2"}));
+    EXPECT_EQ((*Save().GetIntLists("album_progress"))[2], (std::vector<int>{3, 0, 0}));
+    EXPECT_EQ((*Save().GetBoolLists("album_unlock_status"))[2],
+              (std::vector<bool>{true, false, false}));
+
+    // A required count already met unlocks without spending a copy.
+    EXPECT_TRUE(store->IncrementAlbumProgress(2, 1, 0));
+    EXPECT_TRUE(store->IsAlbumUnlocked(2, 1));
+    EXPECT_EQ(store->IngameGirlsGetCount()[2], 2);
+
+    // No held copies, bad indices.
+    EXPECT_FALSE(store->IncrementAlbumProgress(4, 0, 1));
+    EXPECT_FALSE(store->IncrementAlbumProgress(-1, 0, 1));
+    EXPECT_FALSE(store->IncrementAlbumProgress(2, 3, 1));
+    EXPECT_FALSE(store->IncrementAlbumProgress(20, 0, 1));
+}
+
+TEST_F(DataManagerTest, AlbumQueriesOutsideTheDataAnswerFalseOrZero) {
+    DataManager* store = MakeStore();
+    store->SetAlbumUnlockStatus({{true, true, true}, {}, {true, false}});
+    store->SetAlbumProgress({{1, 2, 3}, {}});
+    const struct {
+        int girl, picture;
+        bool unlocked;
+        int progress;
+    } cases[] = {{0, 2, true, 3},  {0, 3, false, 0}, {-1, 0, false, 0}, {1, 0, false, 0},
+                 {2, 1, false, 0}, {2, 2, false, 0}, {5, 0, false, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(store->IsAlbumUnlocked(c.girl, c.picture), c.unlocked)
+            << c.girl << "," << c.picture;
+        EXPECT_EQ(store->GetAlbumProgress(c.girl, c.picture), c.progress)
+            << c.girl << "," << c.picture;
+    }
+    EXPECT_TRUE(store->IsAlbumComplete(0));
+    EXPECT_TRUE(store->IsAlbumComplete(1));  // an empty flag list counts as complete
+    EXPECT_FALSE(store->IsAlbumComplete(2));
+    EXPECT_FALSE(store->IsAlbumComplete(3));
+    EXPECT_TRUE(log->Contains("2check Complete1False"));
+    EXPECT_TRUE(log->Contains("Completed Character 1"));
+}
+
+TEST_F(DataManagerTest, CanUpgradeAnyGirlNeedsACopyAndALockedPicture) {
+    DataManager* store = MakeStore();
+    EXPECT_FALSE(store->CanUpgradeAnyGirl());
+    store->SetIngameGirlGetCount(6, 1);
+    EXPECT_TRUE(store->CanUpgradeAnyGirl());
+    BoolLists status = store->AlbumUnlockStatus();
+    status[6] = {true, true, true};
+    store->SetAlbumUnlockStatus(status);
+    EXPECT_FALSE(store->CanUpgradeAnyGirl());
+    EXPECT_TRUE(store->HasNonZeroIngameGirlsGetCount());
+}
+
+// Marks characters complete by index; the rest keep their first-start flags.
+void Complete(DataManager* store, const std::vector<int>& ids) {
+    BoolLists status(20, std::vector<bool>{false, false, false});
+    for (int id : ids) status[id] = {true, true, true};
+    store->SetAlbumUnlockStatus(status);
+}
+
+TEST_F(DataManagerTest, RandomIncompleteStackIdBranches) {
+    DataManager* store = MakeStore();
+    std::vector<int> firstTen = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+    // First ten complete, 13 not: the partner ten places on.
+    Complete(store, firstTen);
+    EXPECT_EQ(store->GetRandomIncompleteStackId(3), 13);
+    EXPECT_EQ(store->changedCharIdxList, std::vector<int>{3});
+
+    // Character 1 incomplete and 3 already swapped this run: nothing.
+    Complete(store, {0, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(store->GetRandomIncompleteStackId(3), -1);
+
+    // First ten complete but the partner is complete too: drawn among the
+    // incomplete ones (four or more, so the stage list is not added).
+    store->changedCharIdxList.clear();
+    std::vector<int> done = firstTen;
+    done.push_back(13);
+    Complete(store, done);
+    engine::Random::InitState(7);
+    const int drawn = store->GetRandomIncompleteStackId(3);
+    EXPECT_GE(drawn, 10);
+    EXPECT_NE(drawn, 13);
+    EXPECT_EQ(store->changedCharIdxList, std::vector<int>{3});
+}
+
+TEST_F(DataManagerTest, RandomIncompleteStackIdFavoursTheFrontOfTheCandidates) {
+    DataManager* store = MakeStore();
+    // Three incomplete (0, 10, 19) plus the stage's ids not yet listed: C = 0, 10, 19, 4.
+    std::vector<int> done;
+    for (int i = 0; i < 20; ++i)
+        if (i != 0 && i != 10 && i != 19) done.push_back(i);
+    Complete(store, done);
+    store->stageCharacterIdList = {10, 4, 0};
+
+    engine::Random::InitState(1234);
+    std::vector<int> tally(20, 0);
+    const int draws = 4000;
+    for (int i = 0; i < draws; ++i) {
+        store->changedCharIdxList.clear();
+        ++tally[store->GetRandomIncompleteStackId(9)];
+    }
+    // Weights 4, 3, 2, 1 of 10.
+    const std::pair<int, double> expected[] = {{0, 0.4}, {10, 0.3}, {19, 0.2}, {4, 0.1}};
+    int seen = 0;
+    for (const auto& [id, share] : expected) {
+        EXPECT_NEAR(tally[id] / double(draws), share, 0.03) << "id " << id;
+        seen += tally[id];
+    }
+    EXPECT_EQ(seen, draws);
+
+    // Every character complete: all twenty with weights 20..1.
+    std::vector<int> all(20);
+    std::iota(all.begin(), all.end(), 0);
+    Complete(store, all);
+    engine::Random::InitState(99);
+    std::fill(tally.begin(), tally.end(), 0);
+    for (int i = 0; i < draws; ++i) ++tally[store->GetRandomIncompleteStackId(1)];
+    EXPECT_NEAR(tally[0] / double(draws), 20.0 / 210, 0.03);
+    EXPECT_NEAR(tally[19] / double(draws), 1.0 / 210, 0.01);
+    EXPECT_GT(tally[0], tally[10]);
+}
+
+TEST_F(DataManagerTest, SameSeedGivesTheSameDraws) {
+    DataManager* store = MakeStore();
+    Complete(store, {});
+    auto draw = [store] {
+        engine::Random::InitState(42);
+        std::vector<int> out;
+        for (int i = 0; i < 20; ++i) {
+            store->changedCharIdxList.clear();
+            out.push_back(store->GetRandomIncompleteStackId(i));
+        }
+        return out;
+    };
+    EXPECT_EQ(draw(), draw());
+}
+
+TEST_F(DataManagerTest, SaveOfTheWrongTypeIsKeptAndNotOverwritten) {
+    Save().SetInt("start_level", 6);
+    Save().SetInt("current_stage", 9);
+    Save().SetBool("gold", true);  // not an int: a hand-edited or foreign save
+    Save().SetInt("upgrade_income_level", 2);
+    Save().SetIntList("ingame_girls_get_count", std::vector<int>(20, 3));
+
+    DataManager* store = MakeStore();
+    EXPECT_TRUE(store->IsSaveBlocked());
+    EXPECT_EQ(log->Count(LogLevel::Error, "[DataManager]"), 1);
+    // Play goes on with what could be read.
+    EXPECT_EQ(store->StartLevel(), 6);
+    EXPECT_EQ(store->CurrentStage(), 9);
+    EXPECT_EQ(store->Gold(), 0);
+    EXPECT_EQ(store->IngameGirlsGetCount()[0], 3);
+
+    store->SetGold(500);
+    store->SetCurrentStage(10);
+    store->IncrementIngameGirlGetCount(0, 1);
+    EXPECT_EQ(*Save().GetBool("gold"), true);
+    EXPECT_EQ(*Save().GetInt("current_stage"), 9);
+    EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), std::vector<int>(20, 3));
+    EXPECT_FALSE(Save().HasKey("album_unlock_status"));
+}
+
+TEST_F(DataManagerTest, SecondStoreRemovesItselfAndKeepsTheFirst) {
+    DataManager* first = MakeStore();
+    DataManager* second = MakeStore();
+    EXPECT_EQ(DataManager::instance.get(), first);
+    EXPECT_TRUE(second->gameObject().isPendingDestroy());
+    EXPECT_EQ(first->gameObject().sceneIndex(), -1);
+}
+
+}  // namespace
