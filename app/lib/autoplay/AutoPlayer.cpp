@@ -1,0 +1,244 @@
+#include "app/lib/autoplay/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "game/gate/Gate.h"
+#include "game/manager/GameManager.h"
+#include "game/player/Player_Drag.h"
+#include "game/woman/Woman.h"
+
+namespace app {
+namespace {
+
+// Frames to wait before acting on a screen, as a person would.
+constexpr long kHomeWait = 45;
+constexpr long kPayoutWait = 90;
+// Frames between retries when a click did not move the game on.
+constexpr long kHomeRetry = 60;
+constexpr long kPayoutRetry = 360;
+// After this many tries the bot starts the run itself.
+constexpr int kHomeAttempts = 8;
+
+// Steering: how far ahead the bot looks, how fast it may move sideways
+// (world units per second) and the candidate spacing.
+constexpr float kHorizon = 24.0f;
+constexpr float kMaxSideSpeed = 10.0f;
+constexpr float kStep = 0.25f;
+constexpr float kHalfWidth = 0.45f;
+constexpr float kDangerMargin = 0.25f;
+// A new choice must beat the current one by this much, so the bot does not dither.
+constexpr float kHysteresis = 6.0f;
+
+GameManager* FindGameManager() { return engine::GameObject::FindObjectOfType<GameManager>(true); }
+
+bool AnyInterface() { return engine::GameObject::FindObjectOfType<engine::ui::Button>(true) != nullptr; }
+
+// The named button is on screen and can take a click.
+bool Clickable(const char* name) {
+    engine::GameObject* o = engine::GameObject::Find(name);
+    if (!o) return false;
+    const engine::ui::Button* b = o->GetComponent<engine::ui::Button>();
+    return b && b->isActiveAndEnabled() && b->IsInteractable();
+}
+
+// Hits the laser can still deal a target `ahead` units away before contact,
+// running slowed while it fires.
+int HitsBeforeContact(float ahead) {
+    if (ahead <= 3.0f) return 0;
+    const float inWindow = std::min(ahead, 15.0f) - 3.0f;
+    return int(std::floor(inWindow / 1.5f)) + 1;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(int runs) : runs_(std::max(0, runs)) {}
+
+bool AutoPlayer::Finished() const { return summary_.runs >= runs_; }
+
+AutoPlayer::Summary AutoPlayer::summary() const { return summary_; }
+
+void AutoPlayer::BeforeFrame(long frame) {
+    if (Finished()) {
+        Release();
+        return;
+    }
+    GameManager* gm = FindGameManager();
+    if (!gm) return;  // the game scene is not up yet
+    const GameState state = gm->currentGameState();
+    if (!state_ || *state_ != state) OnState(state, frame);
+    switch (state) {
+        case GameState::Main: Home(frame); break;
+        case GameState::InGame: Steer(frame); break;
+        case GameState::GameEnd: Payout(frame); break;
+    }
+}
+
+void AutoPlayer::OnState(GameState state, long frame) {
+    const std::optional<GameState> previous = state_;
+    state_ = state;
+    enteredAt_ = frame;
+    lastAction_ = 0;
+    attempts_ = 0;
+    if (state == GameState::GameEnd) {
+        // The finish line raises the state change and then clears the flag,
+        // so by now IsGameOver tells a win from a loss.
+        GameManager* gm = FindGameManager();
+        won_ = gm && !gm->IsGameOver();
+        Release();
+    } else if (state == GameState::Main && previous == GameState::GameEnd) {
+        ++summary_.runs;
+        ++(won_ ? summary_.wins : summary_.losses);
+        engine::Log::Info("AutoPlayer: run " + std::to_string(summary_.runs) +
+                          (won_ ? " won" : " lost"));
+    } else if (state == GameState::InGame) {
+        targetX_ = 0.0f;
+    }
+}
+
+void AutoPlayer::Home(long frame) {
+    if (frame - enteredAt_ < kHomeWait) return;
+    if (lastAction_ && frame - lastAction_ < kHomeRetry) return;
+    lastAction_ = frame;
+    ++attempts_;
+    if (AnyInterface() && attempts_ <= kHomeAttempts) {
+        if (Clickable("StartButton")) engine::ui::ClickByName("StartButton");
+        return;
+    }
+    // No interface to press (or it never answered): start the run directly.
+    if (GameManager* gm = FindGameManager()) {
+        engine::Log::Info("AutoPlayer: starting the run without the Start button");
+        gm->SetcurrentGameState(GameState::InGame);
+    }
+}
+
+void AutoPlayer::Payout(long frame) {
+    if (frame - enteredAt_ < kPayoutWait) return;
+    if (lastAction_ && frame - lastAction_ < kPayoutRetry) return;
+    lastAction_ = frame;
+    if (!AnyInterface()) {
+        engine::Log::Info("AutoPlayer: no payout panel, returning home");
+        if (GameManager* gm = FindGameManager()) gm->SetcurrentGameState(GameState::Main);
+        return;
+    }
+    // Alternate between the two payouts from run to run; a retry takes the other.
+    const bool claim = (summary_.runs + attempts_) % 2 == 0;
+    ++attempts_;
+    const char* first = claim ? "ClaimButton" : "NoThanksButton";
+    const char* second = claim ? "NoThanksButton" : "ClaimButton";
+    if (Clickable(first))
+        engine::ui::ClickByName(first);
+    else if (Clickable(second))
+        engine::ui::ClickByName(second);
+}
+
+void AutoPlayer::Release() {
+    if (!pressed_) return;
+    engine::Input::QueueMouseButton(0, false, {pointerX_, pointerY_});
+    pressed_ = false;
+}
+
+void AutoPlayer::Steer(long frame) {
+    (void)frame;
+    engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+    GameManager* gm = FindGameManager();
+    if (!player || !gm) return;
+    const Player_Drag* drag = player->GetComponent<Player_Drag>();
+    if (!drag) return;
+
+    const glm::vec3 p = player->transform().position();
+    const float best = ChooseX(p.x, p.z, gm->CurrentGameLevel());
+    targetX_ = best;
+
+    const float width = float(std::max(1, engine::Screen::width()));
+    if (!pressed_) {
+        // Put a thumb down in the lower middle of the screen.
+        pointerX_ = width * 0.5f;
+        pointerY_ = float(engine::Screen::height()) * 0.3f;
+        engine::Input::QueueMouseButton(0, true, {pointerX_, pointerY_});
+        pressed_ = true;
+        return;
+    }
+    if (!drag->isDragging || drag->dragSensitivity <= 0.0f) return;
+
+    float wanted = drag->dragStartPosition.x + (targetX_ - drag->startPlayerX) / drag->dragSensitivity;
+    if (wanted < 0.0f || wanted > width) {
+        // Off the screen's edge: lift the thumb and grab again in the middle.
+        Release();
+        return;
+    }
+    const float maxStep = kMaxSideSpeed / 60.0f / drag->dragSensitivity;
+    pointerX_ += std::clamp(wanted - pointerX_, -maxStep, maxStep);
+    engine::Input::QueueMouseMove({pointerX_, pointerY_});
+}
+
+float AutoPlayer::ChooseX(float playerX, float playerZ, int level) const {
+    engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+    const Player_Drag* drag = player ? player->GetComponent<Player_Drag>() : nullptr;
+    const float minX = drag ? drag->minXRange : -4.0f;
+    const float maxX = drag ? drag->maxXRange : 4.0f;
+
+    struct Thing {
+        float minX, maxX, weight;
+        float danger;  // penalty when the player's body overlaps it
+        float reward;  // bonus when the player passes through it
+    };
+    std::vector<Thing> things;
+    for (engine::Collider* c : engine::World::Get().colliders()) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        engine::GameObject& o = c->gameObject();
+        if (o.CompareTag("Player") || o.CompareTag("FinishLine")) continue;
+        const engine::Bounds b = c->bounds();
+        const float ahead = b.min.z - playerZ;
+        if (b.max.z < playerZ - 0.3f || ahead > kHorizon) continue;
+        Thing t{b.min.x, b.max.x, 1.5f - std::max(0.0f, ahead) / kHorizon, 0.0f, 0.0f};
+        if (const Gate* g = o.GetComponent<Gate>()) {
+            t.reward = 40.0f * float(Gate::Apply(g->Operator, g->Value, level) - level);
+        } else if (o.CompareTag("Obstacle")) {
+            t.danger = 1000.0f;
+        } else if (o.CompareTag("Woman")) {
+            const Woman* w = o.GetComponent<Woman>();
+            if (!w || w->CurrentHp() <= 0 || w->isMovingToPlayer) continue;
+            if (w->CurrentHp() > std::max(0, level) * HitsBeforeContact(ahead)) t.danger = 800.0f;
+        } else if (o.CompareTag("Money")) {
+            t.reward = 8.0f;
+        } else if (o.CompareTag("Item")) {
+            t.reward = 30.0f;
+        } else {
+            continue;
+        }
+        things.push_back(t);
+    }
+
+    auto score = [&](float x) {
+        float s = -0.05f * std::fabs(x - playerX) - 0.02f * std::fabs(x);
+        for (const Thing& t : things) {
+            const float margin = t.danger > 0.0f ? kHalfWidth + kDangerMargin : kHalfWidth;
+            const bool overlaps = x + margin >= t.minX && x - margin <= t.maxX;
+            if (!overlaps) continue;
+            s += (t.reward - t.danger) * t.weight;
+        }
+        return s;
+    };
+
+    float best = std::clamp(targetX_, minX, maxX);
+    float bestScore = score(best) + kHysteresis;
+    for (float x = minX; x <= maxX + 1e-4f; x += kStep) {
+        const float s = score(x);
+        if (s > bestScore) {
+            bestScore = s;
+            best = x;
+        }
+    }
+    return best;
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// A bot that plays the game headless through the same paths a person uses:
+// it presses the interface's buttons by name and steers with pointer drags
+// fed to engine::Input. It reads only game state, so a seeded run repeats.
+#include <optional>
+
+#include "game/common/GameState.h"
+
+namespace app {
+
+class AutoPlayer {
+public:
+    // Plays `runs` complete loops (start, run, payout, back home).
+    explicit AutoPlayer(int runs);
+
+    // Call before each frame runs; `frame` counts from 1.
+    void BeforeFrame(long frame);
+    // True once `runs` loops have come back to the home screen.
+    bool Finished() const;
+
+    struct Summary {
+        int runs = 0;
+        int wins = 0;
+        int losses = 0;
+    };
+    Summary summary() const;
+
+    // Where the bot is steering to (world x), for tests and diagnostics.
+    float targetX() const { return targetX_; }
+
+private:
+    void OnState(GameState state, long frame);
+    void Home(long frame);
+    void Steer(long frame);
+    void Payout(long frame);
+    void Release();
+    // Best world x to run at, from the lane objects ahead.
+    float ChooseX(float playerX, float playerZ, int level) const;
+
+    int runs_;
+    Summary summary_;
+    std::optional<GameState> state_;
+    long enteredAt_ = 0;   // frame the current state was first seen
+    long lastAction_ = 0;  // frame of the last click or fallback
+    int attempts_ = 0;     // clicks tried in this state
+    bool won_ = false;
+
+    // Pointer held for steering, in screen pixels.
+    bool pressed_ = false;
+    float pointerX_ = 0.0f;
+    float pointerY_ = 0.0f;
+    float targetX_ = 0.0f;
+};
+
+}  // namespace app

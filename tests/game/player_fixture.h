@@ -1,0 +1,151 @@
+#pragma once
+// A small run for the player tests: a fresh save store, the progress store,
+// a flow controller that never loads a stage, the main camera, a player with
+// its components and an "Enemies" holder for targets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/Frames.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Haptics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/save/SaveStore.h"
+#include "engine/time/Time.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
+#include "game/player/Laser.h"
+#include "game/player/Player_Drag.h"
+#include "game/player/Player_Hit.h"
+#include "game/player/Player_Move.h"
+#include "game/woman/Woman.h"
+
+class PlayerWorld : public ::testing::Test {
+protected:
+    static constexpr glm::vec3 kCameraStart{0.0f, 3.0f, -4.2f};
+
+    void SetUp() override {
+        previousAssets_ = engine::Resources::assetsRoot();
+        Build();
+    }
+    void TearDown() override {
+        engine::World::Get().Reset();
+        engine::Resources::SetAssetsRoot(previousAssets_);
+        engine::SaveStore::SetDefaultDirectory({});
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Tears down whatever exists and builds the run again (for table cases).
+    void Build() {
+        engine::World::Get().Reset();
+        engine::Time::SetTimeScale(1.0f);
+        engine::Haptics::ResetCounts();
+        engine::Log::SetQuiet(true);
+        if (!dir_.empty()) {
+            engine::SaveStore::SetDefaultDirectory({});
+            std::filesystem::remove_all(dir_);
+        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("beamrun_player_" + std::to_string(::getpid()) + "_" + info->name() + "_" +
+                std::to_string(builds_++));
+        engine::SaveStore::SetDefaultDirectory(dir_);
+        // No stage files: a return to the home screen loads an empty lane.
+        engine::Resources::SetAssetsRoot((dir_ / "assets").string());
+
+        store = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+        {
+            // Disabled before it wakes: its state setter works, but it never
+            // runs its first-frame stage load.
+            engine::BuildScope scope;
+            gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+            gm->SetEnabled(false);
+        }
+        enemies = engine::GameObject::Create("Enemies");
+        enemies->SetTag("Enemies");
+
+        engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<engine::Camera>();
+        cam->transform().SetPosition(kCameraStart);
+
+        engine::BuildScope scope;
+        player = engine::GameObject::Create("Player");
+        player->SetTag("Player");
+        move = player->AddComponent<Player_Move>();
+        drag = player->AddComponent<Player_Drag>();
+        if (linkDragToFlowController) drag->gameManager = gm;
+        drag->dragSensitivity = 0.01f;
+        hit = player->AddComponent<Player_Hit>();
+        player->AddComponent<engine::BoxCollider>();
+        player->AddComponent<engine::Rigidbody>();
+
+        engine::GameObject* laserObj = engine::GameObject::Create("Laser", &player->transform());
+        engine::GameObject* left = engine::GameObject::Create("LeftLaser", &laserObj->transform());
+        left->transform().SetLocalPosition({-0.3f, 1.0f, 0.2f});
+        leftLine = left->AddComponent<engine::LineRenderer>();
+        leftLine->SetEnabled(false);  // as in the scene: shown only while firing
+        engine::GameObject* right = engine::GameObject::Create("RightLaser", &laserObj->transform());
+        right->transform().SetLocalPosition({0.3f, 1.0f, 0.2f});
+        rightLine = right->AddComponent<engine::LineRenderer>();
+        rightLine->SetEnabled(false);
+        laser = laserObj->AddComponent<Laser>();
+        laser->leftLaser = left;
+        laser->rightLaser = right;
+    }
+
+    // A target `dz` ahead of the player's start, with or without a beam end.
+    Woman* AddTarget(float dz, int level, bool eye = true) {
+        engine::BuildScope scope;
+        engine::GameObject* o = engine::GameObject::Create("Woman", &enemies->transform());
+        o->SetTag("Woman");
+        o->transform().SetPosition({0.0f, 0.0f, dz});
+        if (eye) {
+            engine::GameObject* e = engine::GameObject::Create("Eye_Pointer", &o->transform());
+            e->transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+        }
+        Woman* w = o->AddComponent<Woman>();
+        w->Girl_Level = level;
+        return w;
+    }
+
+    // A lane object with a trigger volume and a tag.
+    engine::GameObject* AddLaneObject(const std::string& tag, float z) {
+        engine::GameObject* o = engine::GameObject::Create(tag);
+        o->SetTag(tag);
+        o->transform().SetPosition({0.0f, 0.0f, z});
+        o->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+        return o;
+    }
+
+    float PlayerZ() const { return player->transform().position().z; }
+    float PlayerX() const { return player->transform().position().x; }
+    glm::vec3 CameraPos() const { return camera->transform().position(); }
+
+    bool linkDragToFlowController = true;
+
+    DataManager* store = nullptr;
+    GameManager* gm = nullptr;
+    engine::GameObject* enemies = nullptr;
+    engine::Camera* camera = nullptr;
+    engine::GameObject* player = nullptr;
+    Player_Move* move = nullptr;
+    Player_Drag* drag = nullptr;
+    Player_Hit* hit = nullptr;
+    Laser* laser = nullptr;
+    engine::LineRenderer* leftLine = nullptr;
+    engine::LineRenderer* rightLine = nullptr;
+
+private:
+    std::filesystem::path dir_;
+    std::string previousAssets_;
+    int builds_ = 0;
+};
