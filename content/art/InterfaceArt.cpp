@@ -384,13 +384,17 @@ void DrawRouletteScale(Canvas& c, const std::vector<float>& multipliers) {
     for (std::size_t i = 0; i < n; ++i) {
         float m = multipliers.empty() ? 1 : multipliers[i];
         float t = hi > lo ? (m - lo) / (hi - lo) : 0.0f;
-        Color base = t < 0.5f ? Mix(cool, warm, t * 2) : Mix(warm, hot, (t - 0.5f) * 2);
+        // Blue straight to amber goes through mud; a green stop keeps it clean.
+        Color base = Paint::Linear({0, 0}, {1, 0},
+                                   {{0, cool}, {0.25f, Hex(0x4CCB6A)}, {0.5f, warm}, {1, hot}})
+                         .At({t, 0});
         vec2 a(inner + i * zw, inner), b(inner + (i + 1) * zw, h - inner);
         c.Fill(Shape::Rect(a, b), Vertical(a.y, b.y, Shade(base, 0.25f), Shade(base, -0.1f)));
         if (i > 0) c.Fill(Shape::Rect({a.x - 2, a.y}, {a.x + 2, b.y}), Color(1, 1, 1, 0.85f));
-        float th = (h - 2 * inner) * 0.46f;
-        vec2 centre((a.x + b.x) * 0.5f, h * 0.5f);
         std::string label = MultiplierLabel(m);
+        // Narrow zones (many multipliers) shrink the label to fit.
+        float th = std::min((h - 2 * inner) * 0.46f, zw * 0.84f / Canvas::TextWidth(label, 1));
+        vec2 centre((a.x + b.x) * 0.5f, h * 0.5f);
         c.Text(label, centre + vec2(0, 3), th, th * 0.2f, Color(0.1f, 0.05f, 0.2f, 0.35f));
         c.Text(label, centre, th, th * 0.2f, Color::White());
     }
