@@ -40,7 +40,9 @@ const std::vector<RosterEntry> kRoster = {
 
 }  // namespace
 
-const std::vector<RosterEntry>& Roster() { return kRoster; }
+const std::vector<RosterEntry>& Roster() {
+    return kRoster;
+}
 
 const RosterEntry* RosterEntryFor(int stackId) {
     if (stackId < 0 || stackId >= int(kRoster.size())) {
@@ -109,13 +111,15 @@ engine::GameObject* BuildFigure(int stackId, engine::Transform* parent) {
 void RegisterRoster() {
     for (const auto& e : kRoster) {
         const int id = e.stackId;
-        engine::Resources::RegisterTemplate(
-            StackTemplatePath(id), [id](engine::Transform* parent) { return BuildFigure(id, parent); });
+        engine::Resources::RegisterTemplate(StackTemplatePath(id), [id](engine::Transform* parent) {
+            return BuildFigure(id, parent);
+        });
     }
     StackManager* stacks = engine::GameObject::FindObjectOfType<StackManager>(true);
     if (!stacks) {
-        engine::Log::Warning("Roster: no StackManager in the scene; the figure templates are "
-                             "registered but not handed over");
+        engine::Log::Warning(
+            "Roster: no StackManager in the scene; the figure templates are "
+            "registered but not handed over");
         return;
     }
     // The references live under an inactive holder: never drawn, never updated.

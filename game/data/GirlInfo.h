@@ -9,7 +9,7 @@
 #include "engine/render/Texture.h"
 
 class GirlInfo : public engine::Component {
-public:
+  public:
     static constexpr int kAlbumPictureCount = 3;
 
     engine::SpritePtr representativeSprite;

@@ -19,8 +19,12 @@ namespace {
 
 const std::string kTag = "[UI_Manager] ";
 
-std::string Level(int level) { return "Lv. " + std::to_string(level); }
-const char* Bool(bool v) { return v ? "True" : "False"; }
+std::string Level(int level) {
+    return "Lv. " + std::to_string(level);
+}
+const char* Bool(bool v) {
+    return v ? "True" : "False";
+}
 
 void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
     if (engine::GameObject* o = object.get()) o->SetActive(visible);
@@ -43,7 +47,9 @@ engine::ui::Image* SlotImage(engine::ui::Text* label) {
 
 }  // namespace
 
-int UI_Manager::UpgradeCost(int level) { return level * 100; }
+int UI_Manager::UpgradeCost(int level) {
+    return level * 100;
+}
 
 // ---- lifecycle ----
 
@@ -173,7 +179,9 @@ void UI_Manager::OnRewardedAdComplete_UpgradeIncomeLevel() {
                       std::to_string(store->UpgradeIncomeLevel()));
 }
 
-void UI_Manager::OnOpenGalleryPanel() { UpdateTutorialPanel(); }
+void UI_Manager::OnOpenGalleryPanel() {
+    UpdateTutorialPanel();
+}
 
 void UI_Manager::OnCloseTutorialPanel() {
     if (DataManager* store = DataManager::instance.get()) {
@@ -199,9 +207,13 @@ void UI_Manager::RefreshUpgrade(Upgrade which) {
     Show(start ? Ads_Upgrade_Start_Level_Image : Ads_Upgrade_Income_Level_Image, !affordable);
 }
 
-void UI_Manager::UpdateUpgradeStartLevelUI(int) { RefreshUpgrade(Upgrade::StartLevel); }
+void UI_Manager::UpdateUpgradeStartLevelUI(int) {
+    RefreshUpgrade(Upgrade::StartLevel);
+}
 
-void UI_Manager::UpdateUpgradeIncomeLevelUI(int) { RefreshUpgrade(Upgrade::IncomeLevel); }
+void UI_Manager::UpdateUpgradeIncomeLevelUI(int) {
+    RefreshUpgrade(Upgrade::IncomeLevel);
+}
 
 void UI_Manager::UpdateGoldUI(int) {
     DataManager* store = DataManager::instance.get();
@@ -247,7 +259,8 @@ void UI_Manager::InitializeGirlSpriteDictionary() {
     girlSpriteDictionary.clear();
     // The list is a value here, so "missing" is an empty list.
     if (Girl_Sprites_By_StackId.empty()) {
-        engine::Log::Warning(kTag + "InitializeGirlSpriteDictionary: Girl_Sprites_By_StackId is empty");
+        engine::Log::Warning(kTag +
+                             "InitializeGirlSpriteDictionary: Girl_Sprites_By_StackId is empty");
         return;
     }
     for (std::size_t i = 0; i < Girl_Sprites_By_StackId.size(); ++i) {
@@ -261,9 +274,9 @@ void UI_Manager::InitializeGirlSpriteDictionary() {
                                  std::to_string(i));
         }
     }
-    engine::Log::Info(kTag + "InitializeGirlSpriteDictionary: " +
-                      std::to_string(girlSpriteDictionary.size()) + " sprites cached from " +
-                      std::to_string(Girl_Sprites_By_StackId.size()) + " entries");
+    engine::Log::Info(
+        kTag + "InitializeGirlSpriteDictionary: " + std::to_string(girlSpriteDictionary.size()) +
+        " sprites cached from " + std::to_string(Girl_Sprites_By_StackId.size()) + " entries");
 }
 
 void UI_Manager::UpdateEarnGirlPanel() {
@@ -335,9 +348,9 @@ void UI_Manager::UpdateEarnGirlPanel() {
             } else {
                 engine::Log::Warning(
                     kTag + "UpdateEarnGirlPanel: no portrait for stackId " +
-                    std::to_string(stackId) + " (player_stacks: " +
-                    std::to_string(templates.size()) + ", Girl_Sprites_By_StackId: " +
-                    std::to_string(Girl_Sprites_By_StackId.size()) +
+                    std::to_string(stackId) +
+                    " (player_stacks: " + std::to_string(templates.size()) +
+                    ", Girl_Sprites_By_StackId: " + std::to_string(Girl_Sprites_By_StackId.size()) +
                     ", cache: " + std::to_string(girlSpriteDictionary.size()) + ")");
                 image->gameObject().SetActive(true);
             }
@@ -359,9 +372,9 @@ void UI_Manager::UpdateTutorialPanel() {
         return;
     }
     const bool show = store->CurrentStage() == 2;
-    engine::Log::Info(kTag + "UpdateTutorialPanel: CurrentStage=" +
-                      std::to_string(store->CurrentStage()) + ", IsTutorialPanelShown=" +
-                      Bool(false) + ", shouldShowTutorial=" + Bool(show));
+    engine::Log::Info(
+        kTag + "UpdateTutorialPanel: CurrentStage=" + std::to_string(store->CurrentStage()) +
+        ", IsTutorialPanelShown=" + Bool(false) + ", shouldShowTutorial=" + Bool(show));
     panel->SetActive(show);
     engine::Log::Info(kTag + "UpdateTutorialPanel: Tutorial_Panel.SetActive(" + Bool(show) + ")");
     if (show) {
@@ -382,7 +395,9 @@ void UI_Manager::UpdateGalleryButton() {
     UpdateNeedUpgradeIcon();
 }
 
-void UI_Manager::UpdateNeedUpgradeIcon(int, int) { UpdateNeedUpgradeIcon(); }
+void UI_Manager::UpdateNeedUpgradeIcon(int, int) {
+    UpdateNeedUpgradeIcon();
+}
 
 void UI_Manager::UpdateNeedUpgradeIcon() {
     DataManager* store = DataManager::instance.get();
@@ -399,9 +414,9 @@ void UI_Manager::UpdateNeedUpgradeIcon() {
     const bool show = canUpgrade && store->CurrentStage() != 1;
     badge->SetActive(show);
     engine::GameObject* gallery = Gallery_Button.get();
-    engine::Log::Info(kTag + "UpdateNeedUpgradeIcon: canUpgrade=" + Bool(canUpgrade) +
-                      ", currentStage=" + std::to_string(store->CurrentStage()) +
-                      ", Gallery_Button.activeSelf=" +
-                      (gallery ? Bool(gallery->activeSelf()) : "null") +
-                      ", need_upgrade_icon.SetActive(" + Bool(show) + ")");
+    engine::Log::Info(
+        kTag + "UpdateNeedUpgradeIcon: canUpgrade=" + Bool(canUpgrade) +
+        ", currentStage=" + std::to_string(store->CurrentStage()) +
+        ", Gallery_Button.activeSelf=" + (gallery ? Bool(gallery->activeSelf()) : "null") +
+        ", need_upgrade_icon.SetActive(" + Bool(show) + ")");
 }

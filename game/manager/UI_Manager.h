@@ -24,7 +24,7 @@ class GameManager;
 class StackManager;
 
 class UI_Manager : public engine::Component {
-public:
+  public:
     // --- editor-set references ---
     engine::Ref<GameManager> gameManager;
     engine::Ref<engine::GameObject> Main_Panel;
@@ -94,7 +94,7 @@ public:
     // The portrait cache (stack id -> sprite), for inspection.
     const std::map<int, engine::SpritePtr>& girlSprites() const { return girlSpriteDictionary; }
 
-protected:
+  protected:
     // Subscribes to the flow controller's and the store's events, hides the
     // end panel and refreshes the home screen.
     void OnEnable() override;
@@ -103,7 +103,7 @@ protected:
     // Removes every subscription made in OnEnable.
     void OnDisable() override;
 
-private:
+  private:
     enum class Upgrade { StartLevel, IncomeLevel };
     void RefreshAll();
     void RefreshUpgrade(Upgrade which);

@@ -10,4 +10,6 @@ AdService* AdService::Instance() {
     return service && service->IsPresent() ? service : nullptr;
 }
 
-void AdService::Install(std::shared_ptr<AdService> service) { Slot() = std::move(service); }
+void AdService::Install(std::shared_ptr<AdService> service) {
+    Slot() = std::move(service);
+}

@@ -7,7 +7,7 @@
 #include <memory>
 
 class AdService {
-public:
+  public:
     virtual ~AdService() = default;
 
     // False while the ad manager itself does not exist (yet, or any more).
@@ -26,6 +26,6 @@ public:
     // Installs (or, with nullptr, removes) the service.
     static void Install(std::shared_ptr<AdService> service);
 
-private:
+  private:
     static std::shared_ptr<AdService>& Slot();
 };

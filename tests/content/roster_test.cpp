@@ -6,8 +6,8 @@
 #include "content/roster/Roster.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "game/data/GirlInfo.h"
 #include "game/manager/Player_Stack.h"
@@ -16,7 +16,7 @@
 namespace {
 
 class RosterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine::World::Get().Reset(); }
     void TearDown() override { engine::World::Get().Reset(); }
 };

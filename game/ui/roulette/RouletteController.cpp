@@ -39,8 +39,8 @@ int RouletteController::Payout(float multiplier, int base) {
 std::string RouletteController::FormatAmount(int amount) {
     const bool negative = amount < 0;
     // Through long long so that the lowest int has a magnitude.
-    std::string digits = std::to_string(negative ? -static_cast<long long>(amount)
-                                                 : static_cast<long long>(amount));
+    std::string digits =
+        std::to_string(negative ? -static_cast<long long>(amount) : static_cast<long long>(amount));
     std::string out;
     const int n = static_cast<int>(digits.size());
     for (int i = 0; i < n; ++i) {
@@ -57,7 +57,9 @@ float RouletteController::CurrentMultiplier() const {
     return autoMultipliers[static_cast<std::size_t>(zone)];
 }
 
-int RouletteController::CurrentPayout() const { return Payout(CurrentMultiplier(), baseAmount); }
+int RouletteController::CurrentPayout() const {
+    return Payout(CurrentMultiplier(), baseAmount);
+}
 
 // ---- lifecycle ----
 
@@ -92,10 +94,12 @@ void RouletteController::Update() {
 }
 
 void RouletteController::UpdateResultText() {
-    if (engine::ui::Text* label = resultAmountText.get()) label->SetText(FormatAmount(CurrentPayout()));
+    if (engine::ui::Text* label = resultAmountText.get())
+        label->SetText(FormatAmount(CurrentPayout()));
 }
 
-void RouletteController::SetInteractable(const engine::Ref<engine::ui::Button>& button, bool value) {
+void RouletteController::SetInteractable(const engine::Ref<engine::ui::Button>& button,
+                                         bool value) {
     if (engine::ui::Button* b = button.get()) b->SetInteractable(value);
 }
 
@@ -138,8 +142,9 @@ void RouletteController::CommitRun() {
     if (GameManager* manager = engine::GameObject::FindObjectOfType<GameManager>())
         manager->SaveStackCountsToDataManager();
     else
-        engine::Log::Warning(kTag + "No GameManager in the scene; the run's characters are not "
-                                    "committed");
+        engine::Log::Warning(kTag +
+                             "No GameManager in the scene; the run's characters are not "
+                             "committed");
     if (!stackManager) stackManager = engine::GameObject::FindObjectOfType<StackManager>();
     if (StackManager* stacks = stackManager.get()) stacks->ClearAllStacks();
 }
@@ -150,8 +155,8 @@ void RouletteController::ShowRewardedAd(int payout) {
     pendingPayout = payout;
     AdService* ads = AdService::Instance();
     if (!ads) {
-        engine::Log::Warning(kTag + "The ad manager is missing; granting " + std::to_string(payout) +
-                             " gold without an ad");
+        engine::Log::Warning(kTag + "The ad manager is missing; granting " +
+                             std::to_string(payout) + " gold without an ad");
         GrantPayout(payout);
         pendingPayout = 0;
         ProcessAfterReward();
@@ -226,8 +231,7 @@ void RouletteController::GrantPayout(int amount) {
 }
 
 void RouletteController::ProcessAfterReward() {
-    StartCoroutine(
-        ResetGameStateAfterReward(engine::GameObject::FindObjectOfType<GameManager>()));
+    StartCoroutine(ResetGameStateAfterReward(engine::GameObject::FindObjectOfType<GameManager>()));
     isLocked = false;
     SetInteractable(claimButton, true);
     UpdateResultText();

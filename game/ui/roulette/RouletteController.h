@@ -21,7 +21,7 @@ class GameManager;
 class StackManager;
 
 class RouletteController : public engine::Component {
-public:
+  public:
     // --- editor-set ---
     // Only its anchored x is read.
     engine::Ref<engine::ui::RectTransform> pointer;
@@ -65,7 +65,7 @@ public:
     void OnRewardedAdComplete();
     void GrantPayout(int amount);
 
-protected:
+  protected:
     // Attaches the two click handlers.
     void Awake() override;
     // Prices the stage, refreshes the label and makes both buttons live.
@@ -73,7 +73,7 @@ protected:
     // Refreshes the label on the unscaled clock while not locked.
     void Update() override;
 
-private:
+  private:
     // Commits the run's counts and clears the stack (before any ad).
     void CommitRun();
     void ShowRewardedAd(int payout);

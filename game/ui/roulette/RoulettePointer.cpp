@@ -8,27 +8,31 @@ void RoulettePointer::OnEnable() {
     auto* rect = dynamic_cast<engine::ui::RectTransform*>(&transform());
     RouletteController* r = roulette.get();
     if (!rect || !r) {
-        engine::Log::Warning("[RouletteController] The pointer needs a rectangle and its roulette "
-                             "to sweep");
+        engine::Log::Warning(
+            "[RouletteController] The pointer needs a rectangle and its roulette "
+            "to sweep");
         return;
     }
     sweep_.Kill();
     const float y = rect->anchoredPosition().y;
     rect->SetAnchoredPosition({r->leftX, y});
     engine::Ref<engine::ui::RectTransform> handle(rect);
-    sweep_ = engine::Tweens::ToFloat(
-                 [handle] { return handle ? handle->anchoredPosition().x : 0.0f; },
-                 [handle](float x) {
-                     if (auto* t = handle.get()) t->SetAnchoredPosition({x, t->anchoredPosition().y});
-                 },
-                 r->rightX, sweepSeconds)
-                 .SetEase(ease)
-                 .SetLoops(-1, engine::LoopType::Yoyo)
-                 .SetUpdate(true)
-                 .SetTarget(rect);
+    sweep_ =
+        engine::Tweens::ToFloat([handle] { return handle ? handle->anchoredPosition().x : 0.0f; },
+                                [handle](float x) {
+                                    if (auto* t = handle.get())
+                                        t->SetAnchoredPosition({x, t->anchoredPosition().y});
+                                },
+                                r->rightX, sweepSeconds)
+            .SetEase(ease)
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetUpdate(true)
+            .SetTarget(rect);
 }
 
-void RoulettePointer::OnDisable() { sweep_.Kill(); }
+void RoulettePointer::OnDisable() {
+    sweep_.Kill();
+}
 
 void RoulettePointer::Update() {
     RouletteController* r = roulette.get();

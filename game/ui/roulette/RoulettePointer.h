@@ -10,7 +10,7 @@
 class RouletteController;
 
 class RoulettePointer : public engine::Component {
-public:
+  public:
     // The roulette whose ends and lock this pointer follows.
     engine::Ref<RouletteController> roulette;
     // Seconds from one end to the other.
@@ -19,7 +19,7 @@ public:
 
     bool IsSweeping() const { return sweep_.IsPlaying(); }
 
-protected:
+  protected:
     // Starts a fresh sweep from the left end.
     void OnEnable() override;
     // Stops the sweep where it is.
@@ -27,6 +27,6 @@ protected:
     // Pauses the sweep while the roulette is locked, resumes it after.
     void Update() override;
 
-private:
+  private:
     engine::Tween sweep_;
 };

@@ -1,0 +1,275 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Frames.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/StackManager.h"
+#include "game/ui/roulette/RouletteController.h"
+#include "game/ui/roulette/RoulettePointer.h"
+#include "tests/game/ui_fixture.h"
+
+namespace {
+
+TEST(RouletteMath, ZonesCutTheScaleEvenlyAndClampAtTheEnds) {
+    const std::vector<float> m{2.0f, 2.5f, 3.0f, 2.5f, 2.0f};
+    struct Case {
+        float x;
+        float multiplier;
+    };
+    const std::vector<Case> cases = {
+        {-1000.0f, 2.0f}, {-360.0f, 2.0f}, {-216.1f, 2.0f}, {-216.0f, 2.5f}, {-72.1f, 2.5f},
+        {-72.0f, 3.0f},   {0.0f, 3.0f},    {71.9f, 3.0f},   {72.0f, 2.5f},   {215.9f, 2.5f},
+        {216.0f, 2.0f},   {360.0f, 2.0f},  {5000.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const int zone = RouletteController::ZoneIndex(c.x, -360.0f, 360.0f, 5);
+        EXPECT_EQ(m[std::size_t(zone)], c.multiplier);
+    }
+    // A scale with no width cannot divide; it answers the first zone.
+    EXPECT_EQ(RouletteController::ZoneIndex(10.0f, 0.0f, 0.0f, 5), 0);
+}
+
+TEST(RouletteMath, PayoutRoundsHalvesToEvenAndTheLabelGroupsThousands) {
+    struct Case {
+        float multiplier;
+        int base;
+        int payout;
+    };
+    const std::vector<Case> cases = {
+        {2.0f, 50, 100},  {2.5f, 50, 125}, {3.0f, 150, 450},
+        {2.5f, 150, 375}, {1.5f, 75, 112},  // 112.5
+        {0.5f, 227, 114},                   // 113.5
+        {2.5f, 45, 112},                    // 112.5
+        {2.5f, 47, 118},                    // 117.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.multiplier) + " x " + std::to_string(c.base));
+        EXPECT_EQ(RouletteController::Payout(c.multiplier, c.base), c.payout);
+    }
+    const std::vector<std::pair<int, std::string>> labels = {
+        {0, "0"},          {999, "999"},           {1000, "1,000"},
+        {12345, "12,345"}, {1234567, "1,234,567"}, {-1500, "-1,500"}};
+    for (const auto& [amount, text] : labels)
+        EXPECT_EQ(RouletteController::FormatAmount(amount), text);
+}
+
+// The end screen's roulette with its pointer and buttons, a flow controller
+// at the end of a run, and a stack that collected three characters.
+class RouletteTest : public UiWorld {
+  protected:
+    void SetUp() override {
+        UiWorld::SetUp();
+        flow = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        stacks = engine::GameObject::Create("Stacks")->AddComponent<StackManager>();
+        stacks->player_stack = engine::GameObject::Create("Holder");
+        {
+            engine::BuildScope scope;
+            engine::GameObject* root = engine::GameObject::Create("Roulette");
+            roulette = root->AddComponent<RouletteController>();
+            pointerRect = static_cast<engine::ui::RectTransform*>(
+                &engine::GameObject::CreateWith<engine::ui::RectTransform>("Pointer")->transform());
+            roulette->pointer = pointerRect;
+            roulette->resultAmountText = MakeText("Amount");
+            claim = engine::GameObject::Create("Claim")->AddComponent<engine::ui::Button>();
+            skip = engine::GameObject::Create("NoThanks")->AddComponent<engine::ui::Button>();
+            roulette->claimButton = claim;
+            roulette->nothanksButton = skip;
+            root->SetActive(false);  // shown by the end of the run
+        }
+        store->SetCurrentStage(2);
+    }
+
+    // A run that ended on stage 2 having collected stack ids 3, 0, 3.
+    void EndRun(bool gameOver) {
+        flow->_currentGameState = GameState::GameEnd;
+        flow->isGameOver = gameOver;
+        for (int id : {3, 0, 3}) stacks->Instantiate_stack(id);
+        store->girlChangeCount = 2;
+        store->mapCycle = 1;
+        store->changedCharIdxList = {4, 5};
+        pointerRect->SetAnchoredPosition({0.0f, 0.0f});  // the x3 zone
+        roulette->gameObject().SetActive(true);
+    }
+    void ExpectHomeAfterPayout(int gold, int stage) {
+        EXPECT_EQ(store->Gold(), gold);
+        EXPECT_EQ(store->CurrentStage(), stage);
+        EXPECT_EQ(flow->currentGameState(), GameState::Main);
+        EXPECT_EQ(store->girlChangeCount, 0);
+        EXPECT_EQ(store->mapCycle, 0);
+        EXPECT_TRUE(store->changedCharIdxList.empty());
+        EXPECT_FALSE(roulette->isLocked);
+    }
+    int Held(int id) const { return store->IngameGirlsGetCount()[std::size_t(id)]; }
+
+    GameManager* flow = nullptr;
+    StackManager* stacks = nullptr;
+    RouletteController* roulette = nullptr;
+    engine::ui::RectTransform* pointerRect = nullptr;
+    engine::ui::Button* claim = nullptr;
+    engine::ui::Button* skip = nullptr;
+};
+
+TEST_F(RouletteTest, EnablingPricesTheStageAndShowsTheAmountUnderThePointer) {
+    EndRun(false);
+    EXPECT_EQ(roulette->baseAmount, 100);
+    EXPECT_EQ(roulette->resultAmountText->text(), "300");
+    EXPECT_TRUE(claim->interactable());
+    EXPECT_TRUE(skip->interactable());
+
+    // The label follows the pointer on unscaled time, also with time stopped.
+    engine::Time::SetTimeScale(0.0f);
+    pointerRect->SetAnchoredPosition({300.0f, 0.0f});
+    engine::RunFrames(5);
+    EXPECT_EQ(roulette->resultAmountText->text(), "200");
+}
+
+TEST_F(RouletteTest, ClaimCommitsBeforeTheAdAndPaysTheMultipliedAmountOnTheReward) {
+    EndRun(false);
+    claim->Press();
+    // Committed and cleared at the press, before any reward.
+    EXPECT_EQ(Held(3), 2);
+    EXPECT_EQ(Held(0), 1);
+    EXPECT_EQ(stacks->GetAllStackCounts().size(), 0u);
+    EXPECT_TRUE(roulette->isLocked);
+    EXPECT_FALSE(claim->interactable());
+    EXPECT_EQ(store->Gold(), 0);
+
+    // Presses while the flow is under way do nothing.
+    claim->Press();
+    skip->Press();
+    roulette->OnClickNoThanks();
+    EXPECT_EQ(ads->rewardedShows, 1);
+    EXPECT_EQ(ads->interstitialShows, 0);
+
+    pointerRect->SetAnchoredPosition({-300.0f, 0.0f});  // too late to change the amount
+    ads->Reward();
+    ExpectHomeAfterPayout(300, 3);
+    EXPECT_EQ(Held(3), 2);
+}
+
+TEST_F(RouletteTest, NoThanksWaitsOutALongInterstitialAndPaysTheBaseOnce) {
+    EndRun(false);
+    skip->Press();
+    EXPECT_FALSE(claim->interactable());
+    EXPECT_FALSE(skip->interactable());
+    EXPECT_EQ(ads->interstitialShows, 1);
+    EXPECT_EQ(Held(3), 2);
+
+    engine::RunFrames(200);
+    EXPECT_EQ(store->Gold(), 0);
+    EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
+
+    ads->Close();
+    engine::RunFrames(1);  // sees it closed, waits one more frame
+    EXPECT_EQ(store->Gold(), 0);
+    engine::RunFrames(1);
+    ExpectHomeAfterPayout(100, 3);
+    engine::RunFrames(30);
+    EXPECT_EQ(store->Gold(), 100);
+}
+
+TEST_F(RouletteTest, GameOverPaysButNeitherCommitsNorAdvances) {
+    EndRun(true);
+    claim->Press();
+    ads->Reward();
+    ExpectHomeAfterPayout(300, 2);
+    EXPECT_EQ(Held(3), 0);
+    EXPECT_EQ(Held(0), 0);
+}
+
+TEST_F(RouletteTest, WithoutAdsThePayoutComesAtOnce) {
+    struct Case {
+        bool present, interstitialReady, claim;
+        int gold;
+    };
+    // Claim pays the multiplied amount, No thanks the base.
+    const std::vector<Case> cases = {
+        {false, true, true, 300}, {false, true, false, 100}, {true, false, false, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.present) + std::to_string(c.interstitialReady) +
+                     std::to_string(c.claim));
+        store->SetGold(0);
+        store->SetCurrentStage(2);
+        roulette->gameObject().SetActive(false);
+        ads->present = c.present;
+        ads->interstitialReady = c.interstitialReady;
+        EndRun(false);
+        c.claim ? roulette->OnClickClaim() : roulette->OnClickNoThanks();
+        ExpectHomeAfterPayout(c.gold, 3);
+        EXPECT_GE(log->Count(engine::LogLevel::Warning, "[RouletteController] "), 1);
+        log->Clear();
+    }
+}
+
+TEST_F(RouletteTest, AMissingRewardReleasesTheRouletteWithoutPayingOrLosingTheRun) {
+    struct Case {
+        const char* name;
+        bool ready;  // false: the ad never opens; true: it opens and is closed early
+    };
+    for (const Case& c : {Case{"not ready", false}, Case{"closed early", true}}) {
+        SCOPED_TRACE(c.name);
+        roulette->gameObject().SetActive(false);
+        stacks->ResetStackCounts();
+        store->SetIngameGirlGetCount(3, 0);
+        store->SetIngameGirlGetCount(0, 0);
+        ads->rewardedReady = c.ready;
+        EndRun(false);
+        claim->Press();
+        engine::RunFrames(10);
+        ads->Close();
+        EXPECT_TRUE(roulette->isLocked);
+        engine::RunSeconds(roulette->rewardWaitSeconds + 0.1f);
+
+        EXPECT_FALSE(roulette->isLocked);
+        EXPECT_TRUE(claim->interactable());
+        EXPECT_TRUE(skip->interactable());
+        EXPECT_EQ(roulette->pendingPayout, 0);
+        EXPECT_EQ(store->Gold(), 0);
+        EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
+        EXPECT_EQ(Held(3), 2);  // committed once, at the first press
+
+        // A reward that turns up after the release pays nothing.
+        ads->Reward();
+        EXPECT_EQ(store->Gold(), 0);
+    }
+    // Choosing again works and commits nothing twice.
+    ads->rewardedReady = true;
+    claim->Press();
+    ads->Reward();
+    ExpectHomeAfterPayout(300, 3);
+    EXPECT_EQ(Held(3), 2);
+}
+
+TEST_F(RouletteTest, APointerSweepsBetweenTheEndsAndHoldsWhileLocked) {
+    auto* sweep = pointerRect->gameObject().AddComponent<RoulettePointer>();
+    sweep->roulette = roulette;
+    roulette->gameObject().SetActive(true);
+    pointerRect->gameObject().SetActive(false);
+    pointerRect->gameObject().SetActive(true);  // starts from the left end
+    EXPECT_FLOAT_EQ(pointerRect->anchoredPosition().x, roulette->leftX);
+
+    float lowest = 0, highest = 0;
+    for (int i = 0; i < 200; ++i) {
+        engine::RunFrames(1);
+        const float x = pointerRect->anchoredPosition().x;
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+        EXPECT_GE(x, roulette->leftX - 0.01f);
+        EXPECT_LE(x, roulette->rightX + 0.01f);
+    }
+    EXPECT_LT(lowest, -300.0f);
+    EXPECT_GT(highest, 300.0f);
+
+    flow->_currentGameState = GameState::GameEnd;
+    claim->Press();
+    engine::RunFrames(1);
+    const float held = pointerRect->anchoredPosition().x;
+    engine::RunFrames(20);
+    EXPECT_FLOAT_EQ(pointerRect->anchoredPosition().x, held);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#pragma once
+// A clean world, a progress store in a fresh temporary folder and a fake ad
+// manager for the interface and roulette tests.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/save/SaveStore.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/manager/DataManager.h"
+#include "game/ui/AdService.h"
+
+// Behaves as the ad manager does: a registration replaces the last one and a
+// reward runs it once; without a ready ad nothing opens.
+class FakeAds : public AdService {
+  public:
+    bool present = true;
+    bool rewardedReady = true;
+    bool interstitialReady = true;
+    bool showing = false;
+    int rewardedShows = 0;
+    int interstitialShows = 0;
+
+    bool IsPresent() const override { return present; }
+    void AddMethodOnRewardAdComplete(std::function<void()> method) override {
+        handler_ = std::move(method);
+    }
+    void ShowRewardedAd() override {
+        ++rewardedShows;
+        if (rewardedReady) showing = true;
+    }
+    bool CanShowInterstitialAd() const override { return interstitialReady; }
+    void ShowInterstitialAd() override {
+        ++interstitialShows;
+        showing = true;
+    }
+    bool IsADShowing() const override { return showing; }
+
+    // The user earned the reward: the registered method runs once.
+    void Reward() {
+        auto h = std::move(handler_);
+        handler_ = nullptr;
+        if (h) h();
+    }
+    void Close() { showing = false; }
+
+  private:
+    std::function<void()> handler_;
+};
+
+class UiWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        engine::World::Get().Reset();
+        engine::Time::SetTimeScale(1.0f);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("beamrun_ui_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
+                info->name());
+        std::filesystem::remove_all(dir_);
+        engine::SaveStore::SetDefaultDirectory(dir_);
+        ads = std::make_shared<FakeAds>();
+        AdService::Install(ads);
+        log = std::make_unique<engine::LogCapture>();
+        store = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+    }
+    void TearDown() override {
+        log.reset();
+        AdService::Install(nullptr);
+        engine::World::Get().Reset();
+        engine::SaveStore::SetDefaultDirectory({});
+        std::filesystem::remove_all(dir_);
+    }
+
+    static engine::ui::Text* MakeText(const std::string& name,
+                                      engine::GameObject* parent = nullptr) {
+        engine::GameObject* o =
+            engine::GameObject::Create(name, parent ? &parent->transform() : nullptr);
+        return o->AddComponent<engine::ui::Text>();
+    }
+    // A portrait slot: an image object with the count label as its child.
+    static engine::ui::Text* MakeSlot(int index) {
+        engine::GameObject* slot = engine::GameObject::Create("Slot" + std::to_string(index));
+        slot->AddComponent<engine::ui::Image>();
+        return MakeText("Count", slot);
+    }
+    static engine::SpritePtr MakeSprite(const std::string& name) {
+        return std::make_shared<engine::Sprite>(std::make_shared<engine::Texture>(4, 4, name),
+                                                100.0f, name);
+    }
+
+    std::shared_ptr<FakeAds> ads;
+    std::unique_ptr<engine::LogCapture> log;
+    DataManager* store = nullptr;
+
+  private:
+    std::filesystem::path dir_;
+};
