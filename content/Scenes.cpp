@@ -1,5 +1,9 @@
 #include "content/Scenes.h"
 
+#include "content/core/GameCore.h"
+#include "content/lane/Lane.h"
+#include "content/lane/PlayerObject.h"
+#include "content/roster/Roster.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "shell/ad/ADMob.h"
@@ -9,7 +13,14 @@ namespace content {
 namespace {
 
 void BuildGameScene() {
+    // Templates before the objects that spawn from them; the roster hands its
+    // figure templates to the stack counter, so that comes first.
     shell::RegisterAdTemplates();
+    content::RegisterLaneTemplates();
+    content::BuildGameCore();
+    content::RegisterRoster();
+    content::BuildLane();
+    content::BuildPlayer();
     // The ad manager outlives scene loads, so only the first load creates it.
     if (!shell::ADMob::Instance()) engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
 }

@@ -8,6 +8,8 @@
 
 #include "app/lib/EventReport.h"
 #include "app/lib/Script.h"
+#include "app/lib/autoplay/AutoPlayer.h"
+#include "app/lib/window/WindowDriver.h"
 #include "content/Scenes.h"
 #include "engine/core/Frames.h"
 #include "engine/core/Log.h"
@@ -17,6 +19,10 @@
 #include "engine/platform/Application.h"
 #include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/StackManager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
 
@@ -27,6 +33,7 @@ namespace {
 struct Session {
     std::unique_ptr<EventReport> report;
     std::optional<Script> script;
+    std::optional<AutoPlayer> bot;
     ScriptHooks hooks;
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
     std::vector<std::function<void()>> unsubscribe;
@@ -53,6 +60,7 @@ struct Session {
             error = "--ads: unknown mode '" + o.adsMode + "'";
             return false;
         }
+        hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };
         hooks.ads = [this](const std::string& format, const std::string& mode, std::string& why) {
             if (ads->SetMode(format, mode)) return true;
             why = "unknown ad format or mode '" + format + "': '" + mode + "'";
@@ -68,6 +76,7 @@ struct Session {
             script = Script::Load(o.scriptFile, error);
             if (!script) return false;
         }
+        if (o.autoplay) bot.emplace(o.runs);
         return true;
     }
 
@@ -81,23 +90,72 @@ struct Session {
         Listen(engine::SceneManager::sceneLoaded(), [](engine::Scene s) {
             if (auto* r = EventReport::Current()) r->Write("scene", {{"index", s.buildIndex}});
         });
+        auto value = [](const char* kind) {
+            return [kind](int v) {
+                if (auto* r = EventReport::Current()) r->Write(kind, {{"value", v}});
+            };
+        };
+        Listen(GameManager::onGameStateChanged, [](GameState state) {
+            if (auto* r = EventReport::Current()) r->Write("state", {{"value", GameStateName(state)}});
+        });
+        Listen(GameManager::onCurrentGameLevelChanged, value("level"));
+        Listen(DataManager::onGoldChanged, value("gold"));
+        Listen(DataManager::onCurrentStageChanged, value("stage"));
+        Listen(DataManager::onStartLevelChanged, value("start_level"));
+        Listen(DataManager::onUpgradeIncomeLevelChanged, value("income_level"));
+        Listen(DataManager::onIngameGirlGetCountChanged, [](int index, int count) {
+            if (auto* r = EventReport::Current()) r->Write("held", {{"index", index}, {"value", count}});
+        });
+        Listen(StackManager::onStackCollected, [](int id, int count) {
+            if (auto* r = EventReport::Current()) r->Write("stack", {{"id", id}, {"count", count}});
+        });
+        Listen(engine::ui::EventSystem::onClick, [](const std::string& target) {
+            if (auto* r = EventReport::Current()) r->Write("click", {{"target", target}});
+        });
         Listen(shell::ADMob::onAdActivity, [](const std::string& format, const std::string& what) {
             if (auto* r = EventReport::Current())
                 r->Write("ad", {{"format", format}, {"what", what}});
         });
     }
 
-    // Feeds the script's actions for `frame` (before that frame runs).
+    // Feeds the script's actions and the bot's input for `frame` (before that
+    // frame runs). False stops the run.
     bool Feed(long frame) {
-        if (!script || failed) return !failed;
-        if (!script->Apply(frame, hooks, error)) failed = true;
-        return !failed;
+        if (failed) return false;
+        if (script && !script->Apply(frame, hooks, error)) {
+            failed = true;
+            return false;
+        }
+        if (bot) {
+            if (bot->Finished()) return false;
+            bot->BeforeFrame(frame);
+        }
+        return true;
+    }
+
+    // The autoplay summary: one JSON object on the last line of standard output.
+    void PrintSummary(long frames) const {
+        if (!bot) return;
+        const AutoPlayer::Summary s = bot->summary();
+        nlohmann::ordered_json j{{"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}};
+        const DataManager* data = DataManager::instance.get();
+        j["gold"] = data ? data->Gold() : 0;
+        j["stage"] = data ? data->CurrentStage() : 0;
+        j["start_level"] = data ? data->StartLevel() : 0;
+        j["income_level"] = data ? data->UpgradeIncomeLevel() : 0;
+        j["frames"] = frames;
+        std::printf("%s\n", j.dump().c_str());
+        std::fflush(stdout);
     }
 };
 
-int RunHeadless(const Options& o, Session& session) {
+void LoadFirstScene() {
     content::RegisterScenes();
     engine::SceneManager::LoadScene(content::FirstSceneIndex());
+}
+
+int RunHeadless(const Options& o, Session& session) {
+    LoadFirstScene();
     long frame = 0;
     const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
     while (limit < 0 || frame < limit) {
@@ -114,7 +172,27 @@ int RunHeadless(const Options& o, Session& session) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
     }
+    session.PrintSummary(frame);
     return 0;
+}
+
+int RunInWindow(const Options& o, Session& session) {
+    WindowConfig config;
+    config.frames = o.frames;
+    config.screenshotFile = o.screenshotFile;
+    long last = 0;
+    const int code = RunWindowed(config, [&](long frame) {
+        if (frame == 1) LoadFirstScene();
+        last = frame;
+        return session.Feed(frame);
+    });
+    if (code == kWindowUnavailable) return code;
+    if (session.failed) {
+        std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
+        return 2;
+    }
+    session.PrintSummary(last);
+    return code;
 }
 
 }  // namespace
@@ -128,8 +206,14 @@ int Run(const Options& o) {
             std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
             return 2;
         }
-        if (!o.headless) engine::Log::Warning("No window driver in this build: running headless");
-        code = RunHeadless(o, session);
+        code = o.headless ? kWindowUnavailable : RunInWindow(o, session);
+        if (code == kWindowUnavailable && !o.screenshotFile.empty()) {
+            std::fprintf(stderr, "beamrun: --screenshot needs a window, and none could be opened\n");
+        } else if (code == kWindowUnavailable) {
+            if (!o.headless) engine::Log::Warning("No window could be opened: running headless");
+            engine::World::Get().Reset();
+            code = RunHeadless(o, session);
+        }
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
     }

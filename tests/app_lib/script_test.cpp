@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/lib/Options.h"
+#include "app/lib/Script.h"
+
+namespace {
+
+struct BadScript {
+    const char* text;
+    const char* mustMention;
+};
+
+class ScriptErrors : public testing::TestWithParam<BadScript> {};
+
+TEST_P(ScriptErrors, NameTheLine) {
+    std::string error;
+    const auto script = app::Script::Parse(GetParam().text, error);
+    EXPECT_FALSE(script.has_value());
+    EXPECT_NE(error.find(GetParam().mustMention), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, ScriptErrors,
+    testing::Values(BadScript{"{\"frame\": 1, \"click\": \"A\"}\nnot json", "line 2"},
+                    BadScript{"{\"click\": \"A\"}", "line 1"},
+                    BadScript{"{\"frame\": -3, \"click\": \"A\"}", "frame"},
+                    BadScript{"{\"frame\": 1, \"jump\": true}", "unknown action \"jump\""},
+                    BadScript{"{\"frame\": 1, \"click\": \"A\", \"online\": true}", "exactly one"},
+                    BadScript{"{\"frame\": 1, \"pointer\": \"down\", \"x\": 3}", "line 1"},
+                    BadScript{"\n\n{\"frame\": 1, \"online\": \"yes\"}", "line 3"}));
+
+TEST(Script, LastFrameCoversDrags) {
+    std::string error;
+    const auto script = app::Script::Parse(
+        "{\"frame\": 5, \"click\": \"StartButton\"}\n"
+        "{\"frame\": 10, \"drag\": {\"from\": [540, 1500], \"to\": [900, 1500], \"frames\": 20}}\n",
+        error);
+    ASSERT_TRUE(script.has_value()) << error;
+    EXPECT_EQ(script->lastFrame(), 30);
+}
+
+TEST(Script, ReferenceCoordinatesHaveTheirOriginTopLeft) {
+    const glm::vec2 topLeft = app::Script::ToScreen({0, 0});
+    const glm::vec2 bottomRight = app::Script::ToScreen({1080, 1920});
+    EXPECT_GT(topLeft.y, bottomRight.y);
+    EXPECT_LT(topLeft.x, bottomRight.x);
+}
+
+TEST(Script, AdModesGoThroughTheHookAndRefusalsStopTheRun) {
+    std::string error;
+    auto script = app::Script::Parse("{\"frame\": 2, \"ads\": {\"rewarded\": \"bogus\"}}", error);
+    ASSERT_TRUE(script.has_value()) << error;
+    app::ScriptHooks hooks;
+    std::string seen;
+    hooks.ads = [&](const std::string& format, const std::string& mode, std::string& why) {
+        seen = format + "=" + mode;
+        why = "unknown mode";
+        return false;
+    };
+    EXPECT_TRUE(script->Apply(1, hooks, error));
+    EXPECT_FALSE(script->Apply(2, hooks, error));
+    EXPECT_EQ(seen, "rewarded=bogus");
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+TEST(Options, ParseAndRefuse) {
+    const char* good[] = {"beamrun", "--headless", "--frames", "120", "--seed", "7", "--ads", "no-fill"};
+    const auto ok = app::ParseOptions(8, const_cast<char**>(good));
+    ASSERT_FALSE(ok.error.has_value());
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_EQ(ok.options.frames, 120);
+    EXPECT_EQ(ok.options.seed, 7u);
+    EXPECT_EQ(ok.options.adsMode, "no-fill");
+
+    const char* bad[] = {"beamrun", "--frames"};
+    EXPECT_TRUE(app::ParseOptions(2, const_cast<char**>(bad)).error.has_value());
+    const char* unknown[] = {"beamrun", "--fly"};
+    EXPECT_TRUE(app::ParseOptions(2, const_cast<char**>(unknown)).error.has_value());
+}
+
+TEST(Options, HelpListsEveryOption) {
+    const std::string help = app::HelpText();
+    for (const char* o : {"--headless", "--autoplay", "--runs", "--frames", "--seed", "--save-dir",
+                          "--script", "--events", "--screenshot", "--ads", "--offline", "--help"})
+        EXPECT_NE(help.find(o), std::string::npos) << o;
+}
+
+}  // namespace
