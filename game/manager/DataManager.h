@@ -73,10 +73,13 @@ class DataManager : public engine::Component {
 
     // The live lists; the setters replace and save them, raising no event.
     std::vector<int>& IngameGirlsGetCount() { return Ingame_Girls_Get_Count; }
+    const std::vector<int>& IngameGirlsGetCount() const { return Ingame_Girls_Get_Count; }
     void SetIngameGirlsGetCount(std::vector<int> value);
     std::vector<std::vector<bool>>& AlbumUnlockStatus() { return Album_Unlock_Status; }
+    const std::vector<std::vector<bool>>& AlbumUnlockStatus() const { return Album_Unlock_Status; }
     void SetAlbumUnlockStatus(std::vector<std::vector<bool>> value);
     std::vector<std::vector<int>>& AlbumProgress() { return Album_Progress; }
+    const std::vector<std::vector<int>>& AlbumProgress() const { return Album_Progress; }
     void SetAlbumProgress(std::vector<std::vector<int>> value);
 
     // Stored and saved only when the value differs; no event.
