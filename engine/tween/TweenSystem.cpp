@@ -123,9 +123,33 @@ void TweenSystem::Release(std::uint32_t index) {
     h.onKill = nullptr;
     h.onUpdate = nullptr;
     h.onStepComplete = nullptr;
+    ++dead_;
+    // A slot whose accessor is running is freed once the call returns.
+    if (c.accessBusy) {
+        c.freeDeferred = true;
+        return;
+    }
     access_[index] = std::monostate{};
     free_.push_back(index);
-    ++dead_;
+}
+
+template <class F>
+void TweenSystem::RunAccess(std::uint32_t index, F&& call) {
+    core_[index].accessBusy = true;
+    try {
+        call(access_[index]);
+    } catch (const std::exception& e) {
+        Log::Error(std::string(kTag) + "an accessor threw: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(kTag) + "an accessor threw");
+    }
+    Core& c = core_[index];
+    c.accessBusy = false;
+    if (c.freeDeferred) {
+        c.freeDeferred = false;
+        access_[index] = std::monostate{};
+        free_.push_back(index);
+    }
 }
 
 void TweenSystem::Compact() {
@@ -143,7 +167,6 @@ void TweenSystem::Reserve(int count) {
     if (core_.size() >= n) return;
     core_.reserve(n);
     hooks_.reserve(n);
-    access_.reserve(n);
     free_.reserve(n);
     // New slots go under the free ones, taken last-in first-out.
     std::vector<std::uint32_t> kept(free_.begin(), free_.end());
@@ -220,17 +243,19 @@ bool TweenSystem::Capture(std::uint32_t index) {
     if (c.kind == Kind::Delay) {
         // nothing to read
     } else if (c.kind >= Kind::Float) {
-        const Access& a = access_[index];
-        if (auto* f = std::get_if<FloatAccess>(&a)) {
-            start.x = f->get();
-        } else if (auto* v2 = std::get_if<Vec2Access>(&a)) {
-            start = glm::vec4(v2->get(), 0, 0);
-        } else if (auto* v3 = std::get_if<Vec3Access>(&a)) {
-            start = glm::vec4(v3->get(), 0);
-        } else if (auto* col = std::get_if<ColourAccess>(&a)) {
-            const Color k = col->get();
-            start = {k.r, k.g, k.b, k.a};
-        }
+        RunAccess(index, [&start](const Access& a) {
+            if (auto* f = std::get_if<FloatAccess>(&a)) {
+                start.x = f->get();
+            } else if (auto* v2 = std::get_if<Vec2Access>(&a)) {
+                start = glm::vec4(v2->get(), 0, 0);
+            } else if (auto* v3 = std::get_if<Vec3Access>(&a)) {
+                start = glm::vec4(v3->get(), 0);
+            } else if (auto* col = std::get_if<ColourAccess>(&a)) {
+                const Color k = col->get();
+                start = {k.r, k.g, k.b, k.a};
+            }
+        });
+        if (!core_[index].alive) return false;  // the getter killed it
     } else {
         Transform* t = AsTransform(c.target);
         if (!t) return false;
@@ -298,19 +323,19 @@ void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
         case Kind::Float:
         case Kind::Vec2:
         case Kind::Vec3:
-        case Kind::Colour: {
-            const Access& a = access_[index];
-            if (auto* f = std::get_if<FloatAccess>(&a)) {
-                f->set(v.x);
-            } else if (auto* v2 = std::get_if<Vec2Access>(&a)) {
-                v2->set(glm::vec2(v));
-            } else if (auto* v3 = std::get_if<Vec3Access>(&a)) {
-                v3->set(glm::vec3(v));
-            } else if (auto* col = std::get_if<ColourAccess>(&a)) {
-                col->set(Color(v.r, v.g, v.b, v.a));
-            }
+        case Kind::Colour:
+            RunAccess(index, [v](const Access& a) {
+                if (auto* f = std::get_if<FloatAccess>(&a)) {
+                    f->set(v.x);
+                } else if (auto* v2 = std::get_if<Vec2Access>(&a)) {
+                    v2->set(glm::vec2(v));
+                } else if (auto* v3 = std::get_if<Vec3Access>(&a)) {
+                    v3->set(glm::vec3(v));
+                } else if (auto* col = std::get_if<ColourAccess>(&a)) {
+                    col->set(Color(v.r, v.g, v.b, v.a));
+                }
+            });
             return;
-        }
         default:
             break;
     }
@@ -397,9 +422,12 @@ void TweenSystem::Step(std::uint32_t index, double scaledDt, double unscaledDt) 
         dt = -c->delayLeft;
         c->delayLeft = 0;
     }
-    if (!c->started && !Capture(index)) {
-        KillSlot(index, true);
-        return;
+    if (!c->started) {
+        const std::uint32_t generation = c->generation;
+        if (!Capture(index)) {
+            if (Find(Tween(index, generation))) KillSlot(index, true);
+            return;
+        }
     }
     c = &core_[index];
     c->position += dt;
@@ -427,12 +455,15 @@ bool TweenSystem::FinishCycle(std::uint32_t index) {
     Core& c = core_[index];
     const std::uint32_t generation = c.generation;
     const std::uint32_t epoch = c.epoch;
-    Apply(index, ValueAt(c, c.loopsDone, 1.0f));
+    const glm::vec4 end = ValueAt(c, c.loopsDone, 1.0f);
     ++c.loopsDone;
     const bool last = c.loops >= 0 && c.loopsDone >= c.loops;
     if (last) {
         c.completed = true;
         c.position = 0;
+    }
+    Apply(index, end);  // a setter may grow the pool: `c` is not used below
+    if (last) {
         if (!Fire(index, &Hooks::onUpdate, kOnUpdate) || !Same(index, generation, epoch))
             return false;
     }
@@ -452,17 +483,17 @@ bool TweenSystem::CompleteSlot(std::uint32_t index) {
     if (c->completed) return true;
     const std::uint32_t generation = c->generation;
     if (!TargetAlive(*c) || (!c->started && !Capture(index))) {
-        KillSlot(index, true);
+        if (Find(Tween(index, generation))) KillSlot(index, true);
         return false;
     }
     c = &core_[index];
     ++c->epoch;
     const int last = c->loops >= 0 ? std::max(c->loops, 1) - 1 : c->loopsDone;
-    Apply(index, ValueAt(*c, last, 1.0f));
     c->loopsDone = last + 1;
     c->completed = true;
     c->position = 0;
     c->delayLeft = 0;
+    Apply(index, ValueAt(*c, last, 1.0f));
     Fire(index, &Hooks::onComplete, kOnComplete);
     const Core& after = core_[index];
     return after.alive && after.generation == generation;

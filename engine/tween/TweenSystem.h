@@ -4,10 +4,12 @@
 //
 // Slots are reused through a free list and carry a generation, so a stale
 // handle never reaches a later tween. The timing data every frame touches lives
-// in one vector; callbacks and accessors live in vectors of their own, read
+// in one vector; callbacks and accessors live in containers of their own, read
 // only when a tween has them. A callback is moved out of its slot while it
-// runs, so it may create tweens (growing the pool) or kill its own tween.
+// runs, and accessors sit in a deque, so either may create tweens (growing
+// the pool) or kill its own tween.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -82,6 +84,8 @@ class TweenSystem {
         bool unscaled = false;
         bool autoKill = true;
         bool hasTarget = false;
+        bool accessBusy = false;    // its getter or setter is running
+        bool freeDeferred = false;  // released while busy: freed when the call returns
         Kind kind = Kind::Delay;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
@@ -142,13 +146,16 @@ class TweenSystem {
     void Release(std::uint32_t index);
     // Runs a callback of a slot; false when the slot no longer holds that tween.
     bool Fire(std::uint32_t index, std::function<void()> Hooks::*which, HookBit bit);
+    // Calls a slot's getter or setter; the slot is not reused while it runs.
+    template <class F>
+    void RunAccess(std::uint32_t index, F&& call);
     bool TargetAlive(const Core& c) const;
     bool Same(std::uint32_t index, std::uint32_t generation, std::uint32_t epoch) const;
     void Compact();
 
     std::vector<Core> core_;
     std::vector<Hooks> hooks_;
-    std::vector<Access> access_;
+    std::deque<Access> access_;  // a deque: an accessor never moves while it runs
     std::vector<std::uint32_t> free_;
     std::vector<Entry> active_;  // creation order; may hold dead entries until compacted
     int live_ = 0;

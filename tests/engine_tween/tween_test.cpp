@@ -601,6 +601,35 @@ TEST_F(TweenTest, CallbacksMayChainKillAndThrow) {
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, AccessorsMayGrowThePoolAndKillTheirOwnTween) {
+    float v = 0;
+    Tween self, madeInSetter;
+    self = Tweens::ToFloat(
+               [&] {
+                   for (int i = 0; i < 500; ++i) Tweens::Delay(10);
+                   return v;
+               },
+               [&](float x) {
+                   v = x;
+                   if (x > 0.5f && self.IsActive()) {
+                       self.Kill();
+                       madeInSetter = Tweens::Delay(10);
+                   }
+               },
+               1, 1)
+               .SetEase(Ease::Linear);
+    RunSeconds(1.0f);
+    EXPECT_FALSE(self.IsActive());
+    EXPECT_GT(v, 0.5f);
+    EXPECT_LT(v, 0.55f);
+    EXPECT_TRUE(madeInSetter.IsPlaying());
+    EXPECT_EQ(Tweens::ActiveCount(), 501);
+    Tween after = Tweens::ToFloat([&] { return v; }, [&](float x) { v = x; }, 2, 0.5f);
+    RunSeconds(0.5f);
+    EXPECT_EQ(v, 2.0f);
+    EXPECT_FALSE(after.IsActive());
+}
+
 TEST_F(TweenTest, StaleHandlesNeverReachANewTween) {
     Transform* t = Make("t");
     Tween old = Tweens::MoveX(t, 1, 1);
