@@ -16,6 +16,9 @@ struct WindowOptions {
     int width = 540, height = 960;  // logical size
     std::string title = "Beamrun";
     bool vsync = true;
+    // SDL falls back to an invisible offscreen driver when there is no
+    // display; only tests and captures want that.
+    bool allowOffscreen = false;
 };
 
 // A pointer event in screen pixels, before it reaches engine::Input.

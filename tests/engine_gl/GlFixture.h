@@ -22,6 +22,7 @@ class GlTest : public ::testing::Test {
         o.height = 360;
         o.title = "test";
         o.vsync = false;
+        o.allowOffscreen = true;
         if (!window_->Open(o, why_)) {
             window_.reset();
             return;

@@ -78,4 +78,17 @@ AdOverlay LayoutAdOverlay(const sdk::ShownAdState& shown, const sdk::BannerOnScr
     return o;
 }
 
+AdInputGate::Verdict AdInputGate::Filter(Kind kind, bool touch, int id, glm::vec2 position,
+                                         const AdOverlay& overlay) {
+    const std::pair<bool, int> key{touch, id};
+    if (overlay.blocksInput) {
+        if (kind == Kind::Down && overlay.HitsClose(position)) return Verdict::Close;
+        if (kind == Kind::Up && pressed_.erase(key)) return Verdict::Pass;
+        return Verdict::Swallow;
+    }
+    if (kind == Kind::Down) pressed_.insert(key);
+    if (kind == Kind::Up) pressed_.erase(key);
+    return Verdict::Pass;
+}
+
 }  // namespace app

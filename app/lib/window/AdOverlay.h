@@ -2,6 +2,8 @@
 // How the simulated ad network's shown ad and banner look in the window: a
 // full-screen dark overlay with the format name, the seconds left and a close
 // button, and the banner as a strip. Pure layout, so it is tested headless.
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -21,6 +23,19 @@ struct AdOverlay {
         return hasClose && p.x >= closeMin.x && p.y >= closeMin.y && p.x <= closeMax.x &&
                p.y <= closeMax.y;
     }
+};
+
+// Decides which pointer events reach the game while the overlay is up. A
+// full-screen ad takes every press; releases of pointers pressed before it
+// opened still pass, so nothing in the game stays held down.
+class AdInputGate {
+  public:
+    enum class Verdict { Pass, Swallow, Close };
+    enum class Kind { Down, Up, Move };
+    Verdict Filter(Kind kind, bool touch, int id, glm::vec2 position, const AdOverlay& overlay);
+
+  private:
+    std::set<std::pair<bool, int>> pressed_;
 };
 
 // Layout for a width x height screen (pixels, origin bottom-left).

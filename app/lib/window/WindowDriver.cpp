@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <set>
-#include <utility>
 
 #include "app/lib/window/AdOverlay.h"
 #include "app/lib/window/FrameTimer.h"
@@ -66,21 +64,17 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         return kWindowUnavailable;
     }
 
-    // Pointers pressed before a full-screen ad opened still get their release,
-    // so nothing in the game stays held down.
-    std::set<std::pair<bool, int>> pressed;
+    AdInputGate gate;
     auto filter = [&](const engine::gl::PointerEvent& e) {
-        const std::pair<bool, int> key{e.touch, e.id};
-        const AdOverlay overlay = CurrentOverlay(window.drawableSize());
-        if (overlay.blocksInput) {
-            if (e.kind == engine::gl::PointerEvent::Kind::Down && overlay.HitsClose(e.position))
-                if (auto network = sdk::SimulatedAdNetwork::Current()) network->CloseShownAd();
-            if (e.kind == engine::gl::PointerEvent::Kind::Up && pressed.erase(key)) return false;
-            return true;
-        }
-        if (e.kind == engine::gl::PointerEvent::Kind::Down) pressed.insert(key);
-        if (e.kind == engine::gl::PointerEvent::Kind::Up) pressed.erase(key);
-        return false;
+        using K = engine::gl::PointerEvent::Kind;
+        const auto kind = e.kind == K::Down ? AdInputGate::Kind::Down
+                          : e.kind == K::Up ? AdInputGate::Kind::Up
+                                            : AdInputGate::Kind::Move;
+        const auto verdict =
+            gate.Filter(kind, e.touch, e.id, e.position, CurrentOverlay(window.drawableSize()));
+        if (verdict == AdInputGate::Verdict::Close)
+            if (auto network = sdk::SimulatedAdNetwork::Current()) network->CloseShownAd();
+        return verdict != AdInputGate::Verdict::Pass;
     };
 
     FrameTimer timer;

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/lib/window/AdOverlay.h"
+#include "app/lib/window/WindowDriver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/gl/Png.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+
+namespace fs = std::filesystem;
+using app::AdInputGate;
+
+namespace {
+
+sdk::ShownAdState Showing(bool closable) {
+    sdk::ShownAdState s;
+    s.showing = true;
+    s.format = sdk::AdFormat::Rewarded;
+    s.secondsLeft = 4.2;
+    s.secondsToReward = 2.5;
+    s.closeAvailable = closable;
+    return s;
+}
+
+sdk::BannerOnScreen Banner(sdk::AdPosition where) {
+    sdk::BannerOnScreen b;
+    b.visible = true;
+    b.position = where;
+    return b;
+}
+
+bool HasText(const app::AdOverlay& o, const std::string& text) {
+    for (const auto& item : o.items)
+        if (item.kind == engine::ui::DrawItem::Kind::Text && item.text == text) return true;
+    return false;
+}
+
+TEST(AdOverlayTest, LayoutFollowsWhatTheNetworkShows) {
+    const int w = 720, h = 1280;
+    const float unit = w / 360.0f;
+    const auto none = app::LayoutAdOverlay({}, {}, w, h);
+    EXPECT_TRUE(none.items.empty());
+    EXPECT_FALSE(none.blocksInput);
+
+    struct Case {
+        sdk::AdPosition where;
+        float stripY;
+    };
+    for (const Case& c :
+         {Case{sdk::AdPosition::Bottom, 0.0f}, Case{sdk::AdPosition::Top, h - 50 * unit}}) {
+        const auto banner = app::LayoutAdOverlay({}, Banner(c.where), w, h);
+        ASSERT_FALSE(banner.items.empty());
+        EXPECT_FLOAT_EQ(banner.items[0].position.y, c.stripY);
+        EXPECT_FLOAT_EQ(banner.items[0].size.x, float(w));
+        EXPECT_FLOAT_EQ(banner.items[0].size.y, 50 * unit);
+        EXPECT_FALSE(banner.blocksInput);
+    }
+
+    const auto ad = app::LayoutAdOverlay(Showing(true), Banner(sdk::AdPosition::Bottom), w, h);
+    EXPECT_TRUE(ad.blocksInput);
+    EXPECT_TRUE(HasText(ad, "rewarded"));
+    EXPECT_TRUE(HasText(ad, "Closes in 5 s"));
+    EXPECT_TRUE(HasText(ad, "Reward in 3 s"));
+    EXPECT_FALSE(HasText(ad, "Test ad: banner"));  // covered by the full-screen ad
+    // The dark cover spans the screen.
+    EXPECT_EQ(ad.items[0].size, glm::vec2(w, h));
+    EXPECT_LT(ad.items[0].color.r, 0.2f);
+    EXPECT_TRUE(ad.HitsClose((ad.closeMin + ad.closeMax) * 0.5f));
+    EXPECT_FALSE(ad.HitsClose({w * 0.5f, h * 0.5f}));
+    EXPECT_GT(ad.closeMax.y, h * 0.8f);
+
+    const auto locked = app::LayoutAdOverlay(Showing(false), {}, w, h);
+    EXPECT_TRUE(locked.blocksInput);
+    EXPECT_FALSE(locked.hasClose);
+    EXPECT_FALSE(locked.HitsClose((ad.closeMin + ad.closeMax) * 0.5f));
+}
+
+TEST(AdOverlayTest, GateKeepsClicksFromTheGameBelowAnAd) {
+    const auto clear = app::LayoutAdOverlay({}, {}, 720, 1280);
+    const auto ad = app::LayoutAdOverlay(Showing(true), {}, 720, 1280);
+    const glm::vec2 close = (ad.closeMin + ad.closeMax) * 0.5f, middle(360, 640);
+    using K = AdInputGate::Kind;
+    using V = AdInputGate::Verdict;
+    struct Step {
+        K kind;
+        bool touch;
+        int id;
+        glm::vec2 at;
+        const app::AdOverlay* overlay;
+        V expected;
+    };
+    const Step steps[] = {
+        {K::Down, false, 0, middle, &clear, V::Pass},  // held before the ad opens
+        {K::Down, true, 3, middle, &ad, V::Swallow},  {K::Move, false, 0, middle, &ad, V::Swallow},
+        {K::Up, true, 3, middle, &ad, V::Swallow},   // pressed on the ad
+        {K::Up, false, 0, middle, &ad, V::Pass},     // pressed before: released in the game
+        {K::Up, false, 0, middle, &ad, V::Swallow},  // only once
+        {K::Down, false, 0, close, &ad, V::Close},    {K::Up, false, 0, close, &ad, V::Swallow},
+        {K::Down, false, 0, close, &clear, V::Pass},  // closed: the game has the pointer again
+    };
+    AdInputGate gate;
+    int i = 0;
+    for (const Step& s : steps) {
+        EXPECT_EQ(gate.Filter(s.kind, s.touch, s.id, s.at, *s.overlay), s.expected) << "step " << i;
+        ++i;
+    }
+}
+
+class WindowDriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::World::Get().Reset();
+        dir_ = fs::temp_directory_path() / ("beamrun_window_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        unsetenv("SDL_VIDEODRIVER");
+        engine::World::Get().Reset();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(WindowDriverTest, WithoutAVideoDeviceItSaysWhyAndAsksForHeadless) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    engine::LogCapture log;
+    bool called = false;
+    const int code = app::RunWindowed({}, [&](long) { return called = true; });
+    EXPECT_EQ(code, app::kWindowUnavailable);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot run in a window"), 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BEAMRUN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BEAMRUN_SANITIZED 1
+#endif
+#endif
+
+TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
+#ifdef BEAMRUN_SANITIZED
+    GTEST_SKIP() << "the software GL driver is not built for the sanitizers";
+#endif
+    // The invisible driver, asked for by name, stands in for a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto* go = engine::GameObject::Create("Camera");
+    go->SetTag("MainCamera");
+    go->AddComponent<engine::Camera>()->SetBackgroundColor(engine::Color(1, 0, 0));
+
+    struct Case {
+        long frames, stopAt;
+        std::vector<long> called;
+        long ticked;
+    };
+    const Case cases[] = {
+        {4, -1, {1, 2, 3, 4}, 4},
+        {-1, 3, {1, 2, 3}, 2},  // the frame whose callback says no does not run
+    };
+    for (const Case& c : cases) {
+        app::WindowConfig config;
+        config.width = 120;
+        config.height = 200;
+        config.frames = c.frames;
+        config.screenshotFile = (dir_ / "last.png").string();
+        fs::remove(config.screenshotFile);
+        std::vector<long> called;
+        const std::uint64_t before = engine::Time::frameCount();
+        engine::LogCapture log;
+        const int code = app::RunWindowed(config, [&](long frame) {
+            called.push_back(frame);
+            return frame != c.stopAt;
+        });
+        if (code == app::kWindowUnavailable) GTEST_SKIP() << "no software GL here";
+        EXPECT_EQ(code, app::kWindowOk);
+        EXPECT_EQ(called, c.called);
+        EXPECT_EQ(long(engine::Time::frameCount() - before), c.ticked);
+        EXPECT_EQ(log.Count(engine::LogLevel::Info, "over " + std::to_string(c.ticked) + " frames"),
+                  1);
+        auto shot = engine::gl::ReadPng(config.screenshotFile);
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->width(), 120);
+        EXPECT_EQ(shot->height(), 200);
+        EXPECT_EQ(shot->GetPixel(60, 100), engine::Color(1, 0, 0));
+    }
+
+    app::WindowConfig bad;
+    bad.frames = 1;
+    bad.screenshotFile = (dir_ / "missing" / "dir" / "shot.png").string();
+    EXPECT_EQ(app::RunWindowed(bad, {}), app::kWindowScreenshotFailed);
+}
+
+}  // namespace

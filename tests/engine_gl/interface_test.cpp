@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "GlFixture.h"
+
+using namespace engine;
+using gltest::Near;
+using gltest::Str;
+using ui::DrawItem;
+using ui::TextAlign;
+
+namespace {
+
+class InterfaceDrawTest : public gltest::GlTest {};
+
+DrawItem Quad(glm::vec2 at, glm::vec2 size, Color color,
+              std::shared_ptr<const Texture> texture = nullptr) {
+    DrawItem d;
+    d.position = at;
+    d.size = size;
+    d.color = color;
+    d.texture = std::move(texture);
+    return d;
+}
+
+TEST_F(InterfaceDrawTest, QuadsUseScreenPixelsTextureRectanglesAndAlpha) {
+    // 1 x 2 picture: red on top, blue below.
+    auto tall = std::make_shared<Texture>(1, 2, "tall");
+    tall->SetPixel(0, 0, Color::Red());
+    tall->SetPixel(0, 1, Color::Blue());
+    std::vector<DrawItem> items;
+    items.push_back(Quad({10, 10}, {40, 30}, Color::Green()));
+    items.push_back(Quad({100, 100}, {40, 80}, Color::White(), tall));
+    DrawItem lower = Quad({160, 100}, {40, 40}, Color::White(), tall);
+    lower.uvMin = {0, 0};
+    lower.uvMax = {1, 0.5f};  // v up: the lower half of the picture
+    items.push_back(lower);
+    items.push_back(Quad({10, 200}, {40, 40}, Color::White()));
+    items.push_back(Quad({10, 200}, {40, 40}, Color(0, 0, 0, 0.5f)));  // later items on top
+    auto shot = Draw(nullptr, items);
+    struct Probe {
+        glm::vec2 at;
+        Color expected;
+    };
+    const Probe probes[] = {
+        {{12, 12}, Color::Green()},  {{48, 38}, Color::Green()},
+        {{52, 12}, Color::Black()},  {{12, 42}, Color::Black()},
+        {{120, 170}, Color::Red()},  {{120, 110}, Color::Blue()},
+        {{180, 120}, Color::Blue()}, {{30, 220}, Color(0.5f, 0.5f, 0.5f)},
+    };
+    for (const Probe& p : probes) {
+        const Color got = At(*shot, p.at);
+        EXPECT_TRUE(Near(got, p.expected, 0.02f)) << p.at.x << "," << p.at.y << ": " << Str(got);
+    }
+}
+
+TEST_F(InterfaceDrawTest, TextIsPlacedByItsAlignment) {
+    const std::string block = "\xE2\x96\x88";
+    const gl::TextImage* image = renderer_->text().Render(block, {40});
+    ASSERT_NE(image, nullptr) << "no interface font";
+    const glm::vec2 glyph(image->texture->width(), image->texture->height());
+    const glm::vec2 at(20, 20), box(200, 300);
+    struct Case {
+        TextAlign align;
+        glm::vec2 fraction;  // where the glyph's box sits in the free space
+    };
+    const Case cases[] = {
+        {TextAlign::LowerLeft, {0, 0}},  {TextAlign::MiddleCenter, {0.5f, 0.5f}},
+        {TextAlign::UpperRight, {1, 1}}, {TextAlign::UpperLeft, {0, 1}},
+        {TextAlign::LowerRight, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.position = at;
+        text.size = box;
+        text.text = block;
+        text.fontSize = 40;
+        text.align = c.align;
+        text.color = Color::Yellow();
+        auto shot = Draw(nullptr, {text});
+        const glm::vec2 centre = at + (box - glyph) * c.fraction + glyph * 0.5f;
+        const glm::vec2 opposite = at + (box - glyph) * (glm::vec2(1) - c.fraction) + glyph * 0.5f;
+        EXPECT_TRUE(Near(At(*shot, centre), Color::Yellow())) << int(c.align);
+        if (c.fraction != glm::vec2(0.5f)) {
+            EXPECT_TRUE(Near(At(*shot, opposite), Color::Black())) << int(c.align);
+        }
+    }
+}
+
+}  // namespace
