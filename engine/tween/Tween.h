@@ -34,8 +34,9 @@
 // tweens are killed on the next tween update (OnKill fires, nothing touches the
 // dead target). Tween handles are {slot, generation}: a handle to a killed
 // tween is harmless, every call on it does nothing and IsActive() is false.
-// Callbacks run on the main thread during the tween update; they may create,
-// restart or kill tweens, their own included.
+// Callbacks, getters and setters run on the main thread during the tween
+// update; they may create, restart or kill tweens, their own included. One
+// that throws is logged and the frame goes on.
 //
 // Timing: a tween created before the tween update of a frame (in Update, a
 // routine, or outside a frame) moves by that frame's delta already, so a 0.5 s
@@ -195,7 +196,8 @@ class Tweens {
     static Tween Delay(float seconds);
 
     // Kills every tween of `target`; with complete, each first jumps to its end
-    // and fires OnComplete. Returns how many were killed.
+    // and fires OnComplete. Returns how many were killed. Transform tweens
+    // belong to the transform, not to its object: pass the transform.
     static int Kill(const Object* target, bool complete = false);
     static int Kill(const Object& target, bool complete = false) { return Kill(&target, complete); }
     template <class T>
