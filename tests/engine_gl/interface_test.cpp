@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GlFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 using gltest::Near;
@@ -84,6 +88,36 @@ TEST_F(InterfaceDrawTest, TextIsPlacedByItsAlignment) {
         if (c.fraction != glm::vec2(0.5f)) {
             EXPECT_TRUE(Near(At(*shot, opposite), Color::Black())) << int(c.align);
         }
+    }
+}
+
+// The toolkit's own image, through its draw list, lands on its rectangle.
+TEST_F(InterfaceDrawTest, CanvasImageIsDrawnOverTheScene) {
+    Camera* cam = MakeCamera({0, 0, -10});
+    cam->SetBackgroundColor(Color::Blue());
+    GameObject* canvas = GameObject::CreateWith<ui::RectTransform>("Canvas");
+    canvas->AddComponent<ui::CanvasScaler>();
+    canvas->AddComponent<ui::Canvas>();
+    GameObject* go = GameObject::CreateWith<ui::RectTransform>("Panel", &canvas->transform());
+    auto* rect = static_cast<ui::RectTransform*>(&go->transform());
+    rect->SetAnchors({0.25f, 0.25f}, {0.75f, 0.5f});
+    rect->SetSizeDelta({0, 0});
+    go->AddComponent<ui::Image>()->SetColor(Color::Green());
+    ui::Canvas::ForceUpdateCanvases();
+    auto shot = Draw(cam, ui::CollectDrawList());
+    struct Probe {
+        glm::vec2 fraction;  // of the screen
+        Color expected;
+    };
+    const Probe probes[] = {
+        {{0.5f, 0.375f}, Color::Green()}, {{0.3f, 0.3f}, Color::Green()},
+        {{0.7f, 0.45f}, Color::Green()},  {{0.5f, 0.6f}, Color::Blue()},
+        {{0.2f, 0.375f}, Color::Blue()},
+    };
+    for (const Probe& p : probes) {
+        const Color got = At(*shot, p.fraction * glm::vec2(size_));
+        EXPECT_TRUE(Near(got, p.expected))
+            << p.fraction.x << "," << p.fraction.y << ": " << Str(got);
     }
 }
 
