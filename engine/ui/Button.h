@@ -11,7 +11,7 @@ class Button : public Selectable,
                public IPointerDownHandler,
                public IPointerUpHandler,
                public IPointerClickHandler {
-public:
+  public:
     using ButtonClickedEvent = UIEvent<>;
 
     // Listeners added with onClick.AddListener run on every click, in order.

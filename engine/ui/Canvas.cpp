@@ -40,11 +40,17 @@ void UpdateLayouts(GameObject& root) {
 }
 }  // namespace detail
 
-Canvas::Canvas() { detail::EnsureFrameHook(); }
+Canvas::Canvas() {
+    detail::EnsureFrameHook();
+}
 
-void Canvas::OnEnable() { FitToScreen(); }
+void Canvas::OnEnable() {
+    FitToScreen();
+}
 
-void Canvas::SetScaleFactor(float factor) { ownScaleFactor_ = factor > 0 ? factor : 1.0f; }
+void Canvas::SetScaleFactor(float factor) {
+    ownScaleFactor_ = factor > 0 ? factor : 1.0f;
+}
 
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
@@ -54,7 +60,9 @@ float Canvas::scaleFactor() const {
     return ownScaleFactor_;
 }
 
-bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
+bool Canvas::isRootCanvas() const {
+    return rootCanvas() == this;
+}
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);

@@ -14,7 +14,7 @@ namespace engine::ui {
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public UIBehaviour {
-public:
+  public:
     Canvas();
 
     RenderMode renderMode() const { return renderMode_; }
@@ -44,12 +44,12 @@ public:
     // Active overlay root canvases in draw order (back to front).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
 
-protected:
+  protected:
     // Fits the rectangle to the screen at once, so code run right after
     // building reads real sizes.
     void OnEnable() override;
 
-private:
+  private:
     void FitToScreen();
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;

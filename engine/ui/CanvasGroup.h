@@ -12,7 +12,7 @@ class GameObject;
 namespace engine::ui {
 
 class CanvasGroup : public UIBehaviour {
-public:
+  public:
     float alpha() const { return alpha_; }
     // Clamped to 0..1.
     void SetAlpha(float a);
@@ -29,7 +29,7 @@ public:
     static bool InteractableAt(const GameObject& object);
     static bool BlocksRaycastsAt(const GameObject& object);
 
-private:
+  private:
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

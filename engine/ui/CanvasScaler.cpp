@@ -13,7 +13,9 @@ void CanvasScaler::SetMatchWidthOrHeight(float match) {
     matchWidthOrHeight_ = std::clamp(match, 0.0f, 1.0f);
 }
 
-void CanvasScaler::SetScaleFactor(float factor) { scaleFactor_ = factor > 0 ? factor : 1.0f; }
+void CanvasScaler::SetScaleFactor(float factor) {
+    scaleFactor_ = factor > 0 ? factor : 1.0f;
+}
 
 float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const {
     if (uiScaleMode_ == ScaleMode::ConstantPixelSize) return scaleFactor_;

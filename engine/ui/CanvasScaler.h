@@ -10,7 +10,7 @@
 namespace engine::ui {
 
 class CanvasScaler : public UIBehaviour {
-public:
+  public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     ScaleMode uiScaleMode() const { return uiScaleMode_; }
@@ -28,7 +28,7 @@ public:
     // The factor for a screen of width x height pixels.
     float ComputeScaleFactor(int screenWidth, int screenHeight) const;
 
-private:
+  private:
     ScaleMode uiScaleMode_ = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution_{1080.0f, 1920.0f};
     float matchWidthOrHeight_ = 0.0f;

@@ -87,20 +87,24 @@ void EventSystem::OnEnable() {
     if (!Cached().get()) Cached() = this;
 }
 
-void EventSystem::OnDisable() { CancelPress(); }
+void EventSystem::OnDisable() {
+    CancelPress();
+}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) {
     std::vector<RaycastResult> hits;
     detail::ForEachGraphicInDrawOrder([&](const detail::VisitedGraphic& v) {
         if (!v.blocksRaycasts || !v.graphic->raycastTarget() || !v.graphic->Raycast(p)) return;
-        hits.push_back({&v.graphic->gameObject(), v.graphic, p, v.rootCanvas->sortingOrder(),
-                        v.depth});
+        hits.push_back(
+            {&v.graphic->gameObject(), v.graphic, p, v.rootCanvas->sortingOrder(), v.depth});
     });
     std::reverse(hits.begin(), hits.end());  // front first
     return hits;
 }
 
-bool EventSystem::IsPointerOverGameObject() const { return !RaycastAll(PointerPosition()).empty(); }
+bool EventSystem::IsPointerOverGameObject() const {
+    return !RaycastAll(PointerPosition()).empty();
+}
 
 void EventSystem::Process() {
     if (Input::touchCount() > 0) {
@@ -152,7 +156,8 @@ void EventSystem::Press(glm::vec2 position, int pointerId) {
     pointer_.pointerClick = click;
     pointer_.pointerDrag = FindHandlerUp<IDragHandler>(hit);
     Ref<GameObject> downRef(down);
-    Execute<IPointerDownHandler>(downRef, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+    Execute<IPointerDownHandler>(downRef,
+                                 [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
 }
 
 void EventSystem::Move(glm::vec2 position) {

@@ -24,7 +24,7 @@
 namespace engine::ui {
 
 class EventSystem : public UIBehaviour {
-public:
+  public:
     // The dispatcher of the scene (the first enabled one), or nullptr.
     static EventSystem* current();
     // current(), creating an object "EventSystem" with one when there is none.
@@ -50,12 +50,12 @@ public:
     // Reads input and delivers this frame's events; the frame loop calls it.
     void Process();
 
-protected:
+  protected:
     void OnEnable() override;
     // A pointer held when the dispatcher goes away ends its drag cleanly.
     void OnDisable() override;
 
-private:
+  private:
     void Press(glm::vec2 position, int pointerId);
     void Move(glm::vec2 position);
     void Release(glm::vec2 position);

@@ -5,7 +5,7 @@
 namespace engine::ui {
 class Canvas;
 class Graphic;
-}
+}  // namespace engine::ui
 
 namespace engine::ui::detail {
 

@@ -19,8 +19,7 @@ bool Graphic::Raycast(glm::vec2 screenPoint) const {
 
 Color Graphic::DrawColor(float alpha) const {
     const Color c = color();
-    return {c.r * stateTint_.r, c.g * stateTint_.g, c.b * stateTint_.b,
-            c.a * stateTint_.a * alpha};
+    return {c.r * stateTint_.r, c.g * stateTint_.g, c.b * stateTint_.b, c.a * stateTint_.a * alpha};
 }
 
 }  // namespace engine::ui

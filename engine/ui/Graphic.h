@@ -13,7 +13,7 @@ namespace engine::ui {
 class Canvas;
 
 class Graphic : public UIBehaviour {
-public:
+  public:
     virtual Color color() const { return color_; }
     virtual void SetColor(Color c) { color_ = c; }
     // Whether the pointer can hit this graphic (and so reach its handlers).
@@ -38,11 +38,11 @@ public:
         (void)alpha;
     }
 
-protected:
+  protected:
     // colour x state tint, alpha multiplied in.
     Color DrawColor(float alpha) const;
 
-private:
+  private:
     Color color_ = Color::White();
     Color stateTint_ = Color::White();
     bool raycastTarget_ = true;

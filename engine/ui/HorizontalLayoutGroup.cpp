@@ -70,8 +70,8 @@ void HorizontalLayoutGroup::CalculateLayoutInputVertical() {
 float HorizontalLayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const {
     const RectTransform* rt = rectTransform();
     const float available = rt ? rt->rect().size()[axis] : 0.0f;
-    const float required =
-        requiredSpaceWithoutPadding + float(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    const float required = requiredSpaceWithoutPadding +
+                           float(axis == 0 ? padding_.horizontal() : padding_.vertical());
     const int a = static_cast<int>(childAlignment_);
     // Columns of the anchor go left to right, rows top to bottom.
     const float alignment = axis == 0 ? float(a % 3) * 0.5f : float(a / 3) * 0.5f;
@@ -112,7 +112,8 @@ void HorizontalLayoutGroup::SetLayoutHorizontal() {
     if (totalFlex == 0 && totalPref < size)
         pos = StartOffset(0, totalPref - float(padding_.horizontal()));
     float minMaxLerp = 0;
-    if (totalMin != totalPref) minMaxLerp = std::clamp((size - totalMin) / (totalPref - totalMin), 0.0f, 1.0f);
+    if (totalMin != totalPref)
+        minMaxLerp = std::clamp((size - totalMin) / (totalPref - totalMin), 0.0f, 1.0f);
     float flexMultiplier = 0;
     if (size > totalPref && totalFlex > 0) flexMultiplier = (size - totalPref) / totalFlex;
     for (RectTransform* c : rectChildren()) {

@@ -28,7 +28,7 @@ struct RectOffset {
 };
 
 class HorizontalLayoutGroup : public UIBehaviour, public ILayoutElement {
-public:
+  public:
     // Writable in place; the change is seen at the next canvas update.
     RectOffset& padding() { return padding_; }
     const RectOffset& padding() const { return padding_; }
@@ -68,7 +68,7 @@ public:
     // Forgets the last inputs, so the next canvas update re-runs the layout.
     void MarkDirty() { lastSignature_.clear(); }
 
-private:
+  private:
     struct ChildSizes {
         float min, preferred, flexible;
     };

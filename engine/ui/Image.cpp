@@ -6,7 +6,9 @@
 
 namespace engine::ui {
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 glm::vec2 Image::nativeSize() const {
     if (!sprite_) return {0, 0};

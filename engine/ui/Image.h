@@ -9,7 +9,7 @@
 namespace engine::ui {
 
 class Image : public Graphic, public ILayoutElement {
-public:
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical };
     // Horizontal: 0 = from the left, 1 = from the right.
@@ -47,7 +47,7 @@ public:
     float preferredHeight() const override { return nativeSize().y; }
     float flexibleHeight() const override { return -1; }
 
-private:
+  private:
     SpritePtr sprite_;
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;

@@ -12,9 +12,12 @@ enum class Which { Min, Preferred, Flexible };
 
 float Property(const ILayoutElement& e, Which which, int axis) {
     switch (which) {
-        case Which::Min: return axis == 0 ? e.minWidth() : e.minHeight();
-        case Which::Preferred: return axis == 0 ? e.preferredWidth() : e.preferredHeight();
-        case Which::Flexible: return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
+        case Which::Min:
+            return axis == 0 ? e.minWidth() : e.minHeight();
+        case Which::Preferred:
+            return axis == 0 ? e.preferredWidth() : e.preferredHeight();
+        case Which::Flexible:
+            return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
     }
     return -1;
 }
@@ -41,7 +44,9 @@ float Get(const RectTransform& rect, Which which, int axis) {
 }
 }  // namespace
 
-float GetMinSize(const RectTransform& rect, int axis) { return Get(rect, Which::Min, axis); }
+float GetMinSize(const RectTransform& rect, int axis) {
+    return Get(rect, Which::Min, axis);
+}
 float GetPreferredSize(const RectTransform& rect, int axis) {
     return std::max(Get(rect, Which::Min, axis), Get(rect, Which::Preferred, axis));
 }

@@ -10,7 +10,7 @@ class RectTransform;
 
 // What a component tells the layout about its object. Negative = no opinion.
 class ILayoutElement {
-public:
+  public:
     virtual ~ILayoutElement() = default;
     // Called children first, before the values are read.
     virtual void CalculateLayoutInputHorizontal() {}
@@ -26,7 +26,7 @@ public:
 };
 
 class LayoutElement : public UIBehaviour, public ILayoutElement {
-public:
+  public:
     // Left out of its parent's layout group entirely (not sized, not placed).
     bool ignoreLayout() const { return ignoreLayout_; }
     void SetIgnoreLayout(bool v) { ignoreLayout_ = v; }
@@ -45,7 +45,7 @@ public:
     int layoutPriority() const override { return layoutPriority_; }
     void SetLayoutPriority(int v) { layoutPriority_ = v; }
 
-private:
+  private:
     bool ignoreLayout_ = false;
     float minWidth_ = -1, minHeight_ = -1;
     float preferredWidth_ = -1, preferredHeight_ = -1;
@@ -60,12 +60,24 @@ namespace LayoutUtility {
 float GetMinSize(const RectTransform& rect, int axis);
 float GetPreferredSize(const RectTransform& rect, int axis);
 float GetFlexibleSize(const RectTransform& rect, int axis);
-inline float GetMinWidth(const RectTransform& r) { return GetMinSize(r, 0); }
-inline float GetPreferredWidth(const RectTransform& r) { return GetPreferredSize(r, 0); }
-inline float GetFlexibleWidth(const RectTransform& r) { return GetFlexibleSize(r, 0); }
-inline float GetMinHeight(const RectTransform& r) { return GetMinSize(r, 1); }
-inline float GetPreferredHeight(const RectTransform& r) { return GetPreferredSize(r, 1); }
-inline float GetFlexibleHeight(const RectTransform& r) { return GetFlexibleSize(r, 1); }
+inline float GetMinWidth(const RectTransform& r) {
+    return GetMinSize(r, 0);
+}
+inline float GetPreferredWidth(const RectTransform& r) {
+    return GetPreferredSize(r, 0);
+}
+inline float GetFlexibleWidth(const RectTransform& r) {
+    return GetFlexibleSize(r, 0);
+}
+inline float GetMinHeight(const RectTransform& r) {
+    return GetMinSize(r, 1);
+}
+inline float GetPreferredHeight(const RectTransform& r) {
+    return GetPreferredSize(r, 1);
+}
+inline float GetFlexibleHeight(const RectTransform& r) {
+    return GetFlexibleSize(r, 1);
+}
 // True when an enabled LayoutElement on the object asks to be left out.
 bool IgnoresLayout(const RectTransform& rect);
 }  // namespace LayoutUtility

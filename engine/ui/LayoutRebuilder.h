@@ -5,7 +5,7 @@ namespace engine::ui {
 class RectTransform;
 
 class LayoutRebuilder {
-public:
+  public:
     // Recomputes the layout values of the subtree under `rect` (children
     // first) and re-places every layout group in it (parents first), widths
     // before heights. Nothing happens for nullptr.

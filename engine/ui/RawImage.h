@@ -9,7 +9,7 @@
 namespace engine::ui {
 
 class RawImage : public Graphic {
-public:
+  public:
     const TexturePtr& texture() const { return texture_; }
     void SetTexture(TexturePtr texture) { texture_ = std::move(texture); }
     // x, y: the offset; width, height: the scale. Default (0, 0, 1, 1).
@@ -20,7 +20,7 @@ public:
 
     void PopulateDrawItems(std::vector<DrawItem>& out, float alpha) const override;
 
-private:
+  private:
     TexturePtr texture_;
     Rect uvRect_{0, 0, 1, 1};
 };

@@ -7,7 +7,9 @@
 
 namespace engine::ui {
 
-RectTransform::RectTransform() { Recompute(false); }
+RectTransform::RectTransform() {
+    Recompute(false);
+}
 
 RectTransform* RectTransform::parentRect() const {
     return dynamic_cast<RectTransform*>(parent());
@@ -18,9 +20,13 @@ glm::vec2 RectTransform::MovedBy() const {
     return glm::vec2(p.x, p.y) - written_;
 }
 
-void RectTransform::FoldExternalMove() { anchoredPosition_ += MovedBy(); }
+void RectTransform::FoldExternalMove() {
+    anchoredPosition_ += MovedBy();
+}
 
-glm::vec2 RectTransform::anchoredPosition() const { return anchoredPosition_ + MovedBy(); }
+glm::vec2 RectTransform::anchoredPosition() const {
+    return anchoredPosition_ + MovedBy();
+}
 
 void RectTransform::SetAnchorMin(glm::vec2 v) {
     FoldExternalMove();
@@ -63,8 +69,11 @@ void RectTransform::SetSizeDelta(glm::vec2 v) {
     Recompute(false);
 }
 
-// offsetMin = anchoredPosition - sizeDelta * pivot; offsetMax = anchoredPosition + sizeDelta * (1 - pivot).
-glm::vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
+// offsetMin = anchoredPosition - sizeDelta * pivot; offsetMax = anchoredPosition + sizeDelta * (1 -
+// pivot).
+glm::vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
 glm::vec2 RectTransform::offsetMax() const {
     return anchoredPosition() + sizeDelta_ * (glm::vec2(1.0f) - pivot_);
 }
@@ -92,7 +101,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     SetSizeDelta(sd);
 }
 
-void RectTransform::OnParentChanged() { Recompute(true); }
+void RectTransform::OnParentChanged() {
+    Recompute(true);
+}
 
 void RectTransform::Recompute(bool reparented) {
     if (inRecompute_) return;

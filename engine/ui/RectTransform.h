@@ -33,7 +33,7 @@ struct Rect {
 };
 
 class RectTransform : public Transform {
-public:
+  public:
     RectTransform();
 
     glm::vec2 anchorMin() const { return anchorMin_; }
@@ -84,11 +84,11 @@ public:
     // Re-runs the layout of this rectangle and its subtree now.
     void ForceUpdateRectTransforms() { Recompute(false); }
 
-protected:
+  protected:
     // Keeps the layout in step with a new parent.
     void OnParentChanged() override;
 
-private:
+  private:
     void Recompute(bool reparented);
     glm::vec2 MovedBy() const;  // external change of localPosition since the last layout
     void FoldExternalMove();

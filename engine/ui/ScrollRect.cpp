@@ -74,7 +74,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(pos);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;
@@ -151,7 +153,8 @@ void ScrollRect::LateUpdate() {
                 velocity_[axis] = 0;
             }
         }
-        if (movementType_ == MovementType::Clamped) pos += CalculateOffset(pos - c->anchoredPosition());
+        if (movementType_ == MovementType::Clamped)
+            pos += CalculateOffset(pos - c->anchoredPosition());
         SetContentPosition(pos);
     }
     if (dragging_ && inertia_ && dt > 0) {

@@ -17,7 +17,7 @@ class ScrollRect : public UIBehaviour,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler {
-public:
+  public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     // Raised with the content's anchored position whenever the scroll view moves it.
@@ -53,12 +53,12 @@ public:
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
 
-protected:
+  protected:
     // Glides and pulls back; after all Updates so game code can stop it first.
     void LateUpdate() override;
     void OnDisable() override;
 
-private:
+  private:
     glm::vec2 ToViewLocal(glm::vec2 screen) const;
     // How far the content must move to lie inside the viewport (per axis).
     glm::vec2 CalculateOffset(glm::vec2 delta) const;

@@ -43,17 +43,29 @@ void Selectable::UpdateVisualState() {
     if (!g) return;
     Color c = colors_.normalColor;
     switch (currentSelectionState()) {
-        case SelectionState::Normal: c = colors_.normalColor; break;
-        case SelectionState::Highlighted: c = colors_.highlightedColor; break;
-        case SelectionState::Pressed: c = colors_.pressedColor; break;
-        case SelectionState::Selected: c = colors_.selectedColor; break;
-        case SelectionState::Disabled: c = colors_.disabledColor; break;
+        case SelectionState::Normal:
+            c = colors_.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = colors_.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors_.pressedColor;
+            break;
+        case SelectionState::Selected:
+            c = colors_.selectedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors_.disabledColor;
+            break;
     }
     const float m = colors_.colorMultiplier;
     g->SetStateTint({c.r * m, c.g * m, c.b * m, c.a * m});
 }
 
-void Selectable::LateUpdate() { UpdateVisualState(); }
+void Selectable::LateUpdate() {
+    UpdateVisualState();
+}
 
 void Selectable::OnDisable() {
     pressed_ = false;

@@ -19,7 +19,7 @@ struct ColorBlock {
 };
 
 class Selectable : public UIBehaviour {
-public:
+  public:
     enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
     bool interactable() const { return interactable_; }
@@ -37,7 +37,7 @@ public:
     // Applies the tint of the current state to the target graphic.
     void UpdateVisualState();
 
-protected:
+  protected:
     void OnEnable() override { UpdateVisualState(); }
     // Canvas groups can change interactability without telling anyone.
     void LateUpdate() override;
@@ -45,7 +45,7 @@ protected:
     void SetPressed(bool pressed);
     bool isPressed() const { return pressed_; }
 
-private:
+  private:
     bool interactable_ = true;
     bool pressed_ = false;
     bool hasTarget_ = false;

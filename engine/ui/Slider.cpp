@@ -21,8 +21,12 @@ void Slider::Set(float v, bool notify) {
     if (notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 float Slider::normalizedValue() const {
     if (maxValue_ == minValue_) return 0;
@@ -69,8 +73,10 @@ void Slider::OnEnable() {
 }
 
 void Slider::UpdateVisuals() {
-    const bool reversed = direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
-    const int axis = (direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft) ? 0 : 1;
+    const bool reversed =
+        direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+    const int axis =
+        (direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft) ? 0 : 1;
     const float n = normalizedValue();
     if (RectTransform* fill = fillRect_.get()) {
         glm::vec2 lo = fill->anchorMin(), hi = fill->anchorMax();

@@ -9,7 +9,7 @@
 namespace engine::ui {
 
 class Slider : public Selectable {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     // Raised with the new value whenever SetValue changes it.
@@ -36,10 +36,10 @@ public:
     RectTransform* handleRect() const { return handleRect_.get(); }
     void SetHandleRect(RectTransform* r);
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     float Clamp(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();

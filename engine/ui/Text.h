@@ -11,7 +11,7 @@
 namespace engine::ui {
 
 class Text : public Graphic, public TextLabel, public ILayoutElement {
-public:
+  public:
     const std::string& text() const override { return text_; }
     void SetText(std::string text) override { text_ = std::move(text); }
     Color color() const override { return Graphic::color(); }
@@ -39,7 +39,7 @@ public:
     float preferredHeight() const override { return EstimateSize().y; }
     float flexibleHeight() const override { return -1; }
 
-private:
+  private:
     std::string text_;
     float fontSize_ = 36;
     TextAlign alignment_ = TextAlign::MiddleCenter;

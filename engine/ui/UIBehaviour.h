@@ -8,13 +8,13 @@ namespace engine::ui {
 class RectTransform;
 
 class UIBehaviour : public Component {
-public:
+  public:
     // Enabled and on an object active in the hierarchy.
     bool IsActive() const { return isActiveAndEnabled(); }
     // This object's rectangle, or nullptr when its transform is a plain one.
     RectTransform* rectTransform() const;
 
-protected:
+  protected:
     friend class RectTransform;
     // Called after this object's rectangle changed width or height (also when
     // the change came from a parent, an anchor or a layout group).

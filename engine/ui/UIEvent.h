@@ -13,7 +13,7 @@ namespace engine::ui {
 
 template <class... Args>
 class UIEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     using Token = typename Event<Args...>::Token;
 
@@ -26,7 +26,7 @@ public:
     void Invoke(Args... args) { event_.Invoke(args...); }
     std::size_t listenerCount() const { return event_.Count(); }
 
-private:
+  private:
     Event<Args...> event_;
 };
 

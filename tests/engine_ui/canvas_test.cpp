@@ -13,11 +13,11 @@ TEST_F(CanvasTest, ScaleFactorFollowsTheScreen) {
         float scale;
     };
     const Case cases[] = {
-        {1080, 1920, 0, 1.0f},     // the reference screen
-        {540, 960, 0, 0.5f},       // half size
-        {1440, 2560, 0, 4.0f / 3}, // larger, same shape
-        {1080, 2400, 0, 1.0f},     // taller phone, matching the width
-        {1080, 2400, 1, 1.25f},    // same phone, matching the height
+        {1080, 1920, 0, 1.0f},         // the reference screen
+        {540, 960, 0, 0.5f},           // half size
+        {1440, 2560, 0, 4.0f / 3},     // larger, same shape
+        {1080, 2400, 0, 1.0f},         // taller phone, matching the width
+        {1080, 2400, 1, 1.25f},        // same phone, matching the height
         {2160, 1920, 0.5f, 1.41421f},  // geometric blend of 2 and 1
     };
     RectTransform* rt = MakeCanvas();

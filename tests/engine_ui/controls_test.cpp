@@ -47,7 +47,7 @@ TEST_F(ControlsTest, SliderClampsNotifiesOnChangeAndMovesItsFill) {
 }
 
 class ScrollTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         RectTransform* canvas = MakeCanvas();

@@ -47,17 +47,16 @@ TEST_F(DrawListTest, ItemsCarryScreenRectsGroupAlphaFillAndTextureRects) {
 
     auto texture = std::make_shared<Texture>(100, 50);
     // 40 x 25 pixels from the top-left corner at (10, 0).
-    auto sprite = std::make_shared<Sprite>(texture, PixelRect{10, 0, 40, 25}, glm::vec2(0.5f),
-                                           100.0f);
+    auto sprite =
+        std::make_shared<Sprite>(texture, PixelRect{10, 0, 40, 25}, glm::vec2(0.5f), 100.0f);
     Image* bar = MakeImage("Bar", inner, {0, 0}, {200, 20}, Color(1, 1, 1, 0.8f));
     bar->SetSprite(sprite);
     bar->SetType(Image::Type::Filled);
     bar->SetFillOrigin(Image::Right);
     bar->SetFillAmount(0.25f);
 
-    RawImage* pattern = MakeRect("Pattern", canvas, {0, 0}, {1080, 1920})
-                            ->gameObject()
-                            .AddComponent<RawImage>();
+    RawImage* pattern =
+        MakeRect("Pattern", canvas, {0, 0}, {1080, 1920})->gameObject().AddComponent<RawImage>();
     pattern->SetTexture(texture);
     pattern->SetUVRect({0.25f, -0.5f, 2, 3});
 
@@ -115,8 +114,8 @@ TEST_F(DrawListTest, NativeSizeComesFromTheSpritePixels) {
     img->SetNativeSize();  // no sprite: unchanged
     EXPECT_EQ(img->rectTransform()->rect().size(), glm::vec2(1, 1));
     auto texture = std::make_shared<Texture>(256, 128);
-    img->SetSprite(std::make_shared<Sprite>(texture, PixelRect{0, 0, 120, 60}, glm::vec2(0.5f),
-                                            200.0f));
+    img->SetSprite(
+        std::make_shared<Sprite>(texture, PixelRect{0, 0, 120, 60}, glm::vec2(0.5f), 200.0f));
     img->SetNativeSize();
     EXPECT_EQ(img->rectTransform()->rect().size(), glm::vec2(60, 30));
     img->SetSprite(std::make_shared<Sprite>(texture));

@@ -25,20 +25,20 @@ class DragProbe : public Component,
                   public IBeginDragHandler,
                   public IDragHandler,
                   public IEndDragHandler {
-public:
+  public:
     std::string tag = "";
     void OnBeginDrag(PointerEventData&) override { Rec("begin"); }
     void OnDrag(PointerEventData&) override { Rec("drag"); }
     void OnEndDrag(PointerEventData&) override { Rec("end"); }
 
-private:
+  private:
     void Rec(const char* what) {
         if (gEvents) gEvents->push_back(name() + tag + ":" + what);
     }
 };
 
 class EventsTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         gEvents = &events;
@@ -53,8 +53,7 @@ protected:
         UiTest::TearDown();
     }
 
-    Button* MakeButton(const std::string& name, Transform* parent, glm::vec2 min,
-                       glm::vec2 size) {
+    Button* MakeButton(const std::string& name, Transform* parent, glm::vec2 min, glm::vec2 size) {
         Image* img = MakeImage(name, parent, min, size);
         auto* b = img->gameObject().AddComponent<Button>();
         b->onClick.AddListener([this, name] { events.push_back("listener:" + name); });
@@ -76,7 +75,8 @@ protected:
 
     static Names HitNames(glm::vec2 p) {
         Names out;
-        for (const RaycastResult& r : EventSystem::RaycastAll(p)) out.push_back(r.gameObject->name());
+        for (const RaycastResult& r : EventSystem::RaycastAll(p))
+            out.push_back(r.gameObject->name());
         return out;
     }
 
@@ -102,23 +102,31 @@ TEST_F(EventsTest, HitTestingIsTopmostFirstAndRespectsGroupsAndInactiveObjects) 
     };
     CanvasGroup* group = nullptr;
     const Step steps[] = {
-        {"child not a touch target", [&] { inPanel->SetRaycastTarget(false); },
+        {"child not a touch target",
+         [&] { inPanel->SetRaycastTarget(false); },
          {"Panel", "Back", "Low"}},
-        {"group lets rays through", [&] {
+        {"group lets rays through",
+         [&] {
              group = panel->gameObject().AddComponent<CanvasGroup>();
              group->SetBlocksRaycasts(false);
              inPanel->SetRaycastTarget(true);
-         }, {"Back", "Low"}},
-        {"inner group that ignores its parents blocks again", [&] {
+         },
+         {"Back", "Low"}},
+        {"inner group that ignores its parents blocks again",
+         [&] {
              auto* g = inPanel->gameObject().AddComponent<CanvasGroup>();
              g->SetIgnoreParentGroups(true);
-         }, {"InPanel", "Back", "Low"}},
-        {"a transparent group still blocks", [&] {
+         },
+         {"InPanel", "Back", "Low"}},
+        {"a transparent group still blocks",
+         [&] {
              group->SetBlocksRaycasts(true);
              group->SetAlpha(0);
-         }, {"InPanel", "Panel", "Back", "Low"}},
+         },
+         {"InPanel", "Panel", "Back", "Low"}},
         {"disabled graphic", [&] { panel->SetEnabled(false); }, {"InPanel", "Back", "Low"}},
-        {"inactive object hides its subtree", [&] { panel->gameObject().SetActive(false); },
+        {"inactive object hides its subtree",
+         [&] { panel->gameObject().SetActive(false); },
          {"Back", "Low"}},
         {"inactive canvas", [&] { canvas->gameObject().SetActive(false); }, {"Low"}},
     };
@@ -136,27 +144,53 @@ TEST_F(EventsTest, ClickNeedsPressAndReleaseOnTheSameTargetWithoutADrag) {
     };
     const glm::vec2 on(150, 150), near(156, 150), off(800, 800);
     const Case cases[] = {
-        {"press and release", [&] { MouseDown(on); MouseUp(on); },
+        {"press and release",
+         [&] {
+             MouseDown(on);
+             MouseUp(on);
+         },
          {"click:Btn", "listener:Btn"}},
-        {"small wobble stays a click", [&] { MouseDown(on); MouseMove(near); MouseUp(near); },
+        {"small wobble stays a click",
+         [&] {
+             MouseDown(on);
+             MouseMove(near);
+             MouseUp(near);
+         },
          {"click:Btn", "listener:Btn"}},
-        {"down and up in one frame", [&] {
+        {"down and up in one frame",
+         [&] {
              Input::QueueMouseButton(0, true, on);
              Input::QueueMouseButton(0, false, on);
              RunFrames(1);
-         }, {"click:Btn", "listener:Btn"}},
-        {"touch tap in one frame", [&] {
+         },
+         {"click:Btn", "listener:Btn"}},
+        {"touch tap in one frame",
+         [&] {
              Input::QueueTouch(0, TouchPhase::Began, on);
              Input::QueueTouch(0, TouchPhase::Ended, on);
              RunFrames(2);
-         }, {"click:Btn", "listener:Btn"}},
-        {"released elsewhere", [&] { MouseDown(on); MouseMove(off); MouseUp(off); }, {}},
-        {"pressed elsewhere, released on it", [&] { MouseDown(off); MouseUp(on); }, {}},
-        {"dragged past the threshold in a scroll view", [&] {
+         },
+         {"click:Btn", "listener:Btn"}},
+        {"released elsewhere",
+         [&] {
+             MouseDown(on);
+             MouseMove(off);
+             MouseUp(off);
+         },
+         {}},
+        {"pressed elsewhere, released on it",
+         [&] {
+             MouseDown(off);
+             MouseUp(on);
+         },
+         {}},
+        {"dragged past the threshold in a scroll view",
+         [&] {
              MouseDown({150, 350});
              MouseMove({300, 350});
              MouseUp({150, 350});
-         }, {"Strip:begin", "Strip:drag", "Strip:drag", "Strip:end"}},
+         },
+         {"Strip:begin", "Strip:drag", "Strip:drag", "Strip:end"}},
     };
     Button* button = MakeButton("Btn", canvas, {100, 100}, {100, 100});
     // A second button inside a draggable strip.
@@ -201,7 +235,8 @@ TEST_F(EventsTest, DragGoesToTheNearestHandlerAboveThePointer) {
         Names expected;
     };
     const Case cases[] = {
-        {"leaf under inner: every handler on inner", {100, 100},
+        {"leaf under inner: every handler on inner",
+         {100, 100},
          {"Inner:begin", "Inner#2:begin", "Inner:drag", "Inner#2:drag", "Inner:end",
           "Inner#2:end"}},
         {"leaf under outer only", {700, 100}, {"Outer:begin", "Outer:drag", "Outer:end"}},
@@ -266,9 +301,12 @@ TEST_F(EventsTest, ClickByNameFindsOnlyAnActiveInteractableButton) {
         {"ready", [](Button&) {}, true, nullptr},
         {"not interactable", [](Button& b) { b.SetInteractable(false); }, false,
          "not interactable"},
-        {"group not interactable", [](Button& b) {
-             b.transform().parent()->gameObject().AddComponent<CanvasGroup>()->SetInteractable(false);
-         }, false, "not interactable"},
+        {"group not interactable",
+         [](Button& b) {
+             b.transform().parent()->gameObject().AddComponent<CanvasGroup>()->SetInteractable(
+                 false);
+         },
+         false, "not interactable"},
         {"inactive object", [](Button& b) { b.gameObject().SetActive(false); }, false,
          "no active button"},
         {"disabled component", [](Button& b) { b.SetEnabled(false); }, false, "not interactable"},

@@ -18,15 +18,17 @@ namespace {
 
 // A pager-like game component beside the scroll view: it only tallies the
 // horizontal travel of each drag.
-class TravelMeter : public Component, public IBeginDragHandler, public IDragHandler,
+class TravelMeter : public Component,
+                    public IBeginDragHandler,
+                    public IDragHandler,
                     public IEndDragHandler {
-public:
+  public:
     std::vector<float> travels;
     void OnBeginDrag(PointerEventData& e) override { startX_ = e.position.x; }
     void OnDrag(PointerEventData& e) override { lastX_ = e.position.x; }
     void OnEndDrag(PointerEventData&) override { travels.push_back(lastX_ - startX_); }
 
-private:
+  private:
     float startX_ = 0, lastX_ = 0;
 };
 
@@ -47,15 +49,16 @@ Outcome RunScene() {
     auto* canvas = static_cast<RectTransform*>(&canvasObject->transform());
     EventSystem::EnsureExists();
     Outcome out;
-    const auto token = EventSystem::onClick.Subscribe(
-        [&](const std::string& n) { out.clicks.push_back(n); });
+    const auto token =
+        EventSystem::onClick.Subscribe([&](const std::string& n) { out.clicks.push_back(n); });
 
     GameObject* start = GameObject::CreateWith<RectTransform>("StartButton", canvas);
-    static_cast<RectTransform&>(start->transform()).SetAnchoredPosition({0, 700});  // above the strip
+    static_cast<RectTransform&>(start->transform())
+        .SetAnchoredPosition({0, 700});  // above the strip
     start->AddComponent<Image>();
     start->AddComponent<Button>()->onClick.AddListener([&] { ++out.starts; });
-    auto* label = GameObject::CreateWith<RectTransform>("Label", &start->transform())
-                      ->AddComponent<Text>();
+    auto* label =
+        GameObject::CreateWith<RectTransform>("Label", &start->transform())->AddComponent<Text>();
     label->SetText("Start");
 
     // A strip of five 800-unit pages in a 1080-unit viewport.

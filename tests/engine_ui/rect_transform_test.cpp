@@ -32,18 +32,60 @@ TEST_F(RectTransformTest, LaysOutAgainstTheParentRectangle) {
         glm::vec2 size, worldMin, worldMax;
     };
     const Case cases[] = {
-        {"centred point", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50},
-         {100, 50}, {-50, -25}, {50, 25}},
-        {"bottom-left point, offset", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-         {100, 50}, {-190, -80}, {-90, -30}},
-        {"top-right point, top-right pivot", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50},
-         {50, 50}, {150, 50}, {200, 100}},
-        {"full stretch with inset", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -40},
-         {380, 160}, {-190, -80}, {190, 80}},
-        {"top bar stretched across", {0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {0, 30},
-         {400, 30}, {-200, 60}, {200, 90}},
-        {"stretched, pivot off centre moves with position", {0, 0}, {1, 1}, {0, 0}, {5, 5},
-         {-100, -100}, {300, 100}, {-195, -95}, {105, 5}},
+        {"centred point",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
+         {100, 50},
+         {-50, -25},
+         {50, 25}},
+        {"bottom-left point, offset",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         {100, 50},
+         {100, 50},
+         {-190, -80},
+         {-90, -30}},
+        {"top-right point, top-right pivot",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {0, 0},
+         {50, 50},
+         {50, 50},
+         {150, 50},
+         {200, 100}},
+        {"full stretch with inset",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-20, -40},
+         {380, 160},
+         {-190, -80},
+         {190, 80}},
+        {"top bar stretched across",
+         {0, 1},
+         {1, 1},
+         {.5f, 1},
+         {0, -10},
+         {0, 30},
+         {400, 30},
+         {-200, 60},
+         {200, 90}},
+        {"stretched, pivot off centre moves with position",
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {5, 5},
+         {-100, -100},
+         {300, 100},
+         {-195, -95},
+         {105, 5}},
     };
     for (const Case& c : cases) {
         World::Get().Reset();
@@ -80,10 +122,10 @@ TEST_F(RectTransformTest, NestedRectanglesFollowTheirParentsAndScale) {
 }
 
 class DimensionProbe : public UIBehaviour {
-public:
+  public:
     int calls = 0;
 
-protected:
+  protected:
     void OnRectTransformDimensionsChange() override { ++calls; }
 };
 
@@ -100,7 +142,7 @@ TEST_F(RectTransformTest, ReportsDimensionChangesOnlyWhenTheSizeChanges) {
     int events = 0;
     stretched->onDimensionsChanged.Subscribe([&] { ++events; });
 
-    root->SetSizeDelta({500, 200});  // the stretched child grows, the point one does not
+    root->SetSizeDelta({500, 200});           // the stretched child grows, the point one does not
     stretched->SetAnchoredPosition({30, 0});  // a move is not a resize
     point->SetSizeDelta({100, 100});          // same size as before
     EXPECT_EQ(stretchedProbe->calls, 1);

@@ -20,7 +20,7 @@ using namespace engine;
 using namespace engine::ui;
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Get().Reset();
         Screen::SetSize(1080, 1920);
