@@ -35,6 +35,7 @@ constexpr float kMaxSideSpeed = 10.0f;
 constexpr float kStep = 0.25f;
 constexpr float kHalfWidth = 0.45f;
 constexpr float kDangerMargin = 0.25f;
+constexpr float kRewardInset = 0.4f;
 // A new choice must beat the current one by this much, so the bot does not dither.
 constexpr float kHysteresis = 6.0f;
 
@@ -221,10 +222,18 @@ float AutoPlayer::ChooseX(float playerX, float playerZ, int level) const {
     auto score = [&](float x) {
         float s = -0.05f * std::fabs(x - playerX) - 0.02f * std::fabs(x);
         for (const Thing& t : things) {
-            const float margin = t.danger > 0.0f ? kHalfWidth + kDangerMargin : kHalfWidth;
-            const bool overlaps = x + margin >= t.minX && x - margin <= t.maxX;
-            if (!overlaps) continue;
-            s += (t.reward - t.danger) * t.weight;
+            const float value = t.reward - t.danger;
+            bool counts;
+            if (value > 0.0f) {
+                // Something good: aim the body's centre well inside it.
+                const float inset = std::min(kRewardInset, 0.5f * (t.maxX - t.minX));
+                counts = x >= t.minX + inset && x <= t.maxX - inset;
+            } else {
+                // Something bad: keep the whole body and a margin clear of it.
+                const float margin = kHalfWidth + kDangerMargin;
+                counts = x + margin >= t.minX && x - margin <= t.maxX;
+            }
+            if (counts) s += value * t.weight;
         }
         return s;
     };

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/lib/autoplay/AutoPlayer.h"
+#include "content/Scenes.h"
+#include "content/core/GameCore.h"
+#include "content/lane/Lane.h"
+#include "content/lane/PlayerObject.h"
+#include "engine/core/Frames.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Application.h"
+#include "engine/resources/Resources.h"
+#include "engine/save/SaveStore.h"
+#include "game/gate/Gate.h"
+#include "game/manager/GameManager.h"
+#include "game/stage/StageDataManager.h"
+#include "sdk/ad/SimulatedAdNetwork.h"
+
+using engine::GameObject;
+
+namespace {
+
+class AutoPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        engine::Application::SetReachabilityOverride(true);
+        sdk::SetAdNetworkService(std::make_shared<sdk::SimulatedAdNetwork>());
+    }
+    void TearDown() override {
+        engine::World::Get().Reset();
+        sdk::SetAdNetworkService(nullptr);
+        engine::SaveStore::SetDefaultDirectory({});
+        for (const auto& d : dirs_) std::filesystem::remove_all(d);
+    }
+
+    void FreshSave() {
+        engine::World::Get().Reset();
+        engine::SaveStore::SetDefaultDirectory({});
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dirs_.push_back(std::filesystem::temp_directory_path() /
+                        ("beamrun_autoplay_" + std::to_string(::getpid()) + "_" + info->name() +
+                         "_" + std::to_string(dirs_.size())));
+        engine::SaveStore::SetDefaultDirectory(dirs_.back());
+    }
+
+    struct Outcome {
+        app::AutoPlayer::Summary summary;
+        bool finished = false;
+        int wins = 0;    // as the game saw them: the state change to GameEnd after a clear
+        int losses = 0;  // and after a fatal contact
+        std::vector<float> playerX;  // sampled once a second during runs
+    };
+
+    // The whole game scene, driven by the bot the way the headless runner does.
+    Outcome Play(int runs, std::uint32_t seed, long maxFrames) {
+        FreshSave();
+        engine::Random::InitState(seed);
+        content::RegisterScenes();
+        engine::SceneManager::LoadScene(content::kGameSceneIndex);
+        Outcome out;
+        const auto token = GameManager::onGameStateChanged.Subscribe([&out](GameState s) {
+            if (s != GameState::GameEnd) return;
+            const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
+            ++(gm->IsGameOver() ? out.losses : out.wins);
+        });
+        app::AutoPlayer bot(runs);
+        for (long frame = 1; frame <= maxFrames && !bot.Finished(); ++frame) {
+            bot.BeforeFrame(frame);
+            engine::World::Get().Tick(engine::kHeadlessStep);
+            const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
+            if (frame % 60 == 0 && gm && gm->currentGameState() == GameState::InGame)
+                out.playerX.push_back(GameObject::FindWithTag("Player")->transform().position().x);
+        }
+        GameManager::onGameStateChanged.Unsubscribe(token);
+        out.summary = bot.summary();
+        out.finished = bot.Finished();
+        return out;
+    }
+
+private:
+    std::vector<std::filesystem::path> dirs_;
+};
+
+constexpr long kTenMinutes = 60L * 60 * 10;
+
+TEST_F(AutoPlayTest, PlaysTheRequestedLoopsAndCountsThemAsTheGameDoes) {
+    const Outcome o = Play(3, 7, kTenMinutes);
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.summary.runs, 3);
+    EXPECT_EQ(o.summary.wins, o.wins);
+    EXPECT_EQ(o.summary.losses, o.losses);
+    EXPECT_EQ(o.wins + o.losses, 3);
+    // The gentle first stage is won by a bot that steers.
+    EXPECT_GE(o.summary.wins, 1);
+    const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
+    EXPECT_EQ(gm->currentGameState(), GameState::Main);
+}
+
+TEST_F(AutoPlayTest, SameSeedPlaysTheSameGame) {
+    const Outcome a = Play(2, 11, kTenMinutes);
+    const Outcome b = Play(2, 11, kTenMinutes);
+    ASSERT_TRUE(a.finished);
+    EXPECT_EQ(a.summary.wins, b.summary.wins);
+    EXPECT_EQ(a.summary.losses, b.summary.losses);
+    EXPECT_EQ(a.playerX, b.playerX);
+    // It does steer: the player leaves the centre at some point.
+    bool moved = false;
+    for (float x : a.playerX) moved = moved || x != 0.0f;
+    EXPECT_TRUE(moved);
+}
+
+// The bot alone on a lane with a few objects placed by hand.
+class AutoSteerTest : public AutoPlayTest {
+protected:
+    void SetUp() override {
+        AutoPlayTest::SetUp();
+        FreshSave();
+        content::RegisterLaneTemplates();
+        content::BuildGameCore();
+        content::BuildLane();
+        content::BuildPlayer();
+        engine::RunFrames(2);
+        StageDataManager::Instance()->ClearStageObjects();
+        engine::RunFrames(1);
+        gm = GameObject::FindObjectOfType<GameManager>();
+        player = GameObject::FindWithTag("Player");
+        ASSERT_TRUE(gm && player);
+        player->transform().SetPosition({0, 0, 0});
+        bot_.reset();
+        frame_ = 0;
+    }
+    GameObject* Place(const char* path, float x, float z) {
+        GameObject* o = engine::Instantiate(engine::Resources::LoadTemplate(path), {x, 0, z},
+                                            glm::quat(1, 0, 0, 0));
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    void PlaceGate(float x, float z, GateOperator op, int value) {
+        Gate* g = Place(content::kGateTemplate, x, z)->GetComponent<Gate>();
+        g->Operator = op;
+        g->Value = value;
+        g->UpdateGateText();
+    }
+    // Runs (on from where the last call stopped) with the bot for `frames`
+    // and returns the player's x.
+    float Drive(int frames) {
+        if (!bot_) bot_ = std::make_unique<app::AutoPlayer>(1);
+        gm->SetcurrentGameState(GameState::InGame);
+        for (int f = 0; f < frames; ++f) {
+            bot_->BeforeFrame(++frame_);
+            engine::World::Get().Tick(engine::kHeadlessStep);
+        }
+        return player->transform().position().x;
+    }
+
+    GameManager* gm = nullptr;
+    GameObject* player = nullptr;
+
+private:
+    std::unique_ptr<app::AutoPlayer> bot_;
+    long frame_ = 0;
+};
+
+TEST_F(AutoSteerTest, DodgesAnObstacleDeadAhead) {
+    Place(content::kObstacleTemplate, 0.0f, 9.0f);
+    EXPECT_GT(std::abs(Drive(90)), 1.2f);
+    EXPECT_EQ(gm->currentGameState(), GameState::InGame);
+    EXPECT_TRUE(engine::Input::GetMouseButton(0));  // steering by a held drag
+}
+
+TEST_F(AutoSteerTest, PicksTheBetterOfTwoGates) {
+    struct Case {
+        const char* name;
+        GateOperator left, right;
+        int leftValue, rightValue;
+        bool expectRight;
+    };
+    const Case cases[] = {
+        {"add beats subtract", GateOperator::Subtract, GateOperator::Add, 3, 3, true},
+        {"multiply beats add", GateOperator::Multiply, GateOperator::Add, 3, 1, false},
+        {"add beats divide", GateOperator::Add, GateOperator::Divide, 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PlaceGate(-2.5f, 12.0f, c.left, c.leftValue);
+        PlaceGate(2.5f, 12.0f, c.right, c.rightValue);
+        const int level0 = gm->CurrentGameLevel();
+        const float x = Drive(60);
+        EXPECT_EQ(x > 0.5f, c.expectRight);
+        EXPECT_EQ(x < -0.5f, !c.expectRight);
+        Drive(120);  // through the gate
+        const int best = std::max(Gate::Apply(c.left, c.leftValue, level0),
+                                  Gate::Apply(c.right, c.rightValue, level0));
+        EXPECT_EQ(gm->CurrentGameLevel(), best);
+    }
+}
+
+}  // namespace
