@@ -2,6 +2,7 @@
 // Something drawn on a canvas: a colour, a touch-target flag and the draw
 // items it contributes. A disabled graphic, or one on an inactive object, is
 // neither drawn nor hit.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -25,6 +26,11 @@ class Graphic : public UIBehaviour {
     Color stateTint() const { return stateTint_; }
     void SetStateTint(Color c) { stateTint_ = c; }
 
+    // Asks for a redraw. The draw list is rebuilt every frame, so this only
+    // bumps dirtyVersion(), which renderers and tests can watch.
+    void SetAllDirty() { ++dirtyVersion_; }
+    std::uint64_t dirtyVersion() const { return dirtyVersion_; }
+
     // The nearest enclosing canvas (on this object or an ancestor), or nullptr.
     Canvas* canvas() const;
 
@@ -46,6 +52,7 @@ class Graphic : public UIBehaviour {
     Color color_ = Color::White();
     Color stateTint_ = Color::White();
     bool raycastTarget_ = true;
+    std::uint64_t dirtyVersion_ = 0;
 };
 
 }  // namespace engine::ui

@@ -101,8 +101,22 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     SetSizeDelta(sd);
 }
 
+void RectTransform::CallHook(void (UIBehaviour::*hook)()) {
+    // Copy: a hook may add components.
+    std::vector<UIBehaviour*> behaviours;
+    for (const auto& c : gameObject().components())
+        if (auto* b = dynamic_cast<UIBehaviour*>(c.get()); b && b->isActiveAndEnabled())
+            behaviours.push_back(b);
+    for (UIBehaviour* b : behaviours) (b->*hook)();
+}
+
 void RectTransform::OnParentChanged() {
     Recompute(true);
+    CallHook(&UIBehaviour::OnTransformParentChanged);
+}
+
+void RectTransform::OnChildrenChanged() {
+    CallHook(&UIBehaviour::OnTransformChildrenChanged);
 }
 
 void RectTransform::Recompute(bool reparented) {
@@ -136,10 +150,7 @@ void RectTransform::Recompute(bool reparented) {
 }
 
 void RectTransform::NotifyDimensionsChanged() {
-    for (const auto& c : gameObject().components()) {
-        auto* b = dynamic_cast<UIBehaviour*>(c.get());
-        if (b && b->isActiveAndEnabled()) b->OnRectTransformDimensionsChange();
-    }
+    CallHook(&UIBehaviour::OnRectTransformDimensionsChange);
     onDimensionsChanged.Invoke();
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UIBehaviour.h"
 
 namespace engine::ui {
 
@@ -87,12 +88,16 @@ class RectTransform : public Transform {
   protected:
     // Keeps the layout in step with a new parent.
     void OnParentChanged() override;
+    // Tells this object's interface components.
+    void OnChildrenChanged() override;
 
   private:
     void Recompute(bool reparented);
     glm::vec2 MovedBy() const;  // external change of localPosition since the last layout
     void FoldExternalMove();
     void NotifyDimensionsChanged();
+    // Calls a hook on this object's enabled interface components.
+    void CallHook(void (UIBehaviour::*hook)());
 
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};

@@ -19,6 +19,10 @@ class UIBehaviour : public Component {
     // Called after this object's rectangle changed width or height (also when
     // the change came from a parent, an anchor or a layout group).
     virtual void OnRectTransformDimensionsChange() {}
+    // Called after this object's rectangle was given a new parent.
+    virtual void OnTransformParentChanged() {}
+    // Called after a child was added to, removed from or reordered under this rectangle.
+    virtual void OnTransformChildrenChanged() {}
 };
 
 }  // namespace engine::ui

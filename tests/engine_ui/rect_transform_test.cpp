@@ -123,10 +123,12 @@ TEST_F(RectTransformTest, NestedRectanglesFollowTheirParentsAndScale) {
 
 class DimensionProbe : public UIBehaviour {
   public:
-    int calls = 0;
+    int calls = 0, parentChanges = 0, childChanges = 0;
 
   protected:
     void OnRectTransformDimensionsChange() override { ++calls; }
+    void OnTransformParentChanged() override { ++parentChanges; }
+    void OnTransformChildrenChanged() override { ++childChanges; }
 };
 
 TEST_F(RectTransformTest, ReportsDimensionChangesOnlyWhenTheSizeChanges) {
@@ -150,6 +152,20 @@ TEST_F(RectTransformTest, ReportsDimensionChangesOnlyWhenTheSizeChanges) {
     EXPECT_EQ(pointProbe->calls, 0);
     point->SetSizeDelta({120, 100});
     EXPECT_EQ(pointProbe->calls, 1);
+}
+
+TEST_F(RectTransformTest, HierarchyChangesReachInterfaceComponents) {
+    RectTransform* a = RootRect({100, 100});
+    RectTransform* b = RootRect({100, 100});
+    auto* aProbe = a->gameObject().AddComponent<DimensionProbe>();
+    auto* bProbe = b->gameObject().AddComponent<DimensionProbe>();
+    RectTransform* child = MakeRect("Child", a, {0, 0}, {10, 10});
+    auto* childProbe = child->gameObject().AddComponent<DimensionProbe>();
+    child->SetParent(b, false);
+    child->SetAsFirstSibling();
+    EXPECT_EQ(childProbe->parentChanges, 1);
+    EXPECT_EQ(aProbe->childChanges, 2);  // added, then removed
+    EXPECT_EQ(bProbe->childChanges, 2);  // added, then reordered
 }
 
 TEST_F(RectTransformTest, DirectMovesAreKeptAsTheAnchoredPosition) {
