@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
@@ -45,6 +46,9 @@ Canvas::Canvas() {
 }
 
 void Canvas::OnEnable() {
+    if (!rectTransform())
+        Log::Warning("Canvas: '" + gameObject().name() +
+                     "' has a plain Transform; create it with a RectTransform to lay anything out");
     FitToScreen();
 }
 

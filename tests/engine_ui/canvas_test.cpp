@@ -1,4 +1,6 @@
 #include "engine/core/Frames.h"
+#include "engine/core/Log.h"
+#include "engine/ui/DrawList.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -58,6 +60,16 @@ TEST_F(CanvasTest, FollowsAScreenChangeOnTheNextFrameAndNestedCanvasesUseTheRoot
     EXPECT_NEAR(bar.y, 910, 1e-3f);
     EXPECT_NEAR(bar.height, 50, 1e-3f);
     EXPECT_NEAR(bar.width, 540, 1e-3f);
+}
+
+TEST_F(CanvasTest, ACanvasWithoutARectangleSaysSoAndDrawsNothing) {
+    LogCapture log;
+    GameObject* go = GameObject::Create("Flat");
+    go->AddComponent<Canvas>();
+    go->AddComponent<Image>();
+    EXPECT_EQ(log.Count(LogLevel::Warning, "'Flat' has a plain Transform"), 1);
+    RunFrames(1);
+    EXPECT_TRUE(CollectDrawList().empty());
 }
 
 TEST_F(CanvasTest, ScalerOptionsAreKeptInRange) {
