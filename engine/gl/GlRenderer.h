@@ -42,10 +42,11 @@ class GlRenderer {
     // Compiles the shader and makes the buffers; false (logged) when the
     // current context cannot run them.
     bool Init();
+    // True once Init has succeeded; drawing calls do nothing before.
     bool ready() const { return program_ != 0; }
 
     // The whole frame into a width x height viewport: the main camera's view
-    // (black without one), then `overlay` items on top of the interface.
+    // (black without one), then the interface items on top, in order.
     void RenderFrame(int width, int height, const std::vector<ui::DrawItem>& interfaceItems);
     // Clears to the camera's background and draws every active renderer.
     void RenderScene(const Camera* camera, int width, int height);
@@ -56,11 +57,14 @@ class GlRenderer {
     // Drops GPU copies of textures nobody holds any more and stale text.
     void EndFrame();
 
+    // The text cache labels and interface texts are drawn from.
     TextRaster& text() { return text_; }
+    // GL draw calls of the last RenderFrame.
     int drawCalls() const { return drawCalls_; }
+    // Textures with a GPU copy right now.
     std::size_t uploadedTextures() const { return textures_.size(); }
 
-    // Text items' pixel size as drawn; 3D labels are rasterised at this size.
+    // 3D labels are rasterised at this pixel size, then scaled to fontSize.
     static constexpr int kLabelPixels = 64;
 
   private:

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Log.h"

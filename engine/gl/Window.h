@@ -43,11 +43,15 @@ class Window {
 
     // False (with `why`) when there is no display or no usable GL context.
     bool Open(const WindowOptions& options, std::string& why);
+    // Destroys the context and the window; safe to call twice.
     void Close();
     bool isOpen() const { return window_ != nullptr; }
 
+    // Logical size (what the desktop calls the window's size).
     glm::ivec2 windowSize() const;
+    // Pixels GL draws into; larger than the logical size on high-density screens.
     glm::ivec2 drawableSize() const;
+    // Whether swaps wait for the display's refresh.
     bool vsync() const { return vsync_; }
 
     // Handles pending events. A pointer event goes to `filter` first; when it
@@ -55,6 +59,7 @@ class Window {
     void PumpEvents(const std::function<bool(const PointerEvent&)>& filter = {});
     // Sets engine::Screen from the drawable size (and the display's density).
     void UpdateScreen();
+    // Shows the frame just drawn.
     void Swap();
 
   private:

@@ -110,10 +110,11 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     if (!config.screenshotFile.empty()) {
         // The final state drawn once more, read before it is shown.
         const glm::ivec2 size = window.drawableSize();
-        DrawFrame(renderer, size);
-        std::string error;
-        if (!engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y), config.screenshotFile,
-                                  &error)) {
+        std::string error = "the window has no drawable area (minimised?)";
+        const bool drawable = size.x > 0 && size.y > 0;
+        if (drawable) DrawFrame(renderer, size);
+        if (!drawable || !engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y),
+                                               config.screenshotFile, &error)) {
             engine::Log::Error("Window: screenshot not written: " + error);
             code = kWindowScreenshotFailed;
         } else {
