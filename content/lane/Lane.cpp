@@ -186,8 +186,8 @@ void RegisterLaneTemplates() {
     Resources::RegisterTemplate(kObstacleTemplate, BuildObstacle);
     Resources::RegisterTemplate(kMovingObstacleTemplate, BuildMovingObstacle);
     Resources::RegisterTemplate(kFinishLineTemplate, BuildFinishLine);
-    Resources::RegisterTemplate(kMoneyTemplate,
-                                [](Transform* p) { return BuildPickup(p, "Money", "money_stack"); });
+    Resources::RegisterTemplate(
+        kMoneyTemplate, [](Transform* p) { return BuildPickup(p, "Money", "money_stack"); });
     Resources::RegisterTemplate(kItemTemplate,
                                 [](Transform* p) { return BuildPickup(p, "Item", "item_pickup"); });
 }

@@ -34,8 +34,8 @@ void GateLook::Start() {
     const bool good = Gate::Apply(gate->Operator, gate->Value, 10) > 10;
     engine::SpritePtr sprite = Art::Sprite(good ? "gate_good" : "gate_bad");
     if (sprite) mesh->material().texture = sprite->texture();
-    mesh->material().color = good ? engine::Color(0.55f, 0.8f, 1.0f, 0.75f)
-                                  : engine::Color(1.0f, 0.45f, 0.45f, 0.75f);
+    mesh->material().color =
+        good ? engine::Color(0.55f, 0.8f, 1.0f, 0.75f) : engine::Color(1.0f, 0.45f, 0.45f, 0.75f);
 }
 
 }  // namespace content

@@ -7,17 +7,17 @@ namespace content {
 
 // Dresses a target in the sprites of its (possibly swapped) character.
 class WomanLook : public engine::Component {
-protected:
+  protected:
     // Before the first frame: both looks from the target's stack id.
     void Start() override;
 };
 
 // Colours a gate blue when it helps the run and red when it hurts.
 class GateLook : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> panel;
 
-protected:
+  protected:
     // Before the first frame: picks the panel's texture from the operation.
     void Start() override;
 };

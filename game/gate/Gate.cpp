@@ -10,14 +10,20 @@
 namespace {
 
 // Two's-complement wrap, as 32-bit game arithmetic overflows.
-int Wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+int Wrap32(std::int64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
 
 const char* Symbol(GateOperator op) {
     switch (op) {
-        case GateOperator::Add: return "+";
-        case GateOperator::Subtract: return "-";
-        case GateOperator::Multiply: return "X";
-        case GateOperator::Divide: return "/";
+        case GateOperator::Add:
+            return "+";
+        case GateOperator::Subtract:
+            return "-";
+        case GateOperator::Multiply:
+            return "X";
+        case GateOperator::Divide:
+            return "/";
     }
     return nullptr;
 }
@@ -28,12 +34,14 @@ int Gate::Apply(GateOperator op, int value, int level) {
     const std::int64_t l = level;
     const std::int64_t v = value;
     switch (op) {
-        case GateOperator::Add: return Wrap32(l + v);
+        case GateOperator::Add:
+            return Wrap32(l + v);
         case GateOperator::Subtract: {
             int n = Wrap32(l - v);
             return n < 0 ? 1 : n;
         }
-        case GateOperator::Multiply: return Wrap32(l * v);
+        case GateOperator::Multiply:
+            return Wrap32(l * v);
         case GateOperator::Divide: {
             if (value == 0) return level;
             int n = Wrap32(l / v);
@@ -50,7 +58,9 @@ void Gate::UpdateGateText() {
     label->SetText(symbol + std::to_string(Value));
 }
 
-void Gate::OnEnable() { UpdateGateText(); }
+void Gate::OnEnable() {
+    UpdateGateText();
+}
 
 void Gate::Start() {
     if (!gameManager) gameManager = engine::GameObject::FindObjectOfType<GameManager>();

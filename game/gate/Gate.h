@@ -10,7 +10,7 @@ class TextMesh;
 class GameManager;
 
 class Gate : public engine::Component {
-public:
+  public:
     GateOperator Operator = GateOperator::Add;
     int Value = 0;
     engine::Ref<engine::TextMesh> Gate_Number_TMP;
@@ -22,7 +22,7 @@ public:
     // clamps that keep subtract and divide from going below zero).
     static int Apply(GateOperator op, int value, int level);
 
-protected:
+  protected:
     // On enable: refreshes the label.
     void OnEnable() override;
     // Before the first frame: finds the flow controller if none was set.

@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 
 class GateMoving : public engine::Component {
-public:
+  public:
     static constexpr float kMinX = -2.0f;
     static constexpr float kMaxX = 2.0f;
     // Largest random change of one sweep's time, in seconds.
@@ -17,12 +17,12 @@ public:
     // The sweep time this mover drew (duration plus its offset); 0 before it started.
     float sweepSeconds() const { return sweepSeconds_; }
 
-protected:
+  protected:
     // Before the first frame: picks the moved part, mirrors an obstacle half
     // the time, and starts the sweep.
     void Start() override;
 
-private:
+  private:
     void MoveGate();
     float sweepSeconds_ = 0.0f;
 };

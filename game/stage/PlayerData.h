@@ -9,7 +9,7 @@ class GameObject;
 }
 
 class PlayerData {
-public:
+  public:
     glm::vec3 position{0.0f, 0.0f, 0.0f};
     glm::vec3 rotation{0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f, 1.0f, 1.0f};

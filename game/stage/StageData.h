@@ -8,7 +8,7 @@
 #include "game/stage/StageObjectData.h"
 
 class StageData {
-public:
+  public:
     int stageNumber = 1;
     std::string stageName = "Stage 1";
     PlayerData playerData;

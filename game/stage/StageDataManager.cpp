@@ -22,15 +22,23 @@ constexpr const char* kParentPrefix = "Stage_";
 
 // Template folders searched by object type, in this order.
 constexpr const char* kTemplateFolders[] = {
-    "Resources/Prefab/Gate/", "Resources/Prefab/Item/", "Resources/Prefab/Money/",
+    "Resources/Prefab/Gate/", "Resources/Prefab/Item/",     "Resources/Prefab/Money/",
     "Resources/Prefab/Girl/", "Resources/Prefab/Obstacle/",
 };
 
-void Info(const std::string& text) { engine::Log::Info(kTag + text); }
-void Warning(const std::string& text) { engine::Log::Warning(kTag + text); }
-void Error(const std::string& text) { engine::Log::Error(kTag + text); }
+void Info(const std::string& text) {
+    engine::Log::Info(kTag + text);
+}
+void Warning(const std::string& text) {
+    engine::Log::Warning(kTag + text);
+}
+void Error(const std::string& text) {
+    engine::Log::Error(kTag + text);
+}
 
-std::string ParentName(int stageNumber) { return kParentPrefix + std::to_string(stageNumber); }
+std::string ParentName(int stageNumber) {
+    return kParentPrefix + std::to_string(stageNumber);
+}
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;

@@ -12,7 +12,7 @@
 #include "game/stage/StageData.h"
 
 class StageDataManager : public engine::Component {
-public:
+  public:
     // Probed stage files stop here when every one of them exists.
     static constexpr int kMaxProbedStages = 100;
     // Each wrap of the stage list raises the targets' levels by this much.
@@ -44,13 +44,14 @@ public:
     // Writing stage files is an authoring step outside the game: logs only.
     void SaveStageData(const StageData& stageData);
 
-protected:
+  protected:
     // When created: the first loader wins; a later one removes its object.
     void Awake() override;
 
-private:
+  private:
     static std::string GetJsonResourcePath(int stageNumber);
-    engine::GameObject* SpawnObjectFromData(const StageObjectData& objData, engine::Transform* parent);
+    engine::GameObject* SpawnObjectFromData(const StageObjectData& objData,
+                                            engine::Transform* parent);
     void SetupObjectComponents(engine::GameObject* obj, const StageObjectData& objData);
     std::shared_ptr<const StageData> MapOntoCycle(int stageNumber);
 };

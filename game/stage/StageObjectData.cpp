@@ -48,8 +48,7 @@ StageObjectData StageObjectData::FromSceneObject(engine::GameObject* obj) {
     } else if (tag == "MovingGate") {
         data.objectType = "MovingGate";
         // The mover carries no gate itself: its first child does.
-        if (t.childCount() > 0)
-            ReadGate(t.GetChild(0)->gameObject().GetComponent<Gate>(), data);
+        if (t.childCount() > 0) ReadGate(t.GetChild(0)->gameObject().GetComponent<Gate>(), data);
     } else if (tag == "Item") {
         data.objectType = "Item";
     } else {

@@ -11,7 +11,7 @@ class GameObject;
 }
 
 class StageObjectData {
-public:
+  public:
     std::string objectType;
     glm::vec3 position{0.0f, 0.0f, 0.0f};
     glm::vec3 rotation{0.0f, 0.0f, 0.0f};

@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 
 class HpBarFill : public engine::Component {
-public:
+  public:
     // The quad that grows; its x scale is the fill amount times fullWidth.
     engine::Ref<engine::Transform> fill;
     float fullWidth = 1.0f;
@@ -13,6 +13,6 @@ public:
     // Clamps to 0..1 and resizes the fill quad.
     void SetFillAmount(float amount);
 
-private:
+  private:
     float fillAmount_ = 0.0f;
 };

@@ -68,7 +68,9 @@ void Woman::UpdateLevelColor(int currentGameLevel) {
     label->SetColor(level < Girl_Level ? engine::Color(1, 0, 0, 1) : engine::Color(0, 1, 0, 1));
 }
 
-void Woman::CalculateMaxHp() { maxHp_ = kHpPerLevel * Girl_Level; }
+void Woman::CalculateMaxHp() {
+    maxHp_ = kHpPerLevel * Girl_Level;
+}
 
 void Woman::RecalculateMaxHp() {
     const int old = maxHp_;
@@ -178,10 +180,14 @@ void Woman::ChangeToOtherGirl() {
     if (auto* ui = engine::GameObject::FindObjectOfType<UI_Manager>()) {
         const auto& hit = ui->Girl_Sprites_Hit;
         const auto& nonHit = ui->Girl_Sprites_Non_Hit;
-        if (id < static_cast<int>(hit.size())) SetChildSprite(transform(), 0, hit[id]);
-        else engine::Log::Warning("[Woman] no hit sprite for stack id " + std::to_string(id));
-        if (id < static_cast<int>(nonHit.size())) SetChildSprite(transform(), 1, nonHit[id]);
-        else engine::Log::Warning("[Woman] no sprite for stack id " + std::to_string(id));
+        if (id < static_cast<int>(hit.size()))
+            SetChildSprite(transform(), 0, hit[id]);
+        else
+            engine::Log::Warning("[Woman] no hit sprite for stack id " + std::to_string(id));
+        if (id < static_cast<int>(nonHit.size()))
+            SetChildSprite(transform(), 1, nonHit[id]);
+        else
+            engine::Log::Warning("[Woman] no sprite for stack id " + std::to_string(id));
     }
     store->girlChangeCount += 1;
     engine::Log::Info("stage " + std::to_string(store->CurrentStage()) + " " + gameObject().name() +

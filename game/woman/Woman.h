@@ -10,7 +10,7 @@ class HpBarFill;
 class StackManager;
 
 class Woman : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> Non_Laser_Hit;
     engine::Ref<engine::GameObject> Laser_Hit;
     engine::Ref<engine::GameObject> Hp_Canvas;
@@ -37,13 +37,13 @@ public:
     // Shows the not-hit look.
     void is_Non_Laser_Hit();
 
-protected:
+  protected:
     // On enable (also right after spawn): full hit points, not-hit look, label.
     void OnEnable() override;
     // On disable: stops recolouring with the run level.
     void OnDisable() override;
 
-private:
+  private:
     void UpdateLevelColor(int currentGameLevel);
     void CalculateMaxHp();
     void CacheReferences();

@@ -3,10 +3,10 @@
 // templates, lane, player), in a fresh save folder, on the shipped stage files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "content/core/GameCore.h"
 #include "content/lane/Lane.h"
@@ -25,7 +25,7 @@
 #include "game/stage/StageDataManager.h"
 
 class LaneScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
         engine::World::Get().Reset();
@@ -68,6 +68,6 @@ protected:
     StackManager* stack = nullptr;
     engine::GameObject* player = nullptr;
 
-private:
+  private:
     std::filesystem::path dir_;
 };

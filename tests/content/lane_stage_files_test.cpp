@@ -17,7 +17,7 @@ TEST_F(ShippedStages, EveryFileLoadsSpawnsAndEndsInAFinishLine) {
     StageDataManager* loader = StageDataManager::Instance();
     const std::vector<int> numbers = loader->GetAllStageNumbers();
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    const std::set<std::string> known = {"Woman", "Obstacle", "Money", "FinishLine",
+    const std::set<std::string> known = {"Woman", "Obstacle",   "Money", "FinishLine",
                                          "Gate",  "MovingGate", "Item"};
     std::set<std::string> seen;
     for (int n : numbers) {

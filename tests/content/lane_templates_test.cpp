@@ -16,7 +16,7 @@ namespace {
 using engine::GameObject;
 
 class LaneTemplates : public LaneScene {
-protected:
+  protected:
     void SetUp() override {
         LaneScene::SetUp();
         content::RegisterLaneTemplates();

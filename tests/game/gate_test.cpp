@@ -8,7 +8,7 @@
 namespace {
 
 class Gates : public StageWorld {
-protected:
+  protected:
     // A gate that has had its first frame away from the player and then
     // stands where the player is, so the next fixed step enters it.
     Gate* GateAtPlayer(GateOperator op, int value) {
@@ -23,8 +23,8 @@ protected:
         engine::GameObject* o = engine::GameObject::Create("Gate");
         o->SetTag("Gate");
         o->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
-        label = engine::GameObject::Create("Label", &o->transform())
-                    ->AddComponent<engine::TextMesh>();
+        label =
+            engine::GameObject::Create("Label", &o->transform())->AddComponent<engine::TextMesh>();
         Gate* g = o->AddComponent<Gate>();
         g->Operator = op;
         g->Value = value;
@@ -41,11 +41,11 @@ TEST_F(Gates, RunLevelFiveThroughEachGate) {
         int level;
     };
     const Case cases[] = {
-        {GateOperator::Add, 3, 8},       {GateOperator::Subtract, 5, 0},
-        {GateOperator::Subtract, 7, 1},  {GateOperator::Multiply, 0, 0},
+        {GateOperator::Add, 3, 8},         {GateOperator::Subtract, 5, 0},
+        {GateOperator::Subtract, 7, 1},    {GateOperator::Multiply, 0, 0},
         {GateOperator::Multiply, -2, -10}, {GateOperator::Divide, 2, 2},
-        {GateOperator::Divide, 3, 1},    {GateOperator::Divide, 0, 5},
-        {GateOperator::Divide, -1, 1},   {static_cast<GateOperator>(7), 4, 5},
+        {GateOperator::Divide, 3, 1},      {GateOperator::Divide, 0, 5},
+        {GateOperator::Divide, -1, 1},     {static_cast<GateOperator>(7), 4, 5},
     };
     for (const Case& c : cases) {
         StartRun(5);
@@ -101,8 +101,10 @@ TEST_F(Gates, LabelShowsSymbolThenValue) {
         int value;
         const char* text;
     };
-    const Case cases[] = {{GateOperator::Multiply, 2, "X2"}, {GateOperator::Add, -3, "+-3"},
-                          {GateOperator::Subtract, 4, "-4"}, {GateOperator::Divide, 2, "/2"}};
+    const Case cases[] = {{GateOperator::Multiply, 2, "X2"},
+                          {GateOperator::Add, -3, "+-3"},
+                          {GateOperator::Subtract, 4, "-4"},
+                          {GateOperator::Divide, 2, "/2"}};
     for (const Case& c : cases) {
         Gate* g = MakeGate(c.op, c.value);
         EXPECT_EQ(label->text(), c.text);

@@ -5,11 +5,11 @@
 // "Enemies" holder. Lane templates are plain tagged objects.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
@@ -30,7 +30,7 @@
 #include "game/woman/Woman.h"
 
 class StageWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previousAssets_ = engine::Resources::assetsRoot();
         engine::Log::SetQuiet(true);
@@ -116,7 +116,7 @@ protected:
     engine::GameObject* holder = nullptr;
     Player_Move* move = nullptr;
 
-private:
+  private:
     static engine::GameObject* Tagged(engine::Transform* parent, const char* tag) {
         engine::GameObject* o = engine::GameObject::Create(tag, parent);
         o->SetTag(tag);

@@ -16,9 +16,9 @@ TEST_F(StageLoader, NumbersBeyondTheLastStageCycleThroughTwoToLast) {
         int loaded;
         int cycle;  // -1: left as it was
     };
-    const Case cases[] = {{1, 1, -1},  {5, 5, -1},  {10, 10, -1}, {11, 2, 1}, {12, 3, 1},
-                          {17, 8, 1},  {18, 9, 2},  {19, 10, 2},  {20, 2, 2}, {27, 9, 3},
-                          {0, 2, 0},   {-4, 2, 0}};
+    const Case cases[] = {{1, 1, -1}, {5, 5, -1}, {10, 10, -1}, {11, 2, 1},
+                          {12, 3, 1}, {17, 8, 1}, {18, 9, 2},   {19, 10, 2},
+                          {20, 2, 2}, {27, 9, 3}, {0, 2, 0},    {-4, 2, 0}};
     for (const Case& c : cases) {
         store->mapCycle = 77;
         auto data = Loader()->LoadStageData(c.requested);

@@ -156,9 +156,9 @@ TEST_F(StageCapture, ObjectCaptureIsTypedByTag) {
         const char* tag;
         const char* type;
     };
-    const Case cases[] = {{"Woman", "Woman"},   {"Obstacle", "Obstacle"},
-                          {"Money", "Money"},   {"FinishLine", "FinishLine"},
-                          {"Gate", "Gate"},     {"Item", "Item"},
+    const Case cases[] = {{"Woman", "Woman"},    {"Obstacle", "Obstacle"},
+                          {"Money", "Money"},    {"FinishLine", "FinishLine"},
+                          {"Gate", "Gate"},      {"Item", "Item"},
                           {"Player", "Unknown"}, {"Untagged", "Unknown"}};
     for (const Case& c : cases) {
         engine::GameObject* o = engine::GameObject::Create("Thing");

@@ -9,7 +9,7 @@
 namespace {
 
 class Targets : public StageWorld {
-protected:
+  protected:
     // A target with a label and an HP bar, `dz` ahead of the player.
     Woman* Spawn(int level, float dz = 20.0f, int stackId = 0) {
         engine::BuildScope scope;
@@ -25,8 +25,8 @@ protected:
         auto* fill = engine::GameObject::Create("Fill", &bar->transform());
         auto* image = bar->AddComponent<HpBarFill>();
         image->fill = &fill->transform();
-        auto* label = engine::GameObject::Create("Level", &o->transform())
-                          ->AddComponent<engine::TextMesh>();
+        auto* label =
+            engine::GameObject::Create("Level", &o->transform())->AddComponent<engine::TextMesh>();
         Woman* w = o->AddComponent<Woman>();
         w->Laser_Hit = hit;
         w->Non_Laser_Hit = idle;
@@ -57,8 +57,8 @@ TEST_F(Targets, LevelSetsHitPointsAndTheLabelColourFollowsTheRunLevel) {
         int runLevel;
         engine::Color colour;
     };
-    for (const Case& c : {Case{2, kRed}, Case{1, kRed}, Case{3, kGreen}, Case{9, kGreen},
-                          Case{0, kRed}}) {
+    for (const Case& c :
+         {Case{2, kRed}, Case{1, kRed}, Case{3, kGreen}, Case{9, kGreen}, Case{0, kRed}}) {
         gm->SetCurrentGameLevel(c.runLevel);
         EXPECT_EQ(w->Girl_Level_TMP->color(), c.colour) << c.runLevel;
     }
