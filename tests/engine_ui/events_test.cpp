@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui_fixture.h"
@@ -351,6 +352,28 @@ TEST_F(EventsTest, PointerOverInterfaceQuery) {
     Input::QueueTouch(0, TouchPhase::Began, {50, 50});
     RunFrames(1);
     EXPECT_TRUE(es->IsPointerOverGameObject());  // the touch wins over the mouse
+}
+
+TEST_F(EventsTest, ButtonStatesTintItsGraphicInTheDrawList) {
+    ColorBlock colors;
+    colors.normalColor = Color(1, 1, 1, 1);
+    colors.pressedColor = Color(0.5f, 0.5f, 0.5f, 1);
+    colors.disabledColor = Color(1, 1, 1, 0.5f);
+    Button* b = MakeButton("Btn", canvas, {0, 0}, {100, 100});
+    b->SetColors(colors);
+    b->targetGraphic()->SetColor(Color(0.8f, 0.6f, 0.4f, 1));
+    auto drawn = [] { return CollectDrawList().at(0).color; };
+
+    EXPECT_EQ(drawn(), Color(0.8f, 0.6f, 0.4f, 1));
+    MouseDown({50, 50});
+    EXPECT_EQ(b->currentSelectionState(), Selectable::SelectionState::Pressed);
+    EXPECT_EQ(drawn(), Color(0.4f, 0.3f, 0.2f, 1));
+    MouseUp({50, 50});
+    EXPECT_EQ(drawn(), Color(0.8f, 0.6f, 0.4f, 1));
+    // A group switching interaction off shows the disabled tint from the next frame.
+    canvas->gameObject().AddComponent<CanvasGroup>()->SetInteractable(false);
+    RunFrames(1);
+    EXPECT_EQ(drawn(), Color(0.8f, 0.6f, 0.4f, 0.5f));
 }
 
 TEST_F(EventsTest, EnsureExistsCreatesOneDispatcherOnly) {
