@@ -25,20 +25,6 @@ void EnsureFrameHook() {
     });
 }
 
-// Re-places the layout groups under `root` whose inputs changed, parents first.
-void UpdateLayouts(GameObject& root) {
-    const auto groups = root.GetComponentsInChildren<HorizontalLayoutGroup>();
-    if (groups.empty()) return;
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-        if ((*it)->IsActive()) (*it)->CalculateLayoutInputHorizontal();
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-        if ((*it)->IsActive()) (*it)->CalculateLayoutInputVertical();
-    for (HorizontalLayoutGroup* g : groups) {
-        if (!g->IsActive() || !g->TakeInputsChanged()) continue;
-        g->SetLayoutHorizontal();
-        g->SetLayoutVertical();
-    }
-}
 }  // namespace detail
 
 Canvas::Canvas() {
@@ -110,7 +96,7 @@ void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : GameObject::FindObjectsOfType<Canvas>())
         if (c->IsActive() && c->isRootCanvas()) roots.push_back(c);
     for (Canvas* c : roots) c->FitToScreen();
-    for (Canvas* c : roots) detail::UpdateLayouts(c->gameObject());
+    for (Canvas* c : roots) detail::RunLayout(c->gameObject(), false);
 }
 
 }  // namespace engine::ui

@@ -2,6 +2,10 @@
 // Internal pieces shared by the toolkit's sources.
 #include <functional>
 
+namespace engine {
+class GameObject;
+}
+
 namespace engine::ui {
 class Canvas;
 class Graphic;
@@ -12,6 +16,11 @@ namespace engine::ui::detail {
 // Registers, once, the per-frame step (canvas update, then pointer events)
 // with the world; called when the first canvas or event system is created.
 void EnsureFrameHook();
+
+// Runs the layout controllers under `root`: layout values children first,
+// then, parents first, content size fitters and the layout groups (all of
+// them with `force`, else only those whose inputs changed).
+void RunLayout(GameObject& root, bool force);
 
 struct VisitedGraphic {
     Graphic* graphic;

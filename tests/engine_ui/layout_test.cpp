@@ -2,6 +2,7 @@
 
 #include "engine/core/Frames.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -221,6 +222,26 @@ TEST_F(LayoutTest, ReRunsAtTheCanvasUpdateOnlyWhenAnInputChanged) {
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(b->worldRect().x, 40);
     EXPECT_EQ(c->worldRect().x, 150);
+}
+
+TEST_F(LayoutTest, ContentSizeFitterGrowsAStripWithItsPages) {
+    RectTransform* canvas = MakeCanvas();
+    RectTransform* strip = MakeRect("Strip", canvas, {0, 0}, {50, 300});
+    auto* layout = strip->gameObject().AddComponent<HorizontalLayoutGroup>();
+    layout->SetChildForceExpandWidth(false);
+    layout->SetPadding({10, 10, 0, 0});
+    layout->SetSpacing(20);
+    auto* fitter = strip->gameObject().AddComponent<ContentSizeFitter>();
+    fitter->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    for (int i = 0; i < 3; ++i) MakeRect("Page", strip, {0, 0}, {100, 300});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(strip);
+    EXPECT_EQ(strip->rect().width, 10 + 3 * 100 + 2 * 20 + 10);
+    EXPECT_EQ(strip->rect().height, 300);  // vertical fit unconstrained
+
+    RectTransform* extra = MakeRect("Page", strip, {0, 0}, {100, 300});
+    RunFrames(1);
+    EXPECT_EQ(strip->rect().width, 10 + 4 * 100 + 3 * 20 + 10);
+    EXPECT_EQ(extra->worldRect().x, 10 + 3 * 120);
 }
 
 }  // namespace
