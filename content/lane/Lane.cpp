@@ -6,10 +6,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/gate/Gate.h"
 #include "game/gate/GateMoving.h"
 #include "game/stage/StageDataManager.h"
-#include "game/woman/HpBarFill.h"
 #include "game/woman/Woman.h"
 
 namespace content {
@@ -23,6 +25,7 @@ using engine::MeshShape;
 using engine::SpriteRenderer;
 using engine::TextMesh;
 using engine::Transform;
+using engine::ui::RectTransform;
 
 GameObject* Child(const char* name, GameObject* parent, glm::vec3 local = {0, 0, 0}) {
     GameObject* o = GameObject::Create(name, &parent->transform());
@@ -72,15 +75,24 @@ GameObject* BuildWoman(Transform* parent) {
     GameObject* idle = Child("Non_Laser_Hit", root);
     idle->AddComponent<SpriteRenderer>()->SetSprite(Art::CharacterSprite(0, false));
 
-    GameObject* canvas = Child("Hp_Canvas", root, {0, 2.3f, -0.05f});
+    // The HP bar: a world-space canvas whose fill image the target drives;
+    // a quad in the scene shows it.
+    GameObject* canvas = GameObject::CreateWith<RectTransform>("Hp_Canvas", &root->transform());
+    canvas->transform().SetLocalPosition({0, 2.3f, -0.05f});
+    canvas->AddComponent<engine::ui::Canvas>()->SetRenderMode(engine::ui::RenderMode::WorldSpace);
     Mesh(canvas, MeshShape::Quad, {1.2f, 0.18f, 0}, {0, 0, 0}, Color(0.1f, 0.1f, 0.12f, 0.9f));
-    GameObject* bar = Child("Hp_Bar", canvas, {0, 0, -0.01f});
-    GameObject* fill = Child("Fill", bar);
+    GameObject* bar = GameObject::CreateWith<RectTransform>("Hp_Bar", &canvas->transform());
+    auto* image = bar->AddComponent<engine::ui::Image>();
+    image->SetType(engine::ui::Image::Type::Filled);
+    image->SetFillMethod(engine::ui::Image::FillMethod::Horizontal);
+    image->SetFillOrigin(engine::ui::Image::Left);
+    image->SetFillAmount(0.0f);
+    GameObject* fill = Child("Fill", bar, {0, 0, -0.01f});
     Mesh(fill, MeshShape::Quad, {1.0f, 0.12f, 0}, {0, 0, 0}, Color(0.95f, 0.2f, 0.25f, 1));
-    auto* barFill = bar->AddComponent<HpBarFill>();
-    barFill->fill = &fill->transform();
-    barFill->fullWidth = 1.1f;
-    barFill->SetFillAmount(0.0f);
+    auto* shown = bar->AddComponent<WorldFillBar>();
+    shown->image = image;
+    shown->fill = &fill->transform();
+    shown->fullWidth = 1.1f;
 
     GameObject* level = Child("Level", root, {0, 2.65f, -0.05f});
     TextMesh* levelText = Label(level, 0.35f);

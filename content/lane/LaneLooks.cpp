@@ -3,6 +3,7 @@
 #include "content/art/Art.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
 #include "game/gate/Gate.h"
 #include "game/woman/Woman.h"
 
@@ -36,6 +37,19 @@ void GateLook::Start() {
     if (sprite) mesh->material().texture = sprite->texture();
     mesh->material().color =
         good ? engine::Color(0.55f, 0.8f, 1.0f, 0.75f) : engine::Color(1.0f, 0.45f, 0.45f, 0.75f);
+}
+
+void WorldFillBar::LateUpdate() {
+    const engine::ui::Image* source = image.get();
+    engine::Transform* quad = fill.get();
+    if (!source || !quad) return;
+    const float amount = source->fillAmount();
+    glm::vec3 scale = quad->localScale();
+    scale.x = amount * fullWidth;
+    quad->SetLocalScale(scale);
+    glm::vec3 p = quad->localPosition();
+    p.x = (amount - 1.0f) * fullWidth * 0.5f;
+    quad->SetLocalPosition(p);
 }
 
 }  // namespace content

@@ -6,12 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
 #include "game/manager/UI_Manager.h"
 #include "game/player/Player_Move.h"
-#include "game/woman/HpBarFill.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ void Woman::RecalculateMaxHp() {
 void Woman::UpdateHpBar() {
     engine::GameObject* bar = Hp_Bar.get();
     if (!bar || maxHp_ <= 0) return;
-    if (!hpBarImage) hpBarImage = bar->GetComponent<HpBarFill>();
-    HpBarFill* image = hpBarImage.get();
+    if (!hpBarImage) hpBarImage = bar->GetComponent<engine::ui::Image>();
+    engine::ui::Image* image = hpBarImage.get();
     if (!image) return;
     const float ratio = std::clamp(static_cast<float>(currentHp_) / maxHp_, 0.0f, 1.0f);
     image->SetFillAmount(1.0f - ratio);
@@ -110,7 +110,7 @@ void Woman::is_Non_Laser_Hit() {
 
 void Woman::CacheReferences() {
     if (engine::GameObject* bar = Hp_Bar.get(); bar && !hpBarImage)
-        hpBarImage = bar->GetComponent<HpBarFill>();
+        hpBarImage = bar->GetComponent<engine::ui::Image>();
     if (!cachedStackManager)
         cachedStackManager = engine::GameObject::FindObjectOfType<StackManager>();
     if (!cachedPlayer) {

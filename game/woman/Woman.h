@@ -6,7 +6,9 @@
 namespace engine {
 class TextMesh;
 }
-class HpBarFill;
+namespace engine::ui {
+class Image;
+}
 class StackManager;
 
 class Woman : public engine::Component {
@@ -19,7 +21,8 @@ class Woman : public engine::Component {
     int stack_id = 0;
     int Girl_Level = 1;
     bool isMovingToPlayer = false;
-    engine::Ref<HpBarFill> hpBarImage;
+    // The fill image of Hp_Bar, looked up once.
+    engine::Ref<engine::ui::Image> hpBarImage;
     engine::Ref<engine::GameObject> cachedPlayer;
     engine::Ref<StackManager> cachedStackManager;
 

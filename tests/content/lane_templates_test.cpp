@@ -5,9 +5,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
 #include "game/gate/Gate.h"
 #include "game/gate/GateMoving.h"
-#include "game/woman/HpBarFill.h"
 #include "game/woman/Woman.h"
 #include "lane_fixture.h"
 
@@ -76,7 +76,21 @@ TEST_F(LaneTemplates, TargetHasBothLooksBarLabelAndBeamEnd) {
     ASSERT_TRUE(w->Hp_Canvas);
     EXPECT_FALSE(w->Hp_Canvas->activeSelf());
     ASSERT_TRUE(w->Hp_Bar);
-    EXPECT_NE(w->Hp_Bar->GetComponent<HpBarFill>(), nullptr);
+    auto* image = w->Hp_Bar->GetComponent<engine::ui::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type(), engine::ui::Image::Type::Filled);
+    EXPECT_FLOAT_EQ(image->fillAmount(), 0.0f);
+
+    // The quad in the scene follows the fill image, growing from the left.
+    w->Hp_Canvas->SetActive(true);
+    w->SetCurrentHp(1);
+    engine::RunFrames(1);
+    engine::Transform* quad = w->Hp_Bar->transform().Find("Fill");
+    ASSERT_NE(quad, nullptr);
+    EXPECT_FLOAT_EQ(image->fillAmount(), 0.75f);
+    EXPECT_NEAR(quad->localScale().x, 0.75f * 1.1f, 1e-5f);
+    EXPECT_NEAR(quad->localPosition().x, -0.25f * 1.1f * 0.5f, 1e-5f);
+    EXPECT_NEAR(w->Hp_Canvas->transform().position().y, 2.3f, 1e-5f);
     ASSERT_TRUE(w->Girl_Level_TMP);
     EXPECT_EQ(w->Girl_Level_TMP->text(), "Lv. 1");
     EXPECT_EQ(w->MaxHp(), 4);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
-#include "game/woman/HpBarFill.h"
+#include "engine/ui/Image.h"
 #include "stage_fixture.h"
 
 namespace {
@@ -22,9 +22,7 @@ class Targets : public StageWorld {
         idle->AddComponent<engine::SpriteRenderer>();
         auto* canvas = engine::GameObject::Create("Hp_Canvas", &o->transform());
         auto* bar = engine::GameObject::Create("Hp_Bar", &canvas->transform());
-        auto* fill = engine::GameObject::Create("Fill", &bar->transform());
-        auto* image = bar->AddComponent<HpBarFill>();
-        image->fill = &fill->transform();
+        bar->AddComponent<engine::ui::Image>()->SetType(engine::ui::Image::Type::Filled);
         auto* label =
             engine::GameObject::Create("Level", &o->transform())->AddComponent<engine::TextMesh>();
         Woman* w = o->AddComponent<Woman>();
