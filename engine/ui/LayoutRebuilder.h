@@ -7,8 +7,8 @@ class RectTransform;
 class LayoutRebuilder {
   public:
     // Recomputes the layout values of the subtree under `rect` (children
-    // first) and re-places every layout group in it (parents first), widths
-    // before heights. Nothing happens for nullptr.
+    // first), then, parents first, applies every content size fitter and
+    // re-places every layout group in it. Nothing happens for nullptr.
     static void ForceRebuildLayoutImmediate(RectTransform* rect);
     // Asks for the subtree's layout to re-run at the next canvas update.
     static void MarkLayoutForRebuild(RectTransform* rect);
