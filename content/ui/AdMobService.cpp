@@ -1,0 +1,39 @@
+#include "content/ui/AdMobService.h"
+
+#include <memory>
+
+#include "shell/ad/ADMob.h"
+
+namespace content {
+
+bool AdMobService::IsPresent() const {
+    return shell::ADMob::Instance() != nullptr;
+}
+
+void AdMobService::AddMethodOnRewardAdComplete(std::function<void()> method) {
+    shell::ADMob::AddMethodOnRewardAdComplete(std::move(method));
+}
+
+void AdMobService::ShowRewardedAd() {
+    if (shell::ADMob* ads = shell::ADMob::Instance()) ads->ShowRewardedAd();
+}
+
+bool AdMobService::CanShowInterstitialAd() const {
+    shell::ADMob* ads = shell::ADMob::Instance();
+    return ads && ads->CanShowInterstitialAd();
+}
+
+void AdMobService::ShowInterstitialAd() {
+    if (shell::ADMob* ads = shell::ADMob::Instance()) ads->ShowInterstitialAd();
+}
+
+bool AdMobService::IsADShowing() const {
+    shell::ADMob* ads = shell::ADMob::Instance();
+    return ads && ads->isADShowing;
+}
+
+void InstallAdMobService() {
+    AdService::Install(std::make_shared<AdMobService>());
+}
+
+}  // namespace content

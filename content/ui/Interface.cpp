@@ -1,0 +1,461 @@
+#include "content/ui/Interface.h"
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "content/art/Art.h"
+#include "content/roster/Roster.h"
+#include "content/ui/AdMobService.h"
+#include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/StackManager.h"
+#include "game/manager/UI_Manager.h"
+#include "game/ui/AspectCanvasMatch.h"
+#include "game/ui/StageLabel.h"
+#include "game/ui/StatePanel.h"
+#include "game/ui/roulette/RouletteController.h"
+#include "game/ui/roulette/RoulettePointer.h"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+namespace ui = engine::ui;
+using Align = ui::TextAlign;
+
+// Palette: deep violet ink on white cards, warm gold for money, white on
+// translucent violet pills over the 3D scene.
+constexpr Color kInk = Color::FromHex(0x2B2450);
+constexpr Color kInkSoft = Color::FromHex(0x6A6390);
+constexpr Color kGold = Color::FromHex(0xFFD34D);
+constexpr Color kWhite = Color::White();
+constexpr Color kSoftWhite = Color::FromHex(0xE6E1FF);
+constexpr Color kPink = Color::FromHex(0xFF6B93);
+constexpr Color kPill = Color(1.0f, 1.0f, 1.0f, 0.82f);  // over the dark card art
+constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.74f);
+constexpr Color kShadow = Color(0.10f, 0.05f, 0.25f, 0.55f);
+constexpr Color kGhostOnDark = Color(1.0f, 1.0f, 1.0f, 0.12f);   // over the white card art
+constexpr Color kGhostOnLight = Color(1.0f, 1.0f, 1.0f, 0.18f);  // over the dark card art
+
+// Points of a rectangle, as anchors and pivots.
+constexpr glm::vec2 kCenter{0.5f, 0.5f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+constexpr glm::vec2 kLeft{0.0f, 0.5f};
+constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
+
+ui::RectTransform& Rect(GameObject* o) {
+    return static_cast<ui::RectTransform&>(o->transform());
+}
+
+GameObject* Node(const std::string& name, GameObject* parent) {
+    return GameObject::CreateWith<ui::RectTransform>(name, parent ? &parent->transform() : nullptr);
+}
+
+// A rectangle pinned to one point of its parent, pivoting on the same point.
+GameObject* At(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
+               glm::vec2 size) {
+    GameObject* o = Node(name, parent);
+    ui::RectTransform& r = Rect(o);
+    r.SetAnchors(anchor, anchor);
+    r.SetPivot(anchor);
+    r.SetAnchoredPosition(position);
+    r.SetSizeDelta(size);
+    return o;
+}
+
+// A rectangle covering its parent.
+GameObject* Fill(const std::string& name, GameObject* parent) {
+    GameObject* o = Node(name, parent);
+    ui::RectTransform& r = Rect(o);
+    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    r.SetSizeDelta({0.0f, 0.0f});
+    r.SetAnchoredPosition({0.0f, 0.0f});
+    return o;
+}
+
+ui::Image* Picture(GameObject* o, const std::string& sprite, bool touch = false) {
+    ui::Image* image = o->AddComponent<ui::Image>();
+    image->SetSprite(Art::Sprite(sprite));
+    image->SetRaycastTarget(touch);
+    return image;
+}
+
+// A rounded translucent backing: the rounded card art, tinted.
+ui::Image* Pill(GameObject* o, const std::string& sprite, Color tint, bool touch = false) {
+    ui::Image* image = Picture(o, sprite, touch);
+    image->SetColor(tint);
+    return image;
+}
+
+ui::Image* Flat(GameObject* o, Color color, bool touch = false) {
+    ui::Image* image = o->AddComponent<ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(touch);
+    return image;
+}
+
+ui::Text* Label(const std::string& name, GameObject* parent, const std::string& text, float size,
+                Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box, bool bold = true,
+                Align align = Align::MiddleCenter) {
+    GameObject* o = At(name, parent, anchor, position, box);
+    ui::Text* label = o->AddComponent<ui::Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetBold(bold);
+    label->SetAlignment(align);
+    return label;
+}
+
+// A headline with a soft drop shadow, so it reads over the bright lane.
+ui::Text* Headline(const std::string& name, GameObject* parent, const std::string& text, float size,
+                   Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box) {
+    Label(name + "Shadow", parent, text, size, kShadow, anchor, position + glm::vec2(5, -7), box);
+    return Label(name, parent, text, size, color, anchor, position, box);
+}
+
+ui::Button* MakeButton(GameObject* o) {
+    ui::Button* button = o->AddComponent<ui::Button>();
+    if (auto* image = o->GetComponent<ui::Image>()) {
+        image->SetRaycastTarget(true);
+        button->SetTargetGraphic(image);
+    }
+    return button;
+}
+
+// A pill button: its sprite, an optional icon at the left and a caption.
+ui::Button* PillButton(const std::string& name, GameObject* parent, const std::string& sprite,
+                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                       const std::string& caption, float fontSize, const char* icon = nullptr) {
+    GameObject* o = At(name, parent, anchor, position, size);
+    Picture(o, sprite, true);
+    ui::Button* button = MakeButton(o);
+    float captionX = 0;
+    if (icon) {
+        const float side = size.y * 0.5f;
+        Picture(At("Icon", o, kLeft, {size.y * 0.3f, 4}, {side, side}), icon);
+        captionX = side * 0.45f;
+    }
+    Label("Caption", o, caption, fontSize, kWhite, kCenter, {captionX, 6},
+          {size.x - 40, size.y * 0.8f});
+    return button;
+}
+
+// A translucent text button for the quieter choice.
+ui::Button* GhostButton(const std::string& name, GameObject* parent, glm::vec2 anchor,
+                        glm::vec2 position, glm::vec2 size, const std::string& caption,
+                        const std::string& sprite, Color back, Color ink) {
+    GameObject* o = At(name, parent, anchor, position, size);
+    Pill(o, sprite, back, true);
+    ui::Button* button = MakeButton(o);
+    Label("Caption", o, caption, 42, ink, kCenter, {0, 0}, size, false);
+    return button;
+}
+
+// The part of the screen without cut-outs, as anchors of the canvas.
+GameObject* SafeArea(GameObject* canvas) {
+    GameObject* o = Fill("SafeArea", canvas);
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    if (w > 0 && h > 0) {
+        const engine::ScreenRect safe = engine::Screen::safeArea();
+        Rect(o).SetAnchors({safe.x / w, safe.y / h},
+                           {(safe.x + safe.width) / w, (safe.y + safe.height) / h});
+    }
+    return o;
+}
+
+struct UpgradeCard {
+    ui::Button* button;
+    ui::Text* level;
+    ui::Text* price;
+    GameObject* goldFace;
+    GameObject* adFace;
+};
+
+// One upgrade: title, level, and two faces in the same place: the gold price
+// when affordable, a free upgrade for a watched ad otherwise.
+UpgradeCard BuildUpgradeCard(const std::string& name, GameObject* parent, float x,
+                             const std::string& title, const std::string& icon) {
+    const glm::vec2 size{470, 300};
+    GameObject* card = At(name, parent, kBottom, {x, 0}, size);
+    Picture(card, "panel", true);
+    UpgradeCard out{};
+    out.button = MakeButton(card);
+    Picture(At("Icon", card, kTopLeft, {22, -22}, {84, 84}), icon);
+    Label("Title", card, title, 38, kInkSoft, kTop, {30, -34}, {340, 56});
+    out.level = Label("Level", card, "Lv. 1", 72, kInk, kTop, {0, -100}, {430, 86});
+
+    const glm::vec2 faceSize{340, 104};
+    out.goldFace = At("GoldFace", card, kBottom, {0, 26}, faceSize);
+    Picture(out.goldFace, "button_green");
+    Picture(At("Coin", out.goldFace, kLeft, {26, 4}, {62, 62}), "coin");
+    out.price = Label("Price", out.goldFace, "100", 54, kWhite, kCenter, {28, 6}, {230, 80});
+
+    out.adFace = At("AdFace", card, kBottom, {0, 26}, faceSize);
+    Picture(out.adFace, "button_orange");
+    Picture(At("AdIcon", out.adFace, kLeft, {24, 4}, {66, 66}), "ad_icon");
+    Label("Free", out.adFace, "FREE", 54, kWhite, kCenter, {28, 6}, {230, 80});
+    return out;
+}
+
+void BuildTopBar(GameObject* safe, UI_Manager* manager) {
+    GameObject* bar = Fill("TopBar", safe);
+    GameObject* goldPill = At("GoldPill", bar, kTopLeft, {36, -36}, {330, 100});
+    Pill(goldPill, "panel_dark", kPill);
+    Picture(At("Coin", goldPill, kLeft, {12, 0}, {80, 80}), "coin");
+    manager->Gold_TMP = Label("GoldText", goldPill, "0", 56, kGold, kLeft, {108, 2}, {210, 80},
+                              true, Align::MiddleLeft);
+
+    GameObject* stagePill = At("StagePill", bar, kTop, {0, -36}, {300, 100});
+    Pill(stagePill, "panel_dark", kPill);
+    auto* stage = stagePill->AddComponent<StageLabel>();
+    stage->label = Label("StageText", stagePill, "STAGE 1", 50, kWhite, kCenter, {0, 2}, {280, 80});
+}
+
+void BuildHome(GameObject* safe, UI_Manager* manager) {
+    GameObject* home = Fill("HomePanel", safe);
+    manager->Main_Panel = home;
+
+    Headline("Title", home, "BEAMRUN", 150, kGold, kTop, {0, -300}, {1000, 180});
+    Headline("Tagline", home, "Aim the beam. Build your crew.", 46, kWhite, kTop, {0, -470},
+             {1000, 70});
+
+    // Gallery button with its need-upgrade badge, top right.
+    GameObject* gallery = At(kGalleryButtonName, home, kTopRight, {-36, -36}, {170, 170});
+    Picture(gallery, "panel", true);
+    MakeButton(gallery);
+    Picture(At("Icon", gallery, kCenter, {0, 4}, {126, 126}), "gallery_icon");
+    GameObject* badge = At("NeedUpgradeBadge", gallery, kTopRight, {14, 14}, {60, 60});
+    Picture(badge, "badge");
+    manager->Gallery_Button = gallery;
+    manager->need_upgrade_icon = badge;
+
+    // Start, then the two upgrades along the bottom.
+    ui::Button* start = PillButton(kStartButtonName, home, "button_green", kBottom, {0, 560},
+                                   {640, 210}, "START", 92);
+    engine::Ref<UI_Manager> ref(manager);
+    start->onClick.AddListener([ref] {
+        if (UI_Manager* m = ref.get()) m->OnClick_StartButton();
+    });
+
+    GameObject* upgrades = At("Upgrades", home, kBottom, {0, 220}, {1000, 300});
+    UpgradeCard startCard =
+        BuildUpgradeCard(kUpgradeStartLevelButtonName, upgrades, -255, "START LEVEL", "star");
+    UpgradeCard incomeCard =
+        BuildUpgradeCard(kUpgradeIncomeButtonName, upgrades, 255, "INCOME", "gold_icon");
+    startCard.button->onClick.AddListener([ref] {
+        if (UI_Manager* m = ref.get()) m->OnClick_Start_Level_Upgrade_Button();
+    });
+    incomeCard.button->onClick.AddListener([ref] {
+        if (UI_Manager* m = ref.get()) m->OnClick_Income_Level_Upgrade_Button();
+    });
+    manager->Start_Level_Upgrade_Button = &startCard.button->gameObject();
+    manager->Upgrade_Start_Level_TMP = startCard.level;
+    manager->Gold_Upgrade_Start_Level_TMP = startCard.price;
+    manager->Gold_Upgrade_Start_Level_Image = startCard.goldFace;
+    manager->Ads_Upgrade_Start_Level_Image = startCard.adFace;
+    manager->Income_Level_Upgrade_Button = &incomeCard.button->gameObject();
+    manager->Upgrade_Income_Level_TMP = incomeCard.level;
+    manager->Gold_Upgrade_Income_Level_TMP = incomeCard.price;
+    manager->Gold_Upgrade_Income_Level_Image = incomeCard.goldFace;
+    manager->Ads_Upgrade_Income_Level_Image = incomeCard.adFace;
+
+    // First-time callout under the gallery button.
+    GameObject* tutorial = At("TutorialPanel", home, kTopRight, {-30, -250}, {780, 350});
+    Picture(tutorial, "panel", true);
+    Picture(At("Hand", tutorial, kTopRight, {-46, 118}, {130, 130}), "tutorial_hand");
+    Label("Heading", tutorial, "Your crew is growing!", 50, kInk, kTop, {0, -40}, {720, 64});
+    Label("Body", tutorial, "Open the Gallery to spend collected\ncopies on album pictures.", 33,
+          kInkSoft, kTop, {0, -118}, {720, 100}, false);
+    ui::Button* gotIt = PillButton("GotItButton", tutorial, "button_blue", kBottom, {0, 28},
+                                   {300, 104}, "GOT IT", 48);
+    gotIt->onClick.AddListener([ref] {
+        if (UI_Manager* m = ref.get()) m->OnCloseTutorialPanel();
+    });
+    tutorial->SetActive(false);
+    manager->Tutorial_Panel = tutorial;
+}
+
+GameObject* BuildRunHud(GameObject* safe) {
+    GameObject* hud = Fill("RunHud", safe);
+    GameObject* hint = At("SteerHint", hud, kBottom, {0, 200}, {640, 104});
+    Pill(hint, "panel_dark", kPill);
+    Picture(At("Hand", hint, kLeft, {22, 0}, {84, 84}), "tutorial_hand");
+    Label("Text", hint, "Drag to steer", 46, kWhite, kCenter, {40, 2}, {500, 80});
+    return hud;
+}
+
+void BuildEarnedGirls(GameObject* card, UI_Manager* manager) {
+    Label("EarnedTitle", card, "COLLECTED THIS RUN", 38, kSoftWhite, kTop, {0, -350}, {900, 56},
+          false);
+    GameObject* row = At("EarnedGirls", card, kTop, {0, -420}, {900, 150});
+    auto* layout = row->AddComponent<ui::HorizontalLayoutGroup>();
+    layout->SetSpacing(16);
+    layout->SetChildAlignment(ui::TextAnchor::MiddleCenter);
+    layout->SetChildForceExpandWidth(false);
+    layout->SetChildForceExpandHeight(false);
+    for (int i = 0; i < kEarnedGirlSlots; ++i) {
+        GameObject* slot = At("GirlSlot" + std::to_string(i), row, kCenter, {0, 0}, {132, 132});
+        ui::Image* portrait = slot->AddComponent<ui::Image>();
+        portrait->SetRaycastTarget(false);
+        portrait->SetPreserveAspect(true);
+        Pill(At("CountBack", slot, kBottomRight, {8, -8}, {84, 50}), "panel_dark", kPill);
+        manager->Girl_Name_Count_TMPs.push_back(
+            Label("Count", slot, "", 38, kWhite, kBottomRight, {8, -6}, {84, 50}));
+        slot->SetActive(false);
+    }
+}
+
+void BuildRoulette(GameObject* card) {
+    GameObject* root = At("Roulette", card, kTop, {0, -560}, {900, 380});
+    auto* roulette = root->AddComponent<RouletteController>();
+
+    GameObject* scale = At("Scale", root, kTop, {0, -110}, {720, 128});
+    Picture(scale, "roulette_scale");
+    GameObject* pointer = At("Pointer", scale, kCenter, {0, 92}, {64, 96});
+    Picture(pointer, "roulette_pointer");
+    auto* sweep = pointer->AddComponent<RoulettePointer>();
+    sweep->roulette = roulette;
+    roulette->pointer = &Rect(pointer);
+    roulette->leftX = -360.0f;
+    roulette->rightX = 360.0f;
+
+    GameObject* amount = At("Amount", root, kTop, {0, -270}, {520, 110});
+    Picture(At("Coin", amount, kLeft, {40, 0}, {92, 92}), "coin");
+    roulette->resultAmountText = Label("AmountText", amount, "0", 88, kGold, kLeft, {150, 4},
+                                       {360, 100}, true, Align::MiddleLeft);
+
+    roulette->claimButton = PillButton(kClaimButtonName, card, "button_green", kTop, {0, -975},
+                                       {580, 180}, "CLAIM", 76, "ad_icon");
+    roulette->nothanksButton = GhostButton(kNoThanksButtonName, card, kTop, {0, -1172}, {380, 88},
+                                           "No thanks", "panel", kGhostOnDark, kSoftWhite);
+}
+
+void BuildEndPanel(GameObject* canvas, UI_Manager* manager) {
+    GameObject* end = Fill("EndPanel", canvas);
+    Flat(end, kDim, true);  // keeps taps off the lane below
+    GameObject* safe = SafeArea(end);
+    GameObject* card = At("Card", safe, kCenter, {0, 20}, {960, 1340});
+    Picture(card, "panel_dark");
+
+    GameObject* cleared = Fill("GameClearPanel", card);
+    Picture(At("StarLeft", cleared, kTop, {-150, -70}, {110, 110}), "star");
+    Picture(At("StarMiddle", cleared, kTop, {0, -40}, {150, 150}), "star");
+    Picture(At("StarRight", cleared, kTop, {150, -70}, {110, 110}), "star");
+    Headline("Heading", cleared, "STAGE CLEAR!", 92, kGold, kTop, {0, -210}, {900, 110});
+
+    GameObject* failed = Fill("GameOverPanel", card);
+    Picture(At("Heart", failed, kTop, {0, -50}, {120, 120}), "heart_empty");
+    Headline("Heading", failed, "RUN OVER", 92, kPink, kTop, {0, -210}, {900, 110});
+
+    manager->End_Panel = end;
+    manager->GameClear_Panel = cleared;
+    manager->GameOver_Panel = failed;
+
+    BuildEarnedGirls(card, manager);
+    BuildRoulette(card);
+    end->SetActive(false);
+}
+
+// The review prompt; the flow controller opens it, its buttons close it.
+void BuildReviewPanel(GameObject* canvas, UI_Manager* manager) {
+    GameObject* panel = Fill("ReviewPanel", canvas);
+    Flat(panel, kDim, true);
+    GameObject* card = At("Card", panel, kCenter, {0, 0}, {860, 720});
+    Picture(card, "panel");
+    Label("Heading", card, "Enjoying Beamrun?", 60, kInk, kTop, {0, -70}, {800, 80});
+    for (int i = 0; i < 5; ++i)
+        Picture(At("Star" + std::to_string(i), card, kTop, {(i - 2) * 104.0f, -160}, {92, 92}),
+                "star");
+    Label("Body", card, "A quick rating helps a lot.", 38, kInkSoft, kTop, {0, -290}, {800, 60},
+          false);
+    engine::Ref<GameObject> ref(panel);
+    auto close = [ref] {
+        if (GameObject* p = ref.get()) p->SetActive(false);
+    };
+    PillButton("RateButton", card, "button_green", kTop, {0, -380}, {420, 150}, "RATE", 64)
+        ->onClick.AddListener(close);
+    GhostButton("LaterButton", card, kTop, {0, -560}, {300, 80}, "Not now", "panel_dark",
+                kGhostOnLight, kInk)
+        ->onClick.AddListener(close);
+    panel->SetActive(false);
+    manager->reviewPanel = panel;
+}
+
+// The run level floats above the player's head.
+void BuildLevelLabel(UI_Manager* manager) {
+    GameObject* player = GameObject::FindWithTag("Player");
+    if (!player) {
+        engine::Log::Warning("Interface: no object tagged Player; the run level label is left out");
+        return;
+    }
+    float height = 2.4f;
+    if (engine::Transform* model = player->transform().Find("Model")) {
+        auto* sprite = model->gameObject().GetComponent<engine::SpriteRenderer>();
+        if (sprite && sprite->sprite())
+            height = model->localPosition().y +
+                     sprite->sprite()->boundsSize().y * model->localScale().y + 0.35f;
+    }
+    GameObject* label = GameObject::Create("LevelLabel", &player->transform());
+    label->transform().SetLocalPosition({0.0f, height, 0.0f});
+    auto* text = label->AddComponent<engine::TextMesh>();
+    text->SetFontSize(0.55f);
+    text->SetBold(true);
+    text->SetColor(kWhite);
+    text->SetOutlineColor(kInk);
+    text->SetText("Lv. 1");
+    manager->levelWorldText = text;
+}
+
+}  // namespace
+
+void BuildInterface() {
+    engine::BuildScope scope;
+    InstallAdMobService();
+    ui::EventSystem::EnsureExists();
+
+    GameObject* canvasObject = Node(kInterfaceRootName, nullptr);
+    canvasObject->AddComponent<ui::Canvas>();
+    canvasObject->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
+    canvasObject->AddComponent<AspectCanvasMatch>();
+
+    auto* manager = canvasObject->AddComponent<UI_Manager>();
+    manager->gameManager = GameObject::FindObjectOfType<GameManager>(true);
+    manager->stackManager = GameObject::FindObjectOfType<StackManager>(true);
+    if (!manager->gameManager) engine::Log::Warning("Interface: no GameManager in the scene");
+    if (!manager->stackManager) engine::Log::Warning("Interface: no StackManager in the scene");
+    manager->Girl_Sprites_By_StackId = RepresentativeSprites();
+    manager->Girl_Sprites_Hit = HitSprites();
+    manager->Girl_Sprites_Non_Hit = NonHitSprites();
+
+    GameObject* safe = SafeArea(canvasObject);
+    BuildTopBar(safe, manager);
+    BuildHome(safe, manager);
+    auto* hud = canvasObject->AddComponent<StatePanel>();
+    hud->target = BuildRunHud(safe);
+    hud->showInGame = true;
+    BuildEndPanel(canvasObject, manager);
+    BuildReviewPanel(canvasObject, manager);
+    BuildLevelLabel(manager);
+}
+
+}  // namespace content

@@ -1,0 +1,272 @@
+#include <unistd.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/roster/Roster.h"
+#include "content/ui/Interface.h"
+#include "engine/core/Frames.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/save/SaveStore.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/StackManager.h"
+#include "game/manager/UI_Manager.h"
+#include "game/ui/AdService.h"
+#include "game/ui/roulette/RouletteController.h"
+#include "sdk/ad/SimulatedAdNetwork.h"
+#include "shell/ad/ADMob.h"
+#include "shell/ad/AdTemplates.h"
+
+namespace {
+
+using sdk::AdFormat;
+using sdk::AdMode;
+
+// The game scene's core, roster and interface with the real ad manager on
+// the simulated network.
+class InterfaceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Build(1080, 1920, 0); }
+
+    void Build(int width, int height, float notch) {
+        engine::Log::SetQuiet(true);
+        engine::World::Get().Reset();
+        engine::Time::SetTimeScale(1.0f);
+        engine::Screen::SetSize(width, height);
+        engine::Screen::SetSafeAreaInsets(notch, notch / 2);
+        engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("beamrun_interface_" + std::to_string(::getpid()) + "_" + info->name());
+        std::filesystem::remove_all(dir_);
+        engine::SaveStore::SetDefaultDirectory(dir_);
+        sim = std::make_shared<sdk::SimulatedAdNetwork>();
+        sdk::SetAdNetworkService(sim);
+        shell::RegisterAdTemplates();
+        shell::ADMob::AddMethodOnRewardAdComplete(nullptr);
+        engine::BuildScope scope;
+        store = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+        flow = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        stacks = engine::GameObject::Create("StackManager")->AddComponent<StackManager>();
+        stacks->player_stack = engine::GameObject::Create("StackHolder");
+        engine::GameObject* player = engine::GameObject::Create("Player");
+        player->SetTag("Player");
+        engine::GameObject::Create("Model", &player->transform());
+        content::RegisterRoster();
+        content::BuildInterface();
+        ads = engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+        ads->EnableTimedInterstitalAds = false;
+    }
+
+    void TearDown() override {
+        engine::World::Get().Reset();
+        AdService::Install(nullptr);
+        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::AddMethodOnRewardAdComplete(nullptr);
+        engine::Screen::SetSize(1080, 1920);
+        engine::Screen::SetSafeAreaInsets(0, 0);
+        engine::SaveStore::SetDefaultDirectory({});
+        std::filesystem::remove_all(dir_);
+    }
+
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 1500) {
+        for (int i = 0; i < maxFrames && !done(); ++i) engine::RunFrames(1);
+        return done();
+    }
+    static engine::ui::RectTransform* RectOf(const std::string& name) {
+        engine::GameObject* o = engine::GameObject::Find(name);
+        return o ? static_cast<engine::ui::RectTransform*>(&o->transform()) : nullptr;
+    }
+    // A run that ended on the current stage having collected stack ids 3, 0, 3.
+    void EndRun(bool won) {
+        flow->SetcurrentGameState(GameState::InGame);
+        for (int id : {3, 0, 3}) stacks->Instantiate_stack(id);
+        if (!won) flow->GameOver();
+        flow->SetcurrentGameState(GameState::GameEnd);
+        if (won) flow->GameClear();
+        engine::RunFrames(2);
+    }
+    RouletteController* Roulette() const {
+        return engine::GameObject::FindObjectOfType<RouletteController>();
+    }
+
+    std::shared_ptr<sdk::SimulatedAdNetwork> sim;
+    DataManager* store = nullptr;
+    GameManager* flow = nullptr;
+    StackManager* stacks = nullptr;
+    shell::ADMob* ads = nullptr;
+
+  private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(InterfaceTest, TheHomeScreenStartsARunAndTheEndScreenOffersBothChoices) {
+    engine::RunFrames(2);
+    UI_Manager* ui = engine::GameObject::FindObjectOfType<UI_Manager>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->Girl_Sprites_Hit.size(), 20u);
+    EXPECT_EQ(ui->Girl_Name_Count_TMPs.size(), std::size_t(content::kEarnedGirlSlots));
+
+    // Home: start and both upgrades are live, the end screen's are not.
+    using engine::ui::ClickByName;
+    EXPECT_FALSE(ClickByName(content::kClaimButtonName));
+    EXPECT_FALSE(ClickByName(content::kGalleryButtonName));  // stage 1
+    store->SetGold(100);
+    EXPECT_TRUE(ClickByName(content::kUpgradeStartLevelButtonName));
+    EXPECT_EQ(store->StartLevel(), 2);
+    EXPECT_EQ(store->Gold(), 0);
+    EXPECT_EQ(ui->Upgrade_Start_Level_TMP->text(), "Lv. 2");
+    EXPECT_TRUE(ClickByName(content::kStartButtonName));
+    EXPECT_EQ(flow->currentGameState(), GameState::InGame);
+    EXPECT_FALSE(ui->Main_Panel->activeSelf());
+
+    // The level floats above the player.
+    ASSERT_TRUE(ui->levelWorldText);
+    EXPECT_EQ(ui->levelWorldText->text(), "Lv. 2");
+    EXPECT_EQ(ui->levelWorldText->transform().parent()->gameObject().tag(), "Player");
+
+    for (int id : {3, 0, 3}) stacks->Instantiate_stack(id);
+    flow->SetcurrentGameState(GameState::GameEnd);
+    engine::RunFrames(2);
+    EXPECT_TRUE(ui->GameClear_Panel->activeSelf());
+    EXPECT_EQ(ui->Girl_Name_Count_TMPs[0]->text(), "x2");
+    EXPECT_EQ(ui->Girl_Name_Count_TMPs[1]->text(), "x1");
+    EXPECT_FALSE(ClickByName(content::kStartButtonName));
+    RouletteController* roulette = Roulette();
+    ASSERT_NE(roulette, nullptr);
+    EXPECT_EQ(roulette->baseAmount, 50);
+    EXPECT_FALSE(roulette->resultAmountText->text().empty());
+}
+
+TEST_F(InterfaceTest, ClaimPaysTheZoneAfterARealRewardedAdAndGoesHome) {
+    ASSERT_TRUE(RunUntil([&] { return sim->LoadRequests(AdFormat::Rewarded) > 0; }));
+    engine::RunSeconds(2);
+    EndRun(true);
+    RouletteController* roulette = Roulette();
+    ASSERT_NE(roulette, nullptr);
+    const int before = store->Gold();
+    ASSERT_TRUE(engine::ui::ClickByName(content::kClaimButtonName));
+    const int promised = roulette->pendingPayout;
+    EXPECT_GE(promised, 100);
+    EXPECT_LE(promised, 150);
+    EXPECT_EQ(store->IngameGirlsGetCount()[3], 2);  // committed before the ad
+    ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
+    EXPECT_EQ(store->Gold(), before + promised);
+    EXPECT_EQ(store->CurrentStage(), 2);
+    engine::RunSeconds(3);
+    EXPECT_EQ(store->Gold(), before + promised);
+}
+
+TEST_F(InterfaceTest, NoThanksSitsThroughARealInterstitialAndPaysTheBase) {
+    ASSERT_TRUE(RunUntil([&] { return ads->CanShowInterstitialAd(); }));
+    EndRun(false);
+    const int before = store->Gold();
+    ASSERT_TRUE(engine::ui::ClickByName(content::kNoThanksButtonName));
+    EXPECT_TRUE(ads->isADShowing);
+    engine::RunSeconds(2);
+    EXPECT_EQ(store->Gold(), before);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
+    EXPECT_EQ(store->Gold(), before + 50);
+    EXPECT_EQ(store->CurrentStage(), 1);  // a failed run stays on its stage
+    EXPECT_EQ(store->IngameGirlsGetCount()[3], 0);
+}
+
+TEST_F(InterfaceTest, ARewardedAdThatNeverPaysLeavesTheChoiceOpen) {
+    for (AdMode mode : {AdMode::NoFill, AdMode::CloseEarly}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        TearDown();
+        Build(1080, 1920, 0);
+        sim->SetMode(AdFormat::Rewarded, mode);
+        engine::RunSeconds(2);
+        EndRun(true);
+        RouletteController* roulette = Roulette();
+        ASSERT_NE(roulette, nullptr);
+        ASSERT_TRUE(engine::ui::ClickByName(content::kClaimButtonName));
+        EXPECT_FALSE(engine::ui::ClickByName(content::kClaimButtonName));
+        ASSERT_TRUE(RunUntil([&] { return !roulette->isLocked; }));
+        EXPECT_EQ(store->Gold(), 0);
+        EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
+        EXPECT_EQ(store->IngameGirlsGetCount()[3], 2);
+
+        // The player takes the other way out: paid once, counted once.
+        sim->SetMode(AdFormat::Interstitial, AdMode::NoFill);
+        ASSERT_TRUE(engine::ui::ClickByName(content::kNoThanksButtonName));
+        ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
+        engine::RunSeconds(8);
+        EXPECT_EQ(store->Gold(), 50);
+        EXPECT_EQ(store->CurrentStage(), 2);
+        EXPECT_EQ(store->IngameGirlsGetCount()[3], 2);
+    }
+}
+
+// Every graphic lies on the screen and inside the safe area on phones of
+// several shapes, and the buttons a thumb aims at never overlap.
+TEST_F(InterfaceTest, LayoutFitsPortraitScreensAndItsSafeArea) {
+    struct Screen {
+        int width, height;
+        float notch;
+    };
+    for (Screen s : {Screen{1080, 1920, 0}, Screen{1080, 2340, 120}, Screen{540, 960, 0},
+                     Screen{900, 1200, 0}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        TearDown();
+        Build(s.width, s.height, s.notch);
+        store->SetCurrentStage(2);
+        store->SetIngameGirlGetCount(1, 1);
+        flow->SetcurrentGameState(GameState::InGame);
+        flow->SetcurrentGameState(GameState::Main);  // home with gallery, badge and tutorial
+        engine::RunFrames(2);
+        const float top = s.height - s.notch + 0.5f, bottom = s.notch / 2 - 0.5f;
+        auto checkOnScreen = [&] {
+            for (const auto& item : engine::ui::CollectDrawList()) {
+                if (item.color.a < 0.5f || item.size.x >= s.width) continue;  // full-screen dims
+                SCOPED_TRACE(item.text);
+                EXPECT_GE(item.position.x, -0.5f);
+                EXPECT_LE(item.position.x + item.size.x, s.width + 0.5f);
+                EXPECT_GE(item.position.y, bottom);
+                EXPECT_LE(item.position.y + item.size.y, top);
+            }
+        };
+        auto apart = [](const char* a, const char* b) {
+            engine::ui::RectTransform* ra = RectOf(a);
+            engine::ui::RectTransform* rb = RectOf(b);
+            ASSERT_TRUE(ra && rb) << a << " / " << b;
+            const engine::ui::Rect x = ra->worldRect(), y = rb->worldRect();
+            EXPECT_TRUE(x.max().x <= y.min().x || y.max().x <= x.min().x ||
+                        x.max().y <= y.min().y || y.max().y <= x.min().y)
+                << a << " overlaps " << b;
+        };
+        checkOnScreen();
+        apart(content::kStartButtonName, content::kUpgradeStartLevelButtonName);
+        apart(content::kStartButtonName, content::kUpgradeIncomeButtonName);
+        apart(content::kUpgradeStartLevelButtonName, content::kUpgradeIncomeButtonName);
+        apart(content::kGalleryButtonName, "GoldPill");
+        apart(content::kGalleryButtonName, "StagePill");
+
+        EndRun(true);
+        checkOnScreen();
+        apart(content::kClaimButtonName, content::kNoThanksButtonName);
+        apart(content::kClaimButtonName, "Amount");
+        apart("Scale", "EarnedGirls");
+    }
+}
+
+}  // namespace
