@@ -147,7 +147,7 @@ TEST_F(WindowDriverTest, WithoutAVideoDeviceItSaysWhyAndAsksForHeadless) {
 
 TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
 #ifdef BEAMRUN_SANITIZED
-    GTEST_SKIP() << "the software GL driver leaks by design under the leak checker";
+    GTEST_SKIP() << "the system GL driver keeps allocations the leak checker reports";
 #endif
     // The invisible driver, asked for by name, stands in for a display.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
