@@ -4,6 +4,3 @@
 #include <cstdint>
 
 enum class GateOperator : std::int32_t { Add = 0, Subtract = 1, Multiply = 2, Divide = 3 };
-
-// Number of operators, for range checks when reading stage files.
-constexpr int kGateOperatorCount = 4;

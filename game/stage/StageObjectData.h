@@ -39,7 +39,8 @@ void JsonFields(Io& io, StageObjectData& d) {
     io.Field("scale", d.scale);
     io.Field("stackId", d.stackId);
     io.Field("girlLevel", d.girlLevel);
-    io.Field("gateOperator", d.gateOperator, kGateOperatorCount);
+    // Any integer is kept: a gate treats an operator outside the four as no-op.
+    io.Field("gateOperator", d.gateOperator);
     io.Field("gateValue", d.gateValue);
     io.Field("prefabPath", d.prefabPath);
     io.Field("flipX", d.flipX);

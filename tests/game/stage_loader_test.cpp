@@ -63,8 +63,8 @@ TEST_F(StageLoader, BrokenStageFilesAreLoggedAndRefused) {
         {"wrong types",
          R"({"stageNumber": "one", "objects": [{"objectType": "Woman", "girlLevel": "high"}]})",
          LogLevel::Error, "objects[0].girlLevel"},
-        {"operator out of range", R"({"objects": [{"objectType": "Gate", "gateOperator": 9}]})",
-         LogLevel::Error, "gateOperator"},
+        {"fraction for an integer", R"({"objects": [{"objectType": "Gate", "gateValue": 1.5}]})",
+         LogLevel::Error, "gateValue"},
         {"not an object", R"([1, 2, 3])", LogLevel::Error, "Stage_1"},
         {"empty", "", LogLevel::Warning, "StageData/Stage_1"},
     };
