@@ -257,12 +257,6 @@ void UI_Manager::OnGameStateChanged(GameState state) {
 
 void UI_Manager::InitializeGirlSpriteDictionary() {
     girlSpriteDictionary.clear();
-    // The list is a value here, so "missing" is an empty list.
-    if (Girl_Sprites_By_StackId.empty()) {
-        engine::Log::Warning(kTag +
-                             "InitializeGirlSpriteDictionary: Girl_Sprites_By_StackId is empty");
-        return;
-    }
     for (std::size_t i = 0; i < Girl_Sprites_By_StackId.size(); ++i) {
         const engine::SpritePtr& sprite = Girl_Sprites_By_StackId[i];
         if (sprite) {

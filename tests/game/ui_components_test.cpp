@@ -1,0 +1,78 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Frames.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "game/manager/GameManager.h"
+#include "game/ui/AspectCanvasMatch.h"
+#include "game/ui/StageLabel.h"
+#include "game/ui/StatePanel.h"
+#include "tests/game/ui_fixture.h"
+
+namespace {
+
+using UiComponentsTest = UiWorld;
+
+TEST_F(UiComponentsTest, StageLabelFollowsTheStoreWhileEnabled) {
+    auto* stage = engine::GameObject::Create("Stage")->AddComponent<StageLabel>();
+    stage->label = MakeText("StageText");
+    stage->format = "Stage {0} of the run";
+    stage->Refresh();
+    EXPECT_EQ(stage->label->text(), "Stage 1 of the run");
+    store->SetCurrentStage(4);
+    EXPECT_EQ(stage->label->text(), "Stage 4 of the run");
+    stage->gameObject().SetActive(false);
+    store->SetCurrentStage(5);
+    EXPECT_EQ(stage->label->text(), "Stage 4 of the run");
+    stage->gameObject().SetActive(true);
+    EXPECT_EQ(stage->label->text(), "Stage 5 of the run");
+}
+
+TEST_F(UiComponentsTest, StatePanelShowsItsTargetOnlyInItsStates) {
+    GameManager* flow = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    auto* hud = engine::GameObject::Create("HudSwitch")->AddComponent<StatePanel>();
+    engine::GameObject* panel = engine::GameObject::Create("Hud");
+    hud->target = panel;
+    hud->showInGame = true;
+    engine::RunFrames(1);  // Start matches the current state
+    EXPECT_FALSE(panel->activeSelf());
+    const std::vector<std::pair<GameState, bool>> steps = {
+        {GameState::InGame, true}, {GameState::GameEnd, false}, {GameState::Main, false}};
+    for (const auto& [state, shown] : steps) {
+        SCOPED_TRACE(GameStateName(state));
+        flow->SetcurrentGameState(state);
+        EXPECT_EQ(panel->activeSelf(), shown);
+    }
+}
+
+TEST(AspectCanvasMatch, MatchesTheWidthOnTallScreensAndTheHeightOnWideOnes) {
+    struct Case {
+        int width, height;
+        float match;
+    };
+    const std::vector<Case> cases = {{1080, 1920, 0}, {1080, 2340, 0}, {540, 960, 0},
+                                     {1200, 1920, 1}, {1920, 1080, 1}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(AspectCanvasMatch::MatchFor(c.width, c.height, 1080, 1920), c.match);
+    }
+}
+
+TEST_F(UiComponentsTest, AWideWindowStillShowsTheWholeReferenceHeight) {
+    engine::Screen::SetSize(1920, 1080);
+    engine::GameObject* root = engine::GameObject::CreateWith<engine::ui::RectTransform>("Canvas");
+    root->AddComponent<engine::ui::Canvas>();
+    root->AddComponent<engine::ui::CanvasScaler>();
+    root->AddComponent<AspectCanvasMatch>();
+    engine::RunFrames(1);
+    engine::ui::Canvas::ForceUpdateCanvases();
+    const auto rect = static_cast<engine::ui::RectTransform&>(root->transform()).rect();
+    engine::Screen::SetSize(1080, 1920);
+    EXPECT_NEAR(rect.height, 1920.0f, 0.5f);
+    EXPECT_GE(rect.width, 1080.0f);
+}
+
+}  // namespace
