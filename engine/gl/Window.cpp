@@ -206,6 +206,10 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
     }
 }
 
+void Window::WaitForEvent(int milliseconds) {
+    if (window_) SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
 void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -51,6 +51,10 @@ class Window {
     glm::ivec2 windowSize() const;
     // Pixels GL draws into; larger than the logical size on high-density screens.
     glm::ivec2 drawableSize() const;
+    // Minimised (iconified): nothing on screen to draw.
+    bool minimised() const { return minimised_; }
+    // Sleeps until an event arrives or `milliseconds` pass.
+    void WaitForEvent(int milliseconds);
     // Whether swaps wait for the display's refresh.
     bool vsync() const { return vsync_; }
 

@@ -88,6 +88,12 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         const Clock::time_point start = Clock::now();
         window.PumpEvents(filter);
         if (engine::Application::quitRequested()) break;
+        if (window.minimised()) {
+            // A minimised game is paused, as a phone app in the background: no frames.
+            window.WaitForEvent(100);
+            delta = targetSeconds();
+            continue;
+        }
         ++frame;
         if (beforeFrame && !beforeFrame(frame)) break;
         window.UpdateScreen();
