@@ -314,9 +314,16 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
         std::vector<glm::vec3> points;
         for (int i = 0; i < line->positionCount(); ++i) points.push_back(line->WorldPosition(i));
         texture = m.texture;
+        const std::size_t first = out.size();
         mesh::Strip(points, camera.transform().position(), line->startWidth(), line->endWidth(),
                     Vec(line->startColor()) * Vec(m.color), Vec(line->endColor()) * Vec(m.color),
                     out);
+        // The material's texture rectangle, in the same v-up terms as meshes.
+        for (std::size_t i = first; i < out.size(); ++i) {
+            const glm::vec2 v =
+                glm::vec2(out[i].uv.x, 1.0f - out[i].uv.y) * m.textureScale + m.textureOffset;
+            out[i].uv = {v.x, 1.0f - v.y};
+        }
     } else if (auto* label = dynamic_cast<const TextMesh*>(&r)) {
         TextStyle style;
         style.pixelSize = kLabelPixels;

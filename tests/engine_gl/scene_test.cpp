@@ -184,6 +184,12 @@ TEST_F(SceneDrawTest, MaterialTextureRectangleAndLabelReadsLeftToRight) {
     quad->material().texture = texture;
     quad->material().textureOffset = {0.75f, 0};
     quad->material().textureScale = {0, 1};
+    auto* beam = GameObject::Create("Beam")->AddComponent<LineRenderer>();
+    beam->SetPositionCount(2);
+    beam->SetPosition(0, {-3, -2, 0});
+    beam->SetPosition(1, {3, -2, 0});
+    beam->SetWidth(0.5f, 0.5f);
+    beam->material() = quad->material();
     auto* label = GameObject::Create("Label")->AddComponent<TextMesh>();
     label->transform().SetPosition({1.5f, 0, 0});
     label->SetText("L");
@@ -191,6 +197,7 @@ TEST_F(SceneDrawTest, MaterialTextureRectangleAndLabelReadsLeftToRight) {
     label->SetColor(Color::White());
     auto shot = Draw(cam);
     EXPECT_TRUE(Near(At(*shot, Screen(cam, {-1.5f, 0, 0})), Color::Blue()));
+    EXPECT_TRUE(Near(At(*shot, Screen(cam, {-2.5f, -2, 0})), Color::Blue()));
     // An L has ink along its left edge and none at its top right.
     const Bounds b = label->bounds();
     const glm::vec2 lo = Screen(cam, b.min), hi = Screen(cam, b.max);
