@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/gl/Png.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 
@@ -115,6 +116,7 @@ TEST(AdOverlayTest, GateKeepsClicksFromTheGameBelowAnAd) {
 class WindowDriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        screen_ = {engine::Screen::width(), engine::Screen::height()};
         engine::World::Get().Reset();
         dir_ = fs::temp_directory_path() / ("beamrun_window_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -122,9 +124,12 @@ class WindowDriverTest : public ::testing::Test {
     void TearDown() override {
         unsetenv("SDL_VIDEODRIVER");
         engine::World::Get().Reset();
+        // The window sets the screen to its own size; later tests expect theirs.
+        engine::Screen::SetSize(screen_.x, screen_.y);
         fs::remove_all(dir_);
     }
     fs::path dir_;
+    glm::ivec2 screen_{0};
 };
 
 TEST_F(WindowDriverTest, WithoutAVideoDeviceItSaysWhyAndAsksForHeadless) {
