@@ -82,6 +82,14 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         const int fps = engine::Application::targetFrameRate();
         return 1.0 / double(fps > 0 ? fps : 60);
     };
+    // Drawn in the world's render phase: after LateUpdate, before end-of-frame
+    // waits and destroys.
+    const int drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [&] {
+        const glm::ivec2 size = window.drawableSize();
+        if (size.x <= 0 || size.y <= 0) return;
+        DrawFrame(renderer, size);
+        renderer.EndFrame();
+    });
     double delta = targetSeconds();
     long frame = 0;
     while (config.frames < 0 || frame < config.frames) {
@@ -98,11 +106,6 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         if (beforeFrame && !beforeFrame(frame)) break;
         window.UpdateScreen();
         engine::World::Get().Tick(float(std::min(delta, 0.1)));
-        const glm::ivec2 size = window.drawableSize();
-        if (size.x > 0 && size.y > 0) {
-            DrawFrame(renderer, size);
-            renderer.EndFrame();
-        }
         timer.Add(Seconds(Clock::now() - start) * 1000.0);
         window.Swap();
         // Sleep off what is left of the frame's budget (vsync may already have).
@@ -111,6 +114,8 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         delta = Seconds(Clock::now() - start);
         if (engine::Application::quitRequested()) break;
     }
+
+    engine::World::Get().RemoveSystem(drawToken);
 
     int code = kWindowOk;
     if (!config.screenshotFile.empty()) {
