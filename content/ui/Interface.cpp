@@ -27,6 +27,7 @@
 #include "game/ui/AspectCanvasMatch.h"
 #include "game/ui/StageLabel.h"
 #include "game/ui/StatePanel.h"
+#include "game/ui/TimedHint.h"
 #include "game/ui/roulette/RouletteController.h"
 #include "game/ui/roulette/RoulettePointer.h"
 
@@ -195,25 +196,26 @@ struct UpgradeCard {
 // when affordable, a free upgrade for a watched ad otherwise.
 UpgradeCard BuildUpgradeCard(const std::string& name, GameObject* parent, float x,
                              const std::string& title, const std::string& icon) {
-    const glm::vec2 size{470, 300};
+    // Narrow cards at the two sides leave the runner in the middle in view.
+    const glm::vec2 size{350, 350};
     GameObject* card = At(name, parent, kBottom, {x, 0}, size);
     Picture(card, "panel", true);
     UpgradeCard out{};
     out.button = MakeButton(card);
-    Picture(At("Icon", card, kTopLeft, {22, -22}, {84, 84}), icon);
-    Label("Title", card, title, 38, kInkSoft, kTop, {30, -34}, {340, 56});
-    out.level = Label("Level", card, "Lv. 1", 72, kInk, kTop, {0, -100}, {430, 86});
+    Picture(At("Icon", card, kTop, {0, -16}, {76, 76}), icon);
+    Label("Title", card, title, 34, kInkSoft, kTop, {0, -94}, {330, 48});
+    out.level = Label("Level", card, "Lv. 1", 64, kInk, kTop, {0, -140}, {330, 80});
 
-    const glm::vec2 faceSize{340, 104};
-    out.goldFace = At("GoldFace", card, kBottom, {0, 26}, faceSize);
+    const glm::vec2 faceSize{300, 100};
+    out.goldFace = At("GoldFace", card, kBottom, {0, 22}, faceSize);
     Picture(out.goldFace, "button_green");
-    Picture(At("Coin", out.goldFace, kLeft, {26, 4}, {62, 62}), "coin");
-    out.price = Label("Price", out.goldFace, "100", 54, kWhite, kCenter, {28, 6}, {230, 80});
+    Picture(At("Coin", out.goldFace, kLeft, {22, 4}, {60, 60}), "coin");
+    out.price = Label("Price", out.goldFace, "100", 50, kWhite, kCenter, {26, 6}, {200, 78});
 
-    out.adFace = At("AdFace", card, kBottom, {0, 26}, faceSize);
+    out.adFace = At("AdFace", card, kBottom, {0, 22}, faceSize);
     Picture(out.adFace, "button_orange");
-    Picture(At("AdIcon", out.adFace, kLeft, {24, 4}, {66, 66}), "ad_icon");
-    Label("Free", out.adFace, "FREE", 54, kWhite, kCenter, {28, 6}, {230, 80});
+    Picture(At("AdIcon", out.adFace, kLeft, {20, 4}, {64, 64}), "ad_icon");
+    Label("Free", out.adFace, "FREE", 50, kWhite, kCenter, {26, 6}, {200, 78});
     return out;
 }
 
@@ -250,18 +252,18 @@ void BuildHome(GameObject* safe, UI_Manager* manager) {
     manager->need_upgrade_icon = badge;
 
     // Start, then the two upgrades along the bottom.
-    ui::Button* start = PillButton(kStartButtonName, home, "button_green", kBottom, {0, 560},
+    ui::Button* start = PillButton(kStartButtonName, home, "button_green", kBottom, {0, 830},
                                    {640, 210}, "START", 92);
     engine::Ref<UI_Manager> ref(manager);
     start->onClick.AddListener([ref] {
         if (UI_Manager* m = ref.get()) m->OnClick_StartButton();
     });
 
-    GameObject* upgrades = At("Upgrades", home, kBottom, {0, 220}, {1000, 300});
+    GameObject* upgrades = At("Upgrades", home, kBottom, {0, 190}, {1020, 350});
     UpgradeCard startCard =
-        BuildUpgradeCard(kUpgradeStartLevelButtonName, upgrades, -255, "START LEVEL", "star");
+        BuildUpgradeCard(kUpgradeStartLevelButtonName, upgrades, -335, "START LEVEL", "star");
     UpgradeCard incomeCard =
-        BuildUpgradeCard(kUpgradeIncomeButtonName, upgrades, 255, "INCOME", "gold_icon");
+        BuildUpgradeCard(kUpgradeIncomeButtonName, upgrades, 335, "INCOME", "gold_icon");
     startCard.button->onClick.AddListener([ref] {
         if (UI_Manager* m = ref.get()) m->OnClick_Start_Level_Upgrade_Button();
     });
@@ -297,10 +299,12 @@ void BuildHome(GameObject* safe, UI_Manager* manager) {
 
 GameObject* BuildRunHud(GameObject* safe) {
     GameObject* hud = Fill("RunHud", safe);
-    GameObject* hint = At("SteerHint", hud, kBottom, {0, 200}, {640, 104});
+    // Under the top bar, clear of the runner; gone once the run is going.
+    GameObject* hint = At("SteerHint", hud, kTop, {0, -170}, {600, 100});
     Pill(hint, "panel_dark", kPill);
-    Picture(At("Hand", hint, kLeft, {22, 0}, {84, 84}), "tutorial_hand");
-    Label("Text", hint, "Drag to steer", 46, kWhite, kCenter, {40, 2}, {500, 80});
+    Picture(At("Hand", hint, kLeft, {22, 0}, {80, 80}), "tutorial_hand");
+    Label("Text", hint, "Drag to steer", 46, kWhite, kCenter, {40, 2}, {470, 80});
+    hud->AddComponent<TimedHint>()->target = hint;
     return hud;
 }
 
@@ -418,7 +422,7 @@ void BuildLevelLabel(UI_Manager* manager) {
     GameObject* label = GameObject::Create("LevelLabel", &player->transform());
     label->transform().SetLocalPosition({0.0f, height, 0.0f});
     auto* text = label->AddComponent<engine::TextMesh>();
-    text->SetFontSize(0.55f);
+    text->SetFontSize(0.42f);
     text->SetBold(true);
     text->SetColor(kWhite);
     text->SetOutlineColor(kInk);

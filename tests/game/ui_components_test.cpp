@@ -10,6 +10,7 @@
 #include "game/ui/AspectCanvasMatch.h"
 #include "game/ui/StageLabel.h"
 #include "game/ui/StatePanel.h"
+#include "game/ui/TimedHint.h"
 #include "tests/game/ui_fixture.h"
 
 namespace {
@@ -45,6 +46,25 @@ TEST_F(UiComponentsTest, StatePanelShowsItsTargetOnlyInItsStates) {
         SCOPED_TRACE(GameStateName(state));
         flow->SetcurrentGameState(state);
         EXPECT_EQ(panel->activeSelf(), shown);
+    }
+}
+
+TEST_F(UiComponentsTest, TimedHintShowsOnEveryEnableAndHidesAfterItsTime) {
+    engine::GameObject* hud = engine::GameObject::Create("Hud");
+    engine::GameObject* hint = engine::GameObject::Create("Hint", &hud->transform());
+    hud->SetActive(false);
+    auto* timer = hud->AddComponent<TimedHint>();
+    timer->target = hint;
+    timer->seconds = 1.0f;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        hud->SetActive(true);
+        EXPECT_TRUE(hint->activeSelf());
+        engine::RunSeconds(0.9f);
+        EXPECT_TRUE(hint->activeSelf());
+        engine::RunSeconds(0.2f);
+        EXPECT_FALSE(hint->activeSelf());
+        hud->SetActive(false);
     }
 }
 
