@@ -180,6 +180,27 @@ TEST_F(AutoSteerTest, DodgesAnObstacleDeadAhead) {
     EXPECT_TRUE(engine::Input::GetMouseButton(0));  // steering by a held drag
 }
 
+TEST_F(AutoSteerTest, GetsPastSweepingObstacles) {
+    struct Case {
+        const char* name;
+        float x;
+        bool carriesGate;  // the stage loader gives a swept obstacle a gate
+    };
+    const Case cases[] = {{"centre", 0.0f, false}, {"centre, with a gate", 0.0f, true},
+                          {"left", -1.5f, true}, {"right", 1.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (float z : {12.0f, 24.0f}) {
+            GameObject* mover = Place(content::kMovingObstacleTemplate, c.x, z);
+            if (c.carriesGate) mover->transform().GetChild(0)->gameObject().AddComponent<Gate>();
+        }
+        Drive(60 * 7);
+        EXPECT_EQ(gm->currentGameState(), GameState::InGame);
+        EXPECT_GT(player->transform().position().z, 26.0f);
+    }
+}
+
 TEST_F(AutoSteerTest, PicksTheBetterOfTwoGates) {
     struct Case {
         const char* name;

@@ -12,8 +12,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/gate/Gate.h"
+#include "game/gate/GateMoving.h"
 #include "game/manager/GameManager.h"
 #include "game/player/Player_Drag.h"
+#include "game/player/Player_Move.h"
 #include "game/woman/Woman.h"
 
 namespace app {
@@ -36,6 +38,10 @@ constexpr float kStep = 0.25f;
 constexpr float kHalfWidth = 0.45f;
 constexpr float kDangerMargin = 0.25f;
 constexpr float kRewardInset = 0.4f;
+// What touching something deadly costs: more than any gate can pay.
+constexpr float kLethal = 1.0e6f;
+// Seconds either side of the moment of passing that a swept object must stay clear.
+constexpr float kPassSeconds = 0.3f;
 // A new choice must beat the current one by this much, so the bot does not dither.
 constexpr float kHysteresis = 6.0f;
 
@@ -57,6 +63,39 @@ int HitsBeforeContact(float ahead) {
     if (ahead <= 3.0f) return 0;
     const float inWindow = std::min(ahead, 15.0f) - 3.0f;
     return int(std::floor(inWindow / 1.5f)) + 1;
+}
+
+// A lane object swept sideways by its parent's mover: linear, back and
+// forth between the mover's x - 2 and x + 2.
+struct Sweep {
+    float lo = 0, hi = 0, x = 0, speed = 0;  // speed signed: + moving right
+    float At(float t) const {
+        const float span = hi - lo;
+        if (span <= 0.0f) return x;
+        float s = std::fmod(x - lo + speed * t, 2.0f * span);
+        if (s < 0.0f) s += 2.0f * span;
+        return s <= span ? lo + s : hi - (s - span);
+    }
+};
+
+Sweep SweepOf(const engine::Collider& c, const std::unordered_map<std::uint64_t, float>& last,
+              std::unordered_map<std::uint64_t, float>& seen) {
+    Sweep sw;
+    const engine::Transform* parent = c.transform().parent();
+    const GateMoving* mover = parent ? parent->gameObject().GetComponent<GateMoving>() : nullptr;
+    if (!mover || mover->sweepSeconds() <= 0.0f) return sw;
+    const engine::ObjectId id = c.id();
+    const std::uint64_t key = (std::uint64_t(id.generation) << 32) | id.index;
+    sw.x = c.bounds().center().x;
+    seen[key] = sw.x;
+    const auto it = last.find(key);
+    if (it == last.end() || it->second == sw.x) return sw;  // direction not known yet
+    const float root = parent->position().x;
+    sw.lo = root + GateMoving::kMinX;
+    sw.hi = root + GateMoving::kMaxX;
+    const float speed = (GateMoving::kMaxX - GateMoving::kMinX) / mover->sweepSeconds();
+    sw.speed = sw.x > it->second ? speed : -speed;
+    return sw;
 }
 
 }  // namespace
@@ -181,11 +220,14 @@ void AutoPlayer::Steer(long frame) {
     engine::Input::QueueMouseMove({pointerX_, pointerY_});
 }
 
-float AutoPlayer::ChooseX(float playerX, float playerZ, int level) const {
+float AutoPlayer::ChooseX(float playerX, float playerZ, int level) {
     engine::GameObject* player = engine::GameObject::FindWithTag("Player");
     const Player_Drag* drag = player ? player->GetComponent<Player_Drag>() : nullptr;
+    const Player_Move* move = player ? player->GetComponent<Player_Move>() : nullptr;
     const float minX = drag ? drag->minXRange : -4.0f;
     const float maxX = drag ? drag->maxXRange : 4.0f;
+    const float runSpeed = std::max(0.5f, move ? move->currentMoveSpeed : 5.0f);
+    std::unordered_map<std::uint64_t, float> seen;
 
     struct Thing {
         float minX, maxX, weight;
@@ -201,14 +243,29 @@ float AutoPlayer::ChooseX(float playerX, float playerZ, int level) const {
         const float ahead = b.min.z - playerZ;
         if (b.max.z < playerZ - 0.3f || ahead > kHorizon) continue;
         Thing t{b.min.x, b.max.x, 1.5f - std::max(0.0f, ahead) / kHorizon, 0.0f, 0.0f};
-        if (const Gate* g = o.GetComponent<Gate>()) {
+        if (const Sweep sweep = SweepOf(*c, lastCentre_, seen); sweep.speed != 0.0f) {
+            // Where it will be while the player passes it.
+            const float arrive = std::max(0.0f, ahead) / runSpeed;
+            const float half = 0.5f * (b.max.x - b.min.x);
+            float lo = 1e9f, hi = -1e9f;
+            for (float dt = -kPassSeconds; dt <= kPassSeconds + 1e-4f; dt += kPassSeconds / 2) {
+                const float cx = sweep.At(std::max(0.0f, arrive + dt));
+                lo = std::min(lo, cx - half);
+                hi = std::max(hi, cx + half);
+            }
+            t.minX = lo;
+            t.maxX = hi;
+        }
+        // An obstacle may also carry a gate (a swept one gets one from its
+        // stage record): touching it still ends the run.
+        if (o.CompareTag("Obstacle")) {
+            t.danger = kLethal;
+        } else if (const Gate* g = o.GetComponent<Gate>()) {
             t.reward = 40.0f * float(Gate::Apply(g->Operator, g->Value, level) - level);
-        } else if (o.CompareTag("Obstacle")) {
-            t.danger = 1000.0f;
         } else if (o.CompareTag("Woman")) {
             const Woman* w = o.GetComponent<Woman>();
             if (!w || w->CurrentHp() <= 0 || w->isMovingToPlayer) continue;
-            if (w->CurrentHp() > std::max(0, level) * HitsBeforeContact(ahead)) t.danger = 800.0f;
+            if (w->CurrentHp() > std::max(0, level) * HitsBeforeContact(ahead)) t.danger = 0.8f * kLethal;
         } else if (o.CompareTag("Money")) {
             t.reward = 8.0f;
         } else if (o.CompareTag("Item")) {
@@ -218,6 +275,7 @@ float AutoPlayer::ChooseX(float playerX, float playerZ, int level) const {
         }
         things.push_back(t);
     }
+    lastCentre_ = std::move(seen);
 
     auto score = [&](float x) {
         float s = -0.05f * std::fabs(x - playerX) - 0.02f * std::fabs(x);

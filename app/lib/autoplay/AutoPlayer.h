@@ -2,7 +2,9 @@
 // A bot that plays the game headless through the same paths a person uses:
 // it presses the interface's buttons by name and steers with pointer drags
 // fed to engine::Input. It reads only game state, so a seeded run repeats.
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include "game/common/GameState.h"
 
@@ -35,7 +37,7 @@ private:
     void Payout(long frame);
     void Release();
     // Best world x to run at, from the lane objects ahead.
-    float ChooseX(float playerX, float playerZ, int level) const;
+    float ChooseX(float playerX, float playerZ, int level);
 
     int runs_;
     Summary summary_;
@@ -50,6 +52,9 @@ private:
     float pointerX_ = 0.0f;
     float pointerY_ = 0.0f;
     float targetX_ = 0.0f;
+    // Last seen centre x of each swept lane object's collider, to tell which
+    // way it is moving.
+    std::unordered_map<std::uint64_t, float> lastCentre_;
 };
 
 }  // namespace app
