@@ -4,6 +4,7 @@
 #include "content/lane/Lane.h"
 #include "content/lane/PlayerObject.h"
 #include "content/roster/Roster.h"
+#include "content/ui/Interface.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "shell/ad/ADMob.h"
@@ -21,6 +22,7 @@ void BuildGameScene() {
     content::RegisterRoster();
     content::BuildLane();
     content::BuildPlayer();
+    content::BuildInterface();
     // The ad manager outlives scene loads, so only the first load creates it.
     if (!shell::ADMob::Instance()) engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
 }
