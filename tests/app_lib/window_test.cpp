@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/gl/Png.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
@@ -200,6 +203,63 @@ TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
     bad.frames = 1;
     bad.screenshotFile = (dir_ / "missing" / "dir" / "shot.png").string();
     EXPECT_EQ(app::RunWindowed(bad, {}), app::kWindowScreenshotFailed);
+}
+
+TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) {
+#ifdef BEAMRUN_SANITIZED
+    GTEST_SKIP() << "the system GL driver keeps allocations the leak checker reports";
+#endif
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    sdk::SimulatedAdNetworkSettings settings;
+    settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
+    settings.For(sdk::AdFormat::Interstitial).length = 30;
+    auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
+    sdk::SetAdNetworkService(net);
+    std::shared_ptr<sdk::FullScreenAd> ad;
+    net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
+              [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
+    for (int i = 0; i < 600 && !ad; ++i) net->Advance(1.0 / 60);
+    ASSERT_NE(ad, nullptr);
+    ad->Show();
+    net->Advance(1.0 / 60);
+    ASSERT_TRUE(net->ShownAd().showing);
+
+    auto click = [](glm::vec2 screen) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = int(screen.x);
+            e.button.y = engine::Screen::height() - int(screen.y);
+            SDL_PushEvent(&e);
+        }
+    };
+    bool gameSawPress = false, showingAfterMiss = false;
+    app::WindowConfig config;
+    config.width = 120;
+    config.height = 200;
+    config.frames = 6;
+    const int code = app::RunWindowed(config, [&](long frame) {
+        gameSawPress = gameSawPress || engine::Input::GetMouseButtonDown(0) ||
+                       engine::Input::GetMouseButtonUp(0);
+        const app::AdOverlay overlay = app::LayoutAdOverlay(
+            net->ShownAd(), net->Banner(), engine::Screen::width(), engine::Screen::height());
+        if (frame == 2) click({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+        if (frame == 3) {
+            showingAfterMiss = net->ShownAd().showing;
+            click((overlay.closeMin + overlay.closeMax) * 0.5f);
+        }
+        net->Advance(1.0 / 60);
+        return true;
+    });
+    if (code == app::kWindowUnavailable) GTEST_SKIP() << "no software GL here";
+    EXPECT_TRUE(showingAfterMiss);
+    EXPECT_FALSE(net->ShownAd().showing);
+    EXPECT_FALSE(gameSawPress);
+    ad.reset();
+    sdk::ShutdownAdNetworkService();
 }
 
 }  // namespace
