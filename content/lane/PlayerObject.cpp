@@ -28,11 +28,11 @@ constexpr const char* kTag = "[PlayerObject] ";
 // Keeps the drag sensitivity relative to the screen's width, so the same
 // thumb movement steers alike on a phone and in a desktop window.
 class ScreenRelativeDrag : public engine::Component {
-public:
+  public:
     engine::Ref<Player_Drag> drag;
     float unitsPerScreenWidth = kDragUnitsPerScreenWidth;
 
-protected:
+  protected:
     // When created: fits the sensitivity to the current screen.
     void Awake() override { Fit(); }
     // Every frame: refits after a resize.
@@ -40,7 +40,7 @@ protected:
         if (engine::Screen::version() != seen_) Fit();
     }
 
-private:
+  private:
     void Fit() {
         seen_ = engine::Screen::version();
         Player_Drag* d = drag.get();

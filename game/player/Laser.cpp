@@ -24,7 +24,8 @@ void Laser::Awake() {
         playerMove = parent->gameObject().GetComponent<Player_Move>();
     }
     enemiesParent = engine::GameObject::FindWithTag("Enemies");
-    if (engine::GameObject* l = leftLaser.get()) leftLaserLine = l->GetComponent<engine::LineRenderer>();
+    if (engine::GameObject* l = leftLaser.get())
+        leftLaserLine = l->GetComponent<engine::LineRenderer>();
     if (engine::GameObject* r = rightLaser.get())
         rightLaserLine = r->GetComponent<engine::LineRenderer>();
 }
@@ -48,7 +49,9 @@ void Laser::OnGameStateChanged(GameState newState) {
     }
 }
 
-void Laser::init_current_enemy_index() { current_enemy_index = 0; }
+void Laser::init_current_enemy_index() {
+    current_enemy_index = 0;
+}
 
 void Laser::set_enemies() {
     enemies.clear();
@@ -66,17 +69,17 @@ void Laser::set_enemies() {
         return w ? w->Girl_Level : INT_MAX;
     };
     // Nearest first; equal distance puts the lower level first; missing last.
-    std::stable_sort(enemies.begin(), enemies.end(),
-                     [&](const engine::Ref<engine::GameObject>& ra,
-                         const engine::Ref<engine::GameObject>& rb) {
-                         engine::GameObject* a = ra.get();
-                         engine::GameObject* b = rb.get();
-                         if (!a || !b) return a != nullptr && b == nullptr;
-                         const float da = std::fabs(a->transform().position().z - playerZ);
-                         const float db = std::fabs(b->transform().position().z - playerZ);
-                         if (da != db) return da < db;
-                         return levelOf(a) < levelOf(b);
-                     });
+    std::stable_sort(
+        enemies.begin(), enemies.end(),
+        [&](const engine::Ref<engine::GameObject>& ra, const engine::Ref<engine::GameObject>& rb) {
+            engine::GameObject* a = ra.get();
+            engine::GameObject* b = rb.get();
+            if (!a || !b) return a != nullptr && b == nullptr;
+            const float da = std::fabs(a->transform().position().z - playerZ);
+            const float db = std::fabs(b->transform().position().z - playerZ);
+            if (da != db) return da < db;
+            return levelOf(a) < levelOf(b);
+        });
 }
 
 void Laser::Update() {
@@ -91,7 +94,8 @@ void Laser::Update() {
         if (!e) {
             enemies.erase(enemies.begin() + current_enemy_index);
             if (!enemies.empty()) {
-                if (current_enemy_index >= static_cast<int>(enemies.size())) current_enemy_index = 0;
+                if (current_enemy_index >= static_cast<int>(enemies.size()))
+                    current_enemy_index = 0;
                 return;
             }
         } else {

@@ -15,7 +15,7 @@ class GameManager;
 class Player_Move;
 
 class Laser : public engine::Component {
-public:
+  public:
     // Near edge of the firing window, in world units (strict).
     static constexpr float kNearEdge = 3.0f;
 
@@ -36,7 +36,7 @@ public:
     // Rebuilds the target list from the "Enemies" children, nearest first.
     void set_enemies();
 
-protected:
+  protected:
     // When created: finds the player, the "Enemies" object and the two beams.
     void Awake() override;
     // On enable: follows the game state.
@@ -46,7 +46,7 @@ protected:
     // Every frame during a run: looks at the current entry and fires or moves on.
     void Update() override;
 
-private:
+  private:
     void OnGameStateChanged(GameState newState);
     void init_current_enemy_index();
     bool check_is_enemy_front(engine::GameObject* enemy) const;

@@ -5,7 +5,9 @@
 #include "engine/render/Camera.h"
 #include "game/manager/GameManager.h"
 
-void Player_Drag::Awake() { mainCamera = engine::Camera::main(); }
+void Player_Drag::Awake() {
+    mainCamera = engine::Camera::main();
+}
 
 void Player_Drag::Start() {
     if (engine::Camera* cam = mainCamera.get()) initialCameraPosition = cam->transform().position();
@@ -13,8 +15,7 @@ void Player_Drag::Start() {
 
 void Player_Drag::OnEnable() {
     GameManager::onGameStateChanged.Subscribe(this, &Player_Drag::OnGameStateChanged);
-    if (GameManager* gm = gameManager.get())
-        canDrag = gm->currentGameState() == GameState::InGame;
+    if (GameManager* gm = gameManager.get()) canDrag = gm->currentGameState() == GameState::InGame;
 }
 
 void Player_Drag::OnDisable() {

@@ -13,7 +13,7 @@ class Camera;
 class GameManager;
 
 class Player_Drag : public engine::Component {
-public:
+  public:
     float minXRange = -4.0f;
     float maxXRange = 4.0f;
     // World units of x per pixel of pointer travel.
@@ -30,7 +30,7 @@ public:
     engine::Ref<engine::Camera> mainCamera;
     glm::vec3 initialCameraPosition{0.0f};
 
-protected:
+  protected:
     // When created: takes the main camera.
     void Awake() override;
     // Before the first frame: remembers where the camera stands.
@@ -42,7 +42,7 @@ protected:
     // Every frame: reads the mouse, then the first touch.
     void Update() override;
 
-private:
+  private:
     void HandleMouseInput();
     void HandleTouchInput();
     void BeginDrag(glm::vec2 q);

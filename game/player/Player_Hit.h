@@ -7,7 +7,7 @@ class Player_Move;
 class GameManager;
 
 class Player_Hit : public engine::Component {
-public:
+  public:
     // Shown in the editor; no behaviour reads these three.
     float moneyVibrationAmplitude = 1.0f;
     float moneyVibrationFrequency = 0.4f;
@@ -18,14 +18,14 @@ public:
     engine::Ref<Player_Move> playerMove;
     engine::Ref<GameManager> gameManager;
 
-protected:
+  protected:
     // Before the first frame: finds the movement component and the flow
     // controller, and switches haptics on.
     void Start() override;
     // When the player's collider enters a lane object's trigger volume.
     void OnTriggerEnter(engine::Collider& other) override;
 
-private:
+  private:
     void Lose();
     void Pickup(engine::GameObject& other);
 };

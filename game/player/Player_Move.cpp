@@ -30,7 +30,9 @@ void Player_Move::OnDisable() {
     GameManager::onGameStateChanged.Unsubscribe(this, &Player_Move::OnGameStateChanged);
 }
 
-void Player_Move::OnGameStateChanged(GameState newState) { canMove = newState == GameState::InGame; }
+void Player_Move::OnGameStateChanged(GameState newState) {
+    canMove = newState == GameState::InGame;
+}
 
 void Player_Move::Update() {
     if (!canMove) return;

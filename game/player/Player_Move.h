@@ -9,7 +9,7 @@ class Camera;
 }
 
 class Player_Move : public engine::Component {
-public:
+  public:
     // Tuning; the stage player record writes these three by name.
     float moveSpeed = 5.0f;
     float laserSlowDownRatio = 0.6f;
@@ -24,7 +24,7 @@ public:
     // Turns the laser slow-down on or off and recomputes the running speed.
     void SetLaserSlowDown(bool isActive);
 
-protected:
+  protected:
     // Before the first frame: takes the base speed and the main camera.
     void Start() override;
     // On enable: follows the game state.
@@ -36,7 +36,7 @@ protected:
     // After all updates: pins the camera's z to the player's.
     void LateUpdate() override;
 
-private:
+  private:
     void UpdateMoveSpeed();
     void OnGameStateChanged(GameState newState);
 };

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/lib/autoplay/AutoPlayer.h"
@@ -32,7 +32,7 @@ using engine::GameObject;
 namespace {
 
 class AutoPlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
         engine::Application::SetReachabilityOverride(true);
@@ -89,7 +89,7 @@ protected:
         return out;
     }
 
-private:
+  private:
     std::vector<std::filesystem::path> dirs_;
 };
 
@@ -123,7 +123,7 @@ TEST_F(AutoPlayTest, SameSeedPlaysTheSameGame) {
 
 // The bot alone on a lane with a few objects placed by hand.
 class AutoSteerTest : public AutoPlayTest {
-protected:
+  protected:
     void SetUp() override {
         AutoPlayTest::SetUp();
         FreshSave();
@@ -168,7 +168,7 @@ protected:
     GameManager* gm = nullptr;
     GameObject* player = nullptr;
 
-private:
+  private:
     std::unique_ptr<app::AutoPlayer> bot_;
     long frame_ = 0;
 };
@@ -186,8 +186,10 @@ TEST_F(AutoSteerTest, GetsPastSweepingObstacles) {
         float x;
         bool carriesGate;  // the stage loader gives a swept obstacle a gate
     };
-    const Case cases[] = {{"centre", 0.0f, false}, {"centre, with a gate", 0.0f, true},
-                          {"left", -1.5f, true}, {"right", 1.5f, false}};
+    const Case cases[] = {{"centre", 0.0f, false},
+                          {"centre, with a gate", 0.0f, true},
+                          {"left", -1.5f, true},
+                          {"right", 1.5f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "content/core/GameCore.h"
@@ -34,7 +34,7 @@ using engine::RunFrames;
 namespace {
 
 class PlayerObjectTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::World::Get().Reset();
         engine::Log::SetQuiet(true);
@@ -64,7 +64,7 @@ protected:
     GameObject* player = nullptr;
     GameManager* gm = nullptr;
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 
@@ -165,8 +165,8 @@ TEST_F(PlayerObjectTest, DrainedTargetsFormUpOnTheStackHolder) {
     const glm::vec3 p = player->transform().position();
     const int ids[] = {3, 0, 3, 7, 1, 2, 5};
     for (int i = 0; i < 7; ++i) {
-        GameObject* w = engine::Instantiate(engine::Resources::LoadTemplate(content::kWomanTemplate),
-                                            &enemies->transform());
+        GameObject* w = engine::Instantiate(
+            engine::Resources::LoadTemplate(content::kWomanTemplate), &enemies->transform());
         ASSERT_NE(w, nullptr);
         w->transform().SetPosition({0.0f, 0.0f, p.z + 5.0f + float(i)});
         w->GetComponent<Woman>()->stack_id = ids[i];
@@ -180,8 +180,9 @@ TEST_F(PlayerObjectTest, DrainedTargetsFormUpOnTheStackHolder) {
 
     const auto& figures = stack->player_stack->transform().children();
     ASSERT_EQ(figures.size(), 6u);
-    const glm::vec3 expected[] = {{0, 0.8f, 0},         {-0.25f, 0.8f, -0.75f}, {0.25f, 0.8f, -0.75f},
-                                  {-0.5f, 0.8f, -1.5f}, {0, 0.8f, -1.5f},       {0.5f, 0.8f, -1.5f}};
+    const glm::vec3 expected[] = {{0, 0.8f, 0},          {-0.25f, 0.8f, -0.75f},
+                                  {0.25f, 0.8f, -0.75f}, {-0.5f, 0.8f, -1.5f},
+                                  {0, 0.8f, -1.5f},      {0.5f, 0.8f, -1.5f}};
     const glm::vec3 holder = stack->player_stack->transform().position();
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);

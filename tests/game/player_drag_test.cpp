@@ -7,7 +7,7 @@ using engine::TouchPhase;
 namespace {
 
 class PlayerDragTest : public PlayerWorld {
-protected:
+  protected:
     // Starts a run with the player standing still at the lane's centre.
     void StartRun() {
         move->moveSpeed = 0.0f;

@@ -4,9 +4,9 @@
 // its components and an "Enemies" holder for targets.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
@@ -29,7 +29,7 @@
 #include "game/woman/Woman.h"
 
 class PlayerWorld : public ::testing::Test {
-protected:
+  protected:
     static constexpr glm::vec3 kCameraStart{0.0f, 3.0f, -4.2f};
 
     void SetUp() override {
@@ -93,7 +93,8 @@ protected:
         left->transform().SetLocalPosition({-0.3f, 1.0f, 0.2f});
         leftLine = left->AddComponent<engine::LineRenderer>();
         leftLine->SetEnabled(false);  // as in the scene: shown only while firing
-        engine::GameObject* right = engine::GameObject::Create("RightLaser", &laserObj->transform());
+        engine::GameObject* right =
+            engine::GameObject::Create("RightLaser", &laserObj->transform());
         right->transform().SetLocalPosition({0.3f, 1.0f, 0.2f});
         rightLine = right->AddComponent<engine::LineRenderer>();
         rightLine->SetEnabled(false);
@@ -144,7 +145,7 @@ protected:
     engine::LineRenderer* leftLine = nullptr;
     engine::LineRenderer* rightLine = nullptr;
 
-private:
+  private:
     std::filesystem::path dir_;
     std::string previousAssets_;
     int builds_ = 0;

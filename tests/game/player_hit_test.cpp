@@ -10,7 +10,7 @@ namespace {
 enum class Before { Home, Running, Won, Lost };
 
 class PlayerHitTest : public PlayerWorld {
-protected:
+  protected:
     void Prepare(Before setup) {
         move->moveSpeed = 0.0f;
         RunFrames(1);
@@ -22,9 +22,8 @@ protected:
         }
         GameManager::onGameStateChanged.Unsubscribe(token_);
         seenGameOver.reset();
-        token_ = GameManager::onGameStateChanged.Subscribe([this](GameState) {
-            seenGameOver = gm->IsGameOver();
-        });
+        token_ = GameManager::onGameStateChanged.Subscribe(
+            [this](GameState) { seenGameOver = gm->IsGameOver(); });
     }
     void TearDown() override {
         GameManager::onGameStateChanged.Unsubscribe(token_);
@@ -33,7 +32,7 @@ protected:
 
     std::optional<bool> seenGameOver;
 
-private:
+  private:
     engine::Event<GameState>::Token token_ = 0;
 };
 
@@ -53,8 +52,10 @@ TEST_F(PlayerHitTest, ContactsByTagAndState) {
     const std::optional<bool> none;
     const Case cases[] = {
         {"finish line wins", "FinishLine", Before::Running, S::GameEnd, false, false, 0, 0, false},
-        {"finish line after a loss", "FinishLine", Before::Lost, S::GameEnd, true, none, 0, 0, false},
-        {"finish line after a win", "FinishLine", Before::Won, S::GameEnd, false, none, 0, 0, false},
+        {"finish line after a loss", "FinishLine", Before::Lost, S::GameEnd, true, none, 0, 0,
+         false},
+        {"finish line after a win", "FinishLine", Before::Won, S::GameEnd, false, none, 0, 0,
+         false},
         {"live target loses", "Woman", Before::Running, S::GameEnd, true, true, 0, 0, false},
         {"obstacle loses", "Obstacle", Before::Running, S::GameEnd, true, true, 0, 0, false},
         {"obstacle after the end", "Obstacle", Before::Won, S::GameEnd, false, none, 0, 0, false},

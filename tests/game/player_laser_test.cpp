@@ -7,7 +7,7 @@ using engine::RunFrames;
 namespace {
 
 class LaserTest : public PlayerWorld {
-protected:
+  protected:
     // Lets game time pass the fire interval first, so the first frame in the
     // window already deals damage.
     void Warm(bool standStill = true) {
@@ -26,7 +26,7 @@ TEST_F(LaserTest, FiresOnlyInsideTheWindowAhead) {
         float ahead;
         bool fired;
     };
-    const Case cases[] = {{10.0f, true}, {14.9f, true}, {3.1f, true}, {15.0f, false},
+    const Case cases[] = {{10.0f, true}, {14.9f, true}, {3.1f, true},  {15.0f, false},
                           {3.0f, false}, {2.5f, false}, {20.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ahead);

@@ -45,9 +45,13 @@ constexpr float kPassSeconds = 0.3f;
 // A new choice must beat the current one by this much, so the bot does not dither.
 constexpr float kHysteresis = 6.0f;
 
-GameManager* FindGameManager() { return engine::GameObject::FindObjectOfType<GameManager>(true); }
+GameManager* FindGameManager() {
+    return engine::GameObject::FindObjectOfType<GameManager>(true);
+}
 
-bool AnyInterface() { return engine::GameObject::FindObjectOfType<engine::ui::Button>(true) != nullptr; }
+bool AnyInterface() {
+    return engine::GameObject::FindObjectOfType<engine::ui::Button>(true) != nullptr;
+}
 
 // The named button is on screen and can take a click.
 bool Clickable(const char* name) {
@@ -102,9 +106,13 @@ Sweep SweepOf(const engine::Collider& c, const std::unordered_map<std::uint64_t,
 
 AutoPlayer::AutoPlayer(int runs) : runs_(std::max(0, runs)) {}
 
-bool AutoPlayer::Finished() const { return summary_.runs >= runs_; }
+bool AutoPlayer::Finished() const {
+    return summary_.runs >= runs_;
+}
 
-AutoPlayer::Summary AutoPlayer::summary() const { return summary_; }
+AutoPlayer::Summary AutoPlayer::summary() const {
+    return summary_;
+}
 
 void AutoPlayer::BeforeFrame(long frame) {
     if (Finished()) {
@@ -116,9 +124,15 @@ void AutoPlayer::BeforeFrame(long frame) {
     const GameState state = gm->currentGameState();
     if (!state_ || *state_ != state) OnState(state, frame);
     switch (state) {
-        case GameState::Main: Home(frame); break;
-        case GameState::InGame: Steer(frame); break;
-        case GameState::GameEnd: Payout(frame); break;
+        case GameState::Main:
+            Home(frame);
+            break;
+        case GameState::InGame:
+            Steer(frame);
+            break;
+        case GameState::GameEnd:
+            Payout(frame);
+            break;
     }
 }
 
@@ -209,7 +223,8 @@ void AutoPlayer::Steer(long frame) {
     }
     if (!drag->isDragging || drag->dragSensitivity <= 0.0f) return;
 
-    float wanted = drag->dragStartPosition.x + (targetX_ - drag->startPlayerX) / drag->dragSensitivity;
+    float wanted =
+        drag->dragStartPosition.x + (targetX_ - drag->startPlayerX) / drag->dragSensitivity;
     if (wanted < 0.0f || wanted > width) {
         // Off the screen's edge: lift the thumb and grab again in the middle.
         Release();
@@ -265,7 +280,8 @@ float AutoPlayer::ChooseX(float playerX, float playerZ, int level) {
         } else if (o.CompareTag("Woman")) {
             const Woman* w = o.GetComponent<Woman>();
             if (!w || w->CurrentHp() <= 0 || w->isMovingToPlayer) continue;
-            if (w->CurrentHp() > std::max(0, level) * HitsBeforeContact(ahead)) t.danger = 0.8f * kLethal;
+            if (w->CurrentHp() > std::max(0, level) * HitsBeforeContact(ahead))
+                t.danger = 0.8f * kLethal;
         } else if (o.CompareTag("Money")) {
             t.reward = 8.0f;
         } else if (o.CompareTag("Item")) {

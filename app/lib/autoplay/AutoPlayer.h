@@ -11,7 +11,7 @@
 namespace app {
 
 class AutoPlayer {
-public:
+  public:
     // Plays `runs` complete loops (start, run, payout, back home).
     explicit AutoPlayer(int runs);
 
@@ -30,7 +30,7 @@ public:
     // Where the bot is steering to (world x), for tests and diagnostics.
     float targetX() const { return targetX_; }
 
-private:
+  private:
     void OnState(GameState state, long frame);
     void Home(long frame);
     void Steer(long frame);
