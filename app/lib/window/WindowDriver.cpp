@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "app/lib/window/AdOverlay.h"
 #include "app/lib/window/FrameTimer.h"
@@ -39,13 +38,6 @@ void DrawFrame(engine::gl::GlRenderer& renderer, glm::ivec2 size) {
     renderer.RenderFrame(size.x, size.y, items);
 }
 }  // namespace
-
-std::string FrameTimer::Summary() const {
-    char text[96];
-    std::snprintf(text, sizeof text, "Average frame time: %.2f ms over %ld frames", average_,
-                  frames_);
-    return text;
-}
 
 int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& beforeFrame) {
     engine::gl::Window window;
