@@ -25,6 +25,7 @@
 #include "game/manager/StackManager.h"
 #include "game/manager/UI_Manager.h"
 #include "game/ui/AspectCanvasMatch.h"
+#include "game/ui/EmptyRowNotice.h"
 #include "game/ui/StageLabel.h"
 #include "game/ui/StatePanel.h"
 #include "game/ui/TimedHint.h"
@@ -327,6 +328,11 @@ void BuildEarnedGirls(GameObject* card, UI_Manager* manager) {
             Label("Count", slot, "", 38, kWhite, kBottomRight, {8, -6}, {84, 50}));
         slot->SetActive(false);
     }
+    ui::Text* nobody = Label("NobodyNotice", card, "Nobody joined this time", 40, kSoftWhite, kTop,
+                             {0, -460}, {900, 70}, false);
+    auto* notice = card->AddComponent<EmptyRowNotice>();
+    notice->row = row;
+    notice->notice = &nobody->gameObject();
 }
 
 void BuildRoulette(GameObject* card) {

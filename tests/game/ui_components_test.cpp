@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/manager/GameManager.h"
 #include "game/ui/AspectCanvasMatch.h"
+#include "game/ui/EmptyRowNotice.h"
 #include "game/ui/StageLabel.h"
 #include "game/ui/StatePanel.h"
 #include "game/ui/TimedHint.h"
@@ -65,6 +66,26 @@ TEST_F(UiComponentsTest, TimedHintShowsOnEveryEnableAndHidesAfterItsTime) {
         engine::RunSeconds(0.2f);
         EXPECT_FALSE(hint->activeSelf());
         hud->SetActive(false);
+    }
+}
+
+TEST_F(UiComponentsTest, EmptyRowNoticeStandsInForAnEmptyRow) {
+    engine::GameObject* row = engine::GameObject::Create("Row");
+    engine::GameObject* a = engine::GameObject::Create("A", &row->transform());
+    engine::GameObject* b = engine::GameObject::Create("B", &row->transform());
+    engine::GameObject* notice = engine::GameObject::Create("Notice");
+    auto* watch = engine::GameObject::Create("Watch")->AddComponent<EmptyRowNotice>();
+    watch->row = row;
+    watch->notice = notice;
+    struct Case {
+        bool a, b, notice;
+    };
+    for (const Case& c : {Case{false, false, true}, Case{false, true, false},
+                          Case{true, true, false}, Case{false, false, true}}) {
+        a->SetActive(c.a);
+        b->SetActive(c.b);
+        engine::RunFrames(1);
+        EXPECT_EQ(notice->activeSelf(), c.notice) << c.a << c.b;
     }
 }
 
