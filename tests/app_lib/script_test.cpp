@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/lib/Options.h"
@@ -11,6 +12,8 @@ struct BadScript {
     const char* text;
     const char* mustMention;
 };
+
+void PrintTo(const BadScript& b, std::ostream* os) { *os << b.text; }
 
 class ScriptErrors : public testing::TestWithParam<BadScript> {};
 

@@ -182,7 +182,9 @@ TEST_F(UiManagerTest, EarnedGirlsFillSlotsInFirstCollectedOrder) {
         auto* image = label->transform().parent()->gameObject().GetComponent<engine::ui::Image>();
         EXPECT_EQ(image->gameObject().activeSelf(), expected[i].shown);
         EXPECT_EQ(label->text(), expected[i].text);
-        if (expected[i].shown) EXPECT_EQ(image->sprite(), expected[i].sprite);
+        if (expected[i].shown) {
+            EXPECT_EQ(image->sprite(), expected[i].sprite);
+        }
     }
 }
 
