@@ -27,8 +27,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 using namespace engine;
@@ -42,7 +46,7 @@ struct PlainBase {
 // One override serves both: the engine calls it as a component hook, the
 // baseline through PlainBase, on the very same objects and memory.
 class Spinner : public Component, public PlainBase {
-public:
+  public:
     float angle = 0;
     void Update() override { angle += 0.5f; }
 };
@@ -95,7 +99,7 @@ void BM_TriggerDetection(benchmark::State& state) {
 BENCHMARK(BM_TriggerDetection)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
 
 class Waiter : public Component {
-public:
+  public:
     Routine Loop() {
         while (true) co_await NextFrame{};
     }

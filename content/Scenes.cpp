@@ -24,7 +24,8 @@ void BuildGameScene() {
     content::BuildPlayer();
     content::BuildInterface();
     // The ad manager outlives scene loads, so only the first load creates it.
-    if (!shell::ADMob::Instance()) engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+    if (!shell::ADMob::Instance())
+        engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ void RegisterScenes() {
 
 int FirstSceneIndex() {
     return engine::SceneManager::IsRegistered(kLoadingSceneIndex) ? kLoadingSceneIndex
-                                                                 : kGameSceneIndex;
+                                                                  : kGameSceneIndex;
 }
 
 }  // namespace content

@@ -9,7 +9,9 @@ namespace {
 EventReport* gCurrent = nullptr;
 }
 
-EventReport* EventReport::Current() { return gCurrent; }
+EventReport* EventReport::Current() {
+    return gCurrent;
+}
 
 bool EventReport::Open(const std::string& path, std::string& error) {
     out_.open(path, std::ios::binary | std::ios::trunc);
@@ -25,8 +27,8 @@ bool EventReport::Open(const std::string& path, std::string& error) {
         f["text"] = line.text;
         Write("log", std::move(f));
     });
-    systemToken_ =
-        engine::World::Get().AddSystem(engine::SystemPhase::EndOfFrame, [this] { FlushOtherThreads(); });
+    systemToken_ = engine::World::Get().AddSystem(engine::SystemPhase::EndOfFrame,
+                                                  [this] { FlushOtherThreads(); });
     return true;
 }
 

@@ -12,7 +12,7 @@
 namespace app {
 
 class EventReport {
-public:
+  public:
     using Fields = nlohmann::ordered_json;
 
     // Opens the file (truncating it) and starts recording log lines.
@@ -27,7 +27,7 @@ public:
     // The open report, if any (game-side subscribers write through it).
     static EventReport* Current();
 
-private:
+  private:
     void WriteLine(const std::string& kind, Fields fields);
 
     std::ofstream out_;

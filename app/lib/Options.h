@@ -8,10 +8,10 @@ namespace app {
 struct Options {
     bool headless = false;
     bool autoplay = false;
-    int runs = 1;                // autoplay: runs to play before stopping
-    long frames = -1;            // stop after this many frames (-1: no limit)
+    int runs = 1;      // autoplay: runs to play before stopping
+    long frames = -1;  // stop after this many frames (-1: no limit)
     unsigned seed = 1;
-    std::string saveDir;         // empty: the user's data directory
+    std::string saveDir;  // empty: the user's data directory
     std::string scriptFile;
     std::string eventsFile;
     std::string screenshotFile;  // window only: write the last frame as PNG

@@ -96,7 +96,8 @@ struct Session {
             };
         };
         Listen(GameManager::onGameStateChanged, [](GameState state) {
-            if (auto* r = EventReport::Current()) r->Write("state", {{"value", GameStateName(state)}});
+            if (auto* r = EventReport::Current())
+                r->Write("state", {{"value", GameStateName(state)}});
         });
         Listen(GameManager::onCurrentGameLevelChanged, value("level"));
         Listen(DataManager::onGoldChanged, value("gold"));
@@ -104,7 +105,8 @@ struct Session {
         Listen(DataManager::onStartLevelChanged, value("start_level"));
         Listen(DataManager::onUpgradeIncomeLevelChanged, value("income_level"));
         Listen(DataManager::onIngameGirlGetCountChanged, [](int index, int count) {
-            if (auto* r = EventReport::Current()) r->Write("held", {{"index", index}, {"value", count}});
+            if (auto* r = EventReport::Current())
+                r->Write("held", {{"index", index}, {"value", count}});
         });
         Listen(StackManager::onStackCollected, [](int id, int count) {
             if (auto* r = EventReport::Current()) r->Write("stack", {{"id", id}, {"count", count}});
@@ -208,7 +210,8 @@ int Run(const Options& o) {
         }
         code = o.headless ? kWindowUnavailable : RunInWindow(o, session);
         if (code == kWindowUnavailable && !o.screenshotFile.empty()) {
-            std::fprintf(stderr, "beamrun: --screenshot needs a window, and none could be opened\n");
+            std::fprintf(stderr,
+                         "beamrun: --screenshot needs a window, and none could be opened\n");
         } else if (code == kWindowUnavailable) {
             if (!o.headless) engine::Log::Warning("No window could be opened: running headless");
             engine::World::Get().Reset();

@@ -24,11 +24,14 @@ bool IsPoint(const nlohmann::json& j) {
 // Checks one action's shape; returns an empty string when it is well formed.
 std::string Validate(const std::string& kind, const nlohmann::json& line) {
     const nlohmann::json& v = line[kind];
-    if (kind == "click") return v.is_string() && !v.get<std::string>().empty() ? "" : "\"click\" needs an object name";
+    if (kind == "click")
+        return v.is_string() && !v.get<std::string>().empty() ? ""
+                                                              : "\"click\" needs an object name";
     if (kind == "pointer") {
         if (!v.is_string() || (v != "down" && v != "move" && v != "up"))
             return "\"pointer\" must be \"down\", \"move\" or \"up\"";
-        if (!line.contains("x") || !line.contains("y") || !line["x"].is_number() || !line["y"].is_number())
+        if (!line.contains("x") || !line.contains("y") || !line["x"].is_number() ||
+            !line["y"].is_number())
             return "\"pointer\" needs numbers \"x\" and \"y\"";
         return "";
     }
@@ -36,17 +39,20 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         if (!v.is_object() || !IsPoint(v.value("from", nlohmann::json())) ||
             !IsPoint(v.value("to", nlohmann::json())))
             return "\"drag\" needs \"from\" and \"to\" as [x, y]";
-        if (v.contains("frames") && (!v["frames"].is_number_integer() || v["frames"].get<long>() < 1))
+        if (v.contains("frames") &&
+            (!v["frames"].is_number_integer() || v["frames"].get<long>() < 1))
             return "\"drag\" \"frames\" must be a whole number of at least 1";
         return "";
     }
     if (kind == "ads") {
-        if (!v.is_object() || v.empty()) return "\"ads\" needs an object like {\"rewarded\": \"no-fill\"}";
+        if (!v.is_object() || v.empty())
+            return "\"ads\" needs an object like {\"rewarded\": \"no-fill\"}";
         for (const auto& [format, mode] : v.items())
             if (!mode.is_string()) return "\"ads\" mode for \"" + format + "\" must be a string";
         return "";
     }
-    if (kind == "online" || kind == "focus") return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
+    if (kind == "online" || kind == "focus")
+        return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
     return "unknown action";
 }
 

@@ -20,7 +20,7 @@ struct ScriptHooks {
 };
 
 class Script {
-public:
+  public:
     // Parses the whole text. On a malformed line or unknown action: nullopt and
     // an error naming the line.
     static std::optional<Script> Parse(const std::string& text, std::string& error);
@@ -35,7 +35,7 @@ public:
     // Reference-screen point (top-left origin) to engine screen pixels (bottom-left origin).
     static glm::vec2 ToScreen(glm::vec2 reference);
 
-private:
+  private:
     struct Action {
         long frame;
         int line;

@@ -92,7 +92,9 @@ void BuildPlayer() {
     sprite->SetSprite(Art::PlayerSprite(0));
     sprite->SetSortingOrder(5);
 
-    GameObject* holder = Child("Stack", player, {0.0f, 0.0f, -0.9f});
+    // The formation stands its figures 0.8 up; the holder sits that much lower
+    // so they stand on the lane, a step behind the runner.
+    GameObject* holder = Child("Stack", player, {0.0f, -0.8f, -0.8f});
 
     GameObject* laserObj = Child("Laser", player, {0, 0, 0});
     GameObject* left = Emitter("LaserLeft", laserObj, {-0.32f, 1.35f, 0.15f});

@@ -11,7 +11,7 @@ inline constexpr float kPlayerMaxX = 3.5f;
 inline constexpr float kDragUnitsPerScreenWidth = 14.0f;
 inline constexpr float kCameraFollowRatio = 0.6f;
 inline constexpr float kCameraHeight = 5.5f;
-inline constexpr float kCameraPitch = 28.0f;  // degrees, looking down the lane
+inline constexpr float kCameraPitch = 33.0f;  // degrees, looking down the lane
 inline constexpr float kCameraFieldOfView = 65.0f;
 
 // Creates the main camera ("Main Camera", tagged "MainCamera") and the

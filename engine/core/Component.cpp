@@ -8,12 +8,22 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(const std::string& tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
-void Component::SetEnabled(bool value) { World::Get().SetComponentEnabled(*this, value); }
+void Component::SetEnabled(bool value) {
+    World::Get().SetComponentEnabled(*this, value);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
@@ -32,6 +42,8 @@ void Component::StopCoroutine(Coroutine coroutine) {
     if (coroutine) World::Get().routines().Stop(coroutine.id());
 }
 
-void Component::StopAllCoroutines() { World::Get().routines().StopOwner(id()); }
+void Component::StopAllCoroutines() {
+    World::Get().routines().StopOwner(id());
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@ class Transform;
 class Collider;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -45,7 +45,7 @@ public:
     // Stops every routine of this component.
     void StopAllCoroutines();
 
-protected:
+  protected:
     Component() = default;
 
     // Called once, when the object first becomes active after the component was added.
@@ -74,7 +74,7 @@ protected:
     // Called when the application is paused (true) or resumed (false).
     virtual void OnApplicationPause(bool paused) { (void)paused; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class Physics;
@@ -87,7 +87,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
     bool objectActive_ = true;  // copy of the object's active-in-hierarchy, read per frame
-    bool updatable_ = true;  // false for components the frame loop skips (transforms)
+    bool updatable_ = true;     // false for components the frame loop skips (transforms)
     // Bit i: the world's hook list i (Update, LateUpdate, FixedUpdate) found
     // the hook not overridden.
     static constexpr std::uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipFixedUpdate = 4;

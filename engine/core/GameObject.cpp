@@ -24,9 +24,13 @@ GameObject* GameObject::ParentObject() const {
     return p ? &p->gameObject() : nullptr;
 }
 
-bool GameObject::IsLive(const Component& c) { return !c.destroyed_; }
+bool GameObject::IsLive(const Component& c) {
+    return !c.destroyed_;
+}
 
-void GameObject::SetActive(bool value) { World::Get().SetActive(*this, value); }
+void GameObject::SetActive(bool value) {
+    World::Get().SetActive(*this, value);
+}
 
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
@@ -41,7 +45,9 @@ void GameObject::RecomputeActive(bool parentActive) {
         child->gameObject().RecomputeActive(activeInHierarchy_);
 }
 
-const std::vector<GameObject*>& GameObject::AllObjects() { return World::Get().objects(); }
+const std::vector<GameObject*>& GameObject::AllObjects() {
+    return World::Get().objects();
+}
 
 GameObject* GameObject::Find(const std::string& name) {
     for (GameObject* o : AllObjects())
@@ -62,11 +68,21 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
     return out;
 }
 
-void Destroy(GameObject* object, float delaySeconds) { World::Get().Destroy(object, delaySeconds); }
-void Destroy(Component* component) { World::Get().Destroy(component); }
-void DontDestroyOnLoad(GameObject* object) { World::Get().DontDestroyOnLoad(object); }
+void Destroy(GameObject* object, float delaySeconds) {
+    World::Get().Destroy(object, delaySeconds);
+}
+void Destroy(Component* component) {
+    World::Get().Destroy(component);
+}
+void DontDestroyOnLoad(GameObject* object) {
+    World::Get().DontDestroyOnLoad(object);
+}
 
-BuildScope::BuildScope() { World::Get().BeginBuild(); }
-BuildScope::~BuildScope() { World::Get().EndBuild(); }
+BuildScope::BuildScope() {
+    World::Get().BeginBuild();
+}
+BuildScope::~BuildScope() {
+    World::Get().EndBuild();
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ class Component;
 class Transform;
 
 class GameObject : public Object {
-public:
+  public:
     // A new active object with a plain Transform, in the active scene or under `parent`.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     // Same, with a Transform subtype (for example a UI rectangle).
@@ -74,7 +74,7 @@ public:
     template <class T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;
@@ -111,7 +111,7 @@ void DontDestroyOnLoad(GameObject* object);
 // Awake, then OnEnable, in creation order. Templates and scene builders use
 // it so that fields set after AddComponent are in place before Awake.
 class BuildScope {
-public:
+  public:
     BuildScope();
     ~BuildScope();
     BuildScope(const BuildScope&) = delete;
@@ -121,5 +121,5 @@ public:
 }  // namespace engine
 
 #include "engine/core/Component.h"
-#include "engine/core/Transform.h"
 #include "engine/core/GameObject.inl"
+#include "engine/core/Transform.h"

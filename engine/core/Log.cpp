@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -33,7 +36,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     LogLine line{level, std::string(text)};
     std::lock_guard lock(s.mutex);
-    if (!s.quiet && level >= s.echoLevel) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+    if (!s.quiet && level >= s.echoLevel)
+        std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
     for (auto& [token, sink] : s.sinks) sink(line);
 }
 
@@ -70,7 +74,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(token_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(token_);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(mutex_);

@@ -19,7 +19,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogLine&)>;
 
     // Safe from any thread; sinks are called under a lock, in order of adding.
@@ -39,7 +39,7 @@ public:
 
 // Collects every line logged while it lives; tests assert on it.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -51,7 +51,7 @@ public:
     bool Contains(std::string_view needle) const;
     void Clear();
 
-private:
+  private:
     int token_;
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class MainThreadQueue : public Component {
-public:
+  public:
     // The queue's component, created on first use (main thread only).
     static MainThreadQueue* Instance();
     // Safe from any thread. Actions wait until the queue's next update.
@@ -19,7 +19,7 @@ public:
     // Actions waiting to run (any thread).
     static std::size_t Pending();
 
-protected:
+  protected:
     // Runs every action queued before this update began.
     void Update() override;
     void Awake() override;

@@ -29,7 +29,7 @@ constexpr int HideAndDontSave = HideInHierarchy | DontSave | NotEditable;  // 61
 }  // namespace HideFlags
 
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -43,10 +43,10 @@ public:
     // Live objects in the registry (for diagnostics and tests).
     static std::size_t LiveCount();
 
-protected:
+  protected:
     Object();
 
-private:
+  private:
     ObjectId id_;
     int hideFlags_ = HideFlags::None;
 };
@@ -54,7 +54,7 @@ private:
 // Weak handle to an Object-derived T. Converts to Ref<Base> implicitly.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : id_(object ? static_cast<const Object*>(object)->id() : ObjectId{}) {}
@@ -72,7 +72,7 @@ public:
     ObjectId id() const { return id_; }
     void reset() { id_ = {}; }
 
-private:
+  private:
     ObjectId id_;
 };
 

@@ -9,7 +9,9 @@ State& St() {
     static State st{{0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u}};
     return st;
 }
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 std::uint32_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -37,9 +39,13 @@ std::uint32_t Random::NextUInt() {
     return result;
 }
 
-float Random::value() { return float(NextUInt() >> 8) / float(0xFFFFFF); }
+float Random::value() {
+    return float(NextUInt() >> 8) / float(0xFFFFFF);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -91,9 +91,13 @@ void SceneManager::Register(int buildIndex, std::string name, Builder build) {
     }
 }
 
-bool SceneManager::IsRegistered(int buildIndex) { return S().scenes.count(buildIndex) > 0; }
+bool SceneManager::IsRegistered(int buildIndex) {
+    return S().scenes.count(buildIndex) > 0;
+}
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(S().scenes.size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(S().scenes.size());
+}
 
 void SceneManager::LoadScene(int buildIndex) {
     if (!IsRegistered(buildIndex)) {
@@ -118,8 +122,12 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     return op;
 }
 
-Scene SceneManager::GetActiveScene() { return S().active; }
+Scene SceneManager::GetActiveScene() {
+    return S().active;
+}
 
-Event<Scene>& SceneManager::sceneLoaded() { return S().loaded; }
+Event<Scene>& SceneManager::sceneLoaded() {
+    return S().loaded;
+}
 
 }  // namespace engine

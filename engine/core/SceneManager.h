@@ -19,7 +19,7 @@ struct Scene {
 // while allowSceneActivation is false; once allowed, the scene switches at the
 // end of a frame and progress becomes 1.
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation() const { return allow_; }
@@ -27,7 +27,7 @@ public:
     // Raised once, when the operation completes.
     Event<AsyncOperation&> completed;
 
-private:
+  private:
     friend class SceneManager;
     int buildIndex_ = -1;
     int framesLoading_ = 0;
@@ -37,7 +37,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void()>;
 
     // Registers the code that builds scene `buildIndex`.

@@ -19,7 +19,7 @@ glm::quat QuatFromEuler(glm::vec3 degrees);
 glm::vec3 EulerFromQuat(const glm::quat& q);
 
 class Transform : public Component {
-public:
+  public:
     Transform();
 
     glm::vec3 localPosition() const { return localPosition_; }
@@ -77,14 +77,14 @@ public:
     // hierarchy; cheap change detection for layout and fitting.
     std::uint64_t version() const;
 
-protected:
+  protected:
     // Called after the parent of this transform changed.
     virtual void OnParentChanged() {}
     // Called after a child was added, removed or reordered.
     virtual void OnChildrenChanged() {}
     void MarkChanged() { ++version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void DetachFromParent();

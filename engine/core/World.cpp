@@ -375,9 +375,15 @@ void World::RunHook(HookList list) {
         Component* c = hooks[i];
         if (!c || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
         switch (list) {
-            case kUpdateHook: c->Update(); break;
-            case kLateUpdateHook: c->LateUpdate(); break;
-            default: c->FixedUpdate(); break;
+            case kUpdateHook:
+                c->Update();
+                break;
+            case kLateUpdateHook:
+                c->LateUpdate();
+                break;
+            default:
+                c->FixedUpdate();
+                break;
         }
         if ((c->skipHooks_ & skip) && hooks[i] == c) {
             hooks[i] = nullptr;

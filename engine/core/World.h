@@ -28,7 +28,7 @@ class Transform;
 enum class SystemPhase { Input, BeforeUpdate, AfterRoutines, Render, EndOfFrame };
 
 class World {
-public:
+  public:
     // The process-wide world.
     static World& Get();
 
@@ -82,10 +82,10 @@ public:
     // Applies pending destroys now (end of frame, or outside a frame).
     void FlushDestroys();
 
-private:
+  private:
     World();
     ~World();
-    void WakeComponent(Component* c);  // Awake + OnEnable as the object's state allows
+    void WakeComponent(Component* c);   // Awake + OnEnable as the object's state allows
     void SleepComponent(Component* c);  // OnDisable + stop routines
     void ApplyActiveChange(GameObject& root);
     void RunStarts();
@@ -101,12 +101,12 @@ private:
     void Unlist(Component* c);
     void CompactLists();
 
-    std::vector<GameObject*> objects_;                // creation order; owned here
-    std::vector<Component*> components_;              // creation order, updatable ones
-    std::vector<Component*> hooks_[kHookLists];       // creation order, by hook
+    std::vector<GameObject*> objects_;           // creation order; owned here
+    std::vector<Component*> components_;         // creation order, updatable ones
+    std::vector<Component*> hooks_[kHookLists];  // creation order, by hook
     std::vector<Collider*> colliders_;
     std::vector<ObjectId> pendingStart_;
-    std::vector<ObjectId> pendingWake_;               // created inside a BuildScope
+    std::vector<ObjectId> pendingWake_;  // created inside a BuildScope
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<std::pair<Ref<GameObject>, double>> delayedDestroy_;
     std::vector<ObjectId> pendingComponentDestroy_;

@@ -32,14 +32,26 @@ State& S() {
     return s;
 }
 
-bool Valid(int button) { return button >= 0 && button < kButtons; }
+bool Valid(int button) {
+    return button >= 0 && button < kButtons;
+}
 }  // namespace
 
-glm::vec2 Input::mousePosition() { return S().mouse; }
-bool Input::GetMouseButton(int b) { return Valid(b) && S().held[b]; }
-bool Input::GetMouseButtonDown(int b) { return Valid(b) && S().down[b]; }
-bool Input::GetMouseButtonUp(int b) { return Valid(b) && S().up[b]; }
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+glm::vec2 Input::mousePosition() {
+    return S().mouse;
+}
+bool Input::GetMouseButton(int b) {
+    return Valid(b) && S().held[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return Valid(b) && S().down[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return Valid(b) && S().up[b];
+}
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= touchCount()) {
@@ -83,7 +95,9 @@ void Input::BeginFrame() {
     }
     for (const Queued& e : events) {
         switch (e.kind) {
-            case Queued::Move: s.mouse = e.pos; break;
+            case Queued::Move:
+                s.mouse = e.pos;
+                break;
             case Queued::Button:
                 if (!Valid(e.button)) break;
                 s.mouse = e.pos;

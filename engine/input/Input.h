@@ -18,7 +18,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     static glm::vec2 mousePosition();
     // Held this frame / pressed this frame / released this frame (button 0 = left).
     static bool GetMouseButton(int button);

@@ -22,7 +22,7 @@ struct Bounds {
 };
 
 class Collider : public Component {
-public:
+  public:
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool value) { isTrigger_ = value; }
     // World-space axis-aligned bounds.
@@ -30,30 +30,30 @@ public:
     // The Rigidbody on this object or the nearest ancestor, if any.
     Rigidbody* attachedRigidbody() const;
 
-private:
+  private:
     bool isTrigger_ = false;
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     glm::vec3 center() const { return center_; }
     void SetCenter(glm::vec3 c) { center_ = c; }
     glm::vec3 size() const { return size_; }
     void SetSize(glm::vec3 s) { size_ = s; }
     Bounds bounds() const override;
 
-private:
+  private:
     glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
 };
 
 // Marks an object as moving for trigger detection; kinematic by nature here.
 class Rigidbody : public Component {
-public:
+  public:
     bool isKinematic() const { return isKinematic_; }
     void SetIsKinematic(bool value) { isKinematic_ = value; }
 
-private:
+  private:
     bool isKinematic_ = true;
 };
 

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return GetComponentInParent<Rigidbody>();
+}
 
 Bounds BoxCollider::bounds() const {
     // World box of the rotated, scaled local box: centre plus the absolute

@@ -11,14 +11,14 @@
 namespace engine {
 
 class Physics {
-public:
+  public:
     // Finds overlaps and delivers OnTriggerEnter / OnTriggerExit. Called once per fixed step.
     void Step();
     void Clear();
     // Overlap pairs currently known (for tests).
     std::size_t PairCount() const { return pairs_.size(); }
 
-private:
+  private:
     struct Proxy {
         Collider* collider;
         Rigidbody* body;

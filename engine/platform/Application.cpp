@@ -42,11 +42,19 @@ bool HasUsableInterface() {
 }
 }  // namespace
 
-std::string Application::version() { return "0.1.0"; }
-std::string Application::identifier() { return "com.beamrun.game"; }
+std::string Application::version() {
+    return "0.1.0";
+}
+std::string Application::identifier() {
+    return "com.beamrun.game";
+}
 
-int Application::targetFrameRate() { return S().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+int Application::targetFrameRate() {
+    return S().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    S().targetFrameRate = fps;
+}
 
 bool Application::OpenURL(const std::string& url) {
     const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
@@ -67,8 +75,12 @@ bool Application::OpenURL(const std::string& url) {
     return true;  // not waited for: the opener runs on its own
 }
 
-const std::string& Application::lastOpenedURL() { return S().lastUrl; }
-void Application::SetCanLaunchProcesses(bool allowed) { S().canLaunch = allowed; }
+const std::string& Application::lastOpenedURL() {
+    return S().lastUrl;
+}
+void Application::SetCanLaunchProcesses(bool allowed) {
+    S().canLaunch = allowed;
+}
 
 NetworkReachability Application::internetReachability() {
     const bool online = S().online.has_value() ? *S().online : HasUsableInterface();
@@ -76,13 +88,25 @@ NetworkReachability Application::internetReachability() {
                   : NetworkReachability::NotReachable;
 }
 
-void Application::SetReachabilityOverride(std::optional<bool> online) { S().online = online; }
+void Application::SetReachabilityOverride(std::optional<bool> online) {
+    S().online = online;
+}
 
-bool Application::isFocused() { return S().focused; }
-void Application::SetFocused(bool focused) { S().focused = focused; }
+bool Application::isFocused() {
+    return S().focused;
+}
+void Application::SetFocused(bool focused) {
+    S().focused = focused;
+}
 
-void Application::Quit() { S().quit = true; }
-bool Application::quitRequested() { return S().quit; }
-void Application::ResetQuit() { S().quit = false; }
+void Application::Quit() {
+    S().quit = true;
+}
+bool Application::quitRequested() {
+    return S().quit;
+}
+void Application::ResetQuit() {
+    S().quit = false;
+}
 
 }  // namespace engine

@@ -5,10 +5,20 @@
 
 namespace engine {
 
-enum class HapticPattern { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact };
+enum class HapticPattern {
+    Selection,
+    Success,
+    Warning,
+    Failure,
+    LightImpact,
+    MediumImpact,
+    HeavyImpact,
+    RigidImpact,
+    SoftImpact
+};
 
 class Haptics {
-public:
+  public:
     // Prepares the facility; safe to call more than once.
     static void Initialize();
     static bool initialized();

@@ -16,9 +16,15 @@ State& S() {
 }
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-float Screen::dpi() { return S().dpi; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
+float Screen::dpi() {
+    return S().dpi;
+}
 
 ScreenRect Screen::safeArea() {
     const State& s = S();
@@ -44,6 +50,8 @@ void Screen::SetSafeAreaInsets(float top, float bottom) {
     ++S().version;
 }
 
-std::uint64_t Screen::version() { return S().version; }
+std::uint64_t Screen::version() {
+    return S().version;
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ struct ScreenRect {
 };
 
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static float dpi();

@@ -16,8 +16,12 @@ std::vector<Camera*>& Cameras() {
 }
 }  // namespace
 
-Camera::Camera() { Cameras().push_back(this); }
-Camera::~Camera() { std::erase(Cameras(), this); }
+Camera::Camera() {
+    Cameras().push_back(this);
+}
+Camera::~Camera() {
+    std::erase(Cameras(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Cameras())
@@ -25,8 +29,12 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-int Camera::pixelWidth() const { return pixelWidth_ > 0 ? pixelWidth_ : Screen::width(); }
-int Camera::pixelHeight() const { return pixelHeight_ > 0 ? pixelHeight_ : Screen::height(); }
+int Camera::pixelWidth() const {
+    return pixelWidth_ > 0 ? pixelWidth_ : Screen::width();
+}
+int Camera::pixelHeight() const {
+    return pixelHeight_ > 0 ? pixelHeight_ : Screen::height();
+}
 
 glm::mat4 Camera::projectionMatrix() const {
     if (orthographic_) {

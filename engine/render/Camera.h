@@ -9,7 +9,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     Camera();
     ~Camera() override;
 
@@ -24,14 +24,20 @@ public:
     void SetOrthographicSize(float s) { orthographicSize_ = s; }
     float nearClipPlane() const { return near_; }
     float farClipPlane() const { return far_; }
-    void SetClipPlanes(float nearPlane, float farPlane) { near_ = nearPlane; far_ = farPlane; }
+    void SetClipPlanes(float nearPlane, float farPlane) {
+        near_ = nearPlane;
+        far_ = farPlane;
+    }
     Color backgroundColor() const { return background_; }
     void SetBackgroundColor(Color c) { background_ = c; }
 
     // The screen's size unless set (render targets, tests).
     int pixelWidth() const;
     int pixelHeight() const;
-    void SetPixelSize(int width, int height) { pixelWidth_ = width; pixelHeight_ = height; }
+    void SetPixelSize(int width, int height) {
+        pixelWidth_ = width;
+        pixelHeight_ = height;
+    }
     float aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
 
     // Clip-space projection (OpenGL convention; the camera looks along +z).
@@ -45,7 +51,7 @@ public:
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;
     glm::vec3 ViewportToWorldPoint(glm::vec3 viewport) const;
 
-private:
+  private:
     float fieldOfView_ = 60.0f;
     bool orthographic_ = false;
     float orthographicSize_ = 5.0f;

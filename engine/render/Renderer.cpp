@@ -16,14 +16,21 @@ Bounds BoxBounds(const Transform& t, glm::vec3 center, glm::vec3 size) {
     const glm::mat4 m = t.localToWorldMatrix();
     const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
     glm::vec3 extent(0.0f);
-    for (int axis = 0; axis < 3; ++axis) extent += glm::abs(glm::vec3(m[axis]) * (size[axis] * 0.5f));
+    for (int axis = 0; axis < 3; ++axis)
+        extent += glm::abs(glm::vec3(m[axis]) * (size[axis] * 0.5f));
     return {c - extent, c + extent};
 }
 }  // namespace
 
-Renderer::Renderer() { Registry().push_back(this); }
-Renderer::~Renderer() { std::erase(Registry(), this); }
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+Renderer::Renderer() {
+    Registry().push_back(this);
+}
+Renderer::~Renderer() {
+    std::erase(Registry(), this);
+}
+const std::vector<Renderer*>& Renderer::All() {
+    return Registry();
+}
 
 Bounds SpriteRenderer::bounds() const {
     if (!sprite_) return BoxBounds(transform(), {0, 0, 0}, {0, 0, 0});
@@ -33,7 +40,9 @@ Bounds SpriteRenderer::bounds() const {
     return BoxBounds(transform(), center, {size.x, size.y, 0.0f});
 }
 
-void LineRenderer::SetPositionCount(int n) { points_.resize(static_cast<std::size_t>(std::max(n, 0))); }
+void LineRenderer::SetPositionCount(int n) {
+    points_.resize(static_cast<std::size_t>(std::max(n, 0)));
+}
 
 void LineRenderer::SetPosition(int index, glm::vec3 p) {
     if (index < 0 || index >= positionCount()) {

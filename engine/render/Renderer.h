@@ -23,7 +23,7 @@ struct Material {
 };
 
 class Renderer : public Component {
-public:
+  public:
     Renderer();
     ~Renderer() override;
 
@@ -39,7 +39,7 @@ public:
     // Every live renderer, in creation order.
     static const std::vector<Renderer*>& All();
 
-private:
+  private:
     Material material_;
     int sortingOrder_ = 0;
 };
@@ -47,7 +47,7 @@ private:
 // A textured quad in the transform's x/y plane, sized by the sprite's pixels
 // per unit, pivot from the sprite.
 class SpriteRenderer : public Renderer {
-public:
+  public:
     const SpritePtr& sprite() const { return sprite_; }
     void SetSprite(SpritePtr s) { sprite_ = std::move(s); }
     Color color() const { return color_; }
@@ -58,7 +58,7 @@ public:
     void SetFlipY(bool v) { flipY_ = v; }
     Bounds bounds() const override;
 
-private:
+  private:
     SpritePtr sprite_;
     Color color_ = Color::White();
     bool flipX_ = false;
@@ -67,7 +67,7 @@ private:
 
 // A strip through points, facing the camera; the laser beams.
 class LineRenderer : public Renderer {
-public:
+  public:
     int positionCount() const { return static_cast<int>(points_.size()); }
     void SetPositionCount(int n);
     // Out-of-range indices are logged and ignored.
@@ -79,15 +79,21 @@ public:
     void SetUseWorldSpace(bool v) { useWorldSpace_ = v; }
     float startWidth() const { return startWidth_; }
     float endWidth() const { return endWidth_; }
-    void SetWidth(float start, float end) { startWidth_ = start; endWidth_ = end; }
+    void SetWidth(float start, float end) {
+        startWidth_ = start;
+        endWidth_ = end;
+    }
     Color startColor() const { return startColor_; }
     Color endColor() const { return endColor_; }
-    void SetColors(Color start, Color end) { startColor_ = start; endColor_ = end; }
+    void SetColors(Color start, Color end) {
+        startColor_ = start;
+        endColor_ = end;
+    }
     // Point i in world space.
     glm::vec3 WorldPosition(int index) const;
     Bounds bounds() const override;
 
-private:
+  private:
     std::vector<glm::vec3> points_;
     bool useWorldSpace_ = true;
     float startWidth_ = 0.1f, endWidth_ = 0.1f;
@@ -99,7 +105,7 @@ enum class MeshShape { Box, Quad };
 // A box (or a flat quad facing -z) of `size` around `center`, coloured by the
 // material, optionally textured; lane, gates, obstacles, finish line.
 class MeshRenderer : public Renderer {
-public:
+  public:
     MeshShape shape() const { return shape_; }
     void SetShape(MeshShape s) { shape_ = s; }
     glm::vec3 size() const { return size_; }
@@ -108,7 +114,7 @@ public:
     void SetCenter(glm::vec3 c) { center_ = c; }
     Bounds bounds() const override;
 
-private:
+  private:
     MeshShape shape_ = MeshShape::Box;
     glm::vec3 size_{1.0f};
     glm::vec3 center_{0.0f};
@@ -118,7 +124,7 @@ enum class TextAlignment { Left, Center, Right };
 
 // The text API shared by 3D labels and interface labels.
 class TextLabel {
-public:
+  public:
     virtual ~TextLabel() = default;
     virtual const std::string& text() const = 0;
     virtual void SetText(std::string text) = 0;
@@ -129,7 +135,7 @@ public:
 // A text label standing in the scene (level labels, gate labels). Faces -z;
 // `fontSize` is the height of a line in world units.
 class TextMesh : public Renderer, public TextLabel {
-public:
+  public:
     const std::string& text() const override { return text_; }
     void SetText(std::string t) override { text_ = std::move(t); }
     Color color() const override { return color_; }
@@ -144,7 +150,7 @@ public:
     void SetOutlineColor(Color c) { outlineColor_ = c; }
     Bounds bounds() const override;
 
-private:
+  private:
     std::string text_;
     Color color_ = Color::White();
     Color outlineColor_ = Color::Clear();

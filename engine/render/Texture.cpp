@@ -11,7 +11,9 @@ std::uint8_t ToByte(float v) {
 }  // namespace
 
 Texture::Texture(int width, int height, std::string name)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), name_(std::move(name)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      name_(std::move(name)),
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
 
 void Texture::SetPixel(int x, int y, Color c) {
@@ -31,7 +33,8 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, float pixelsPerUnit, std::string name)
-    : texture_(std::move(texture)), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f),
+    : texture_(std::move(texture)),
+      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f),
       name_(std::move(name)) {
     if (texture_) rect_ = {0, 0, float(texture_->width()), float(texture_->height())};
     if (name_.empty() && texture_) name_ = texture_->name();
@@ -39,8 +42,11 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, float pixelsPerUnit, std::strin
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, PixelRect rect, glm::vec2 pivot,
                float pixelsPerUnit, std::string name)
-    : texture_(std::move(texture)), rect_(rect), pivot_(pivot),
-      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f), name_(std::move(name)) {
+    : texture_(std::move(texture)),
+      rect_(rect),
+      pivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f),
+      name_(std::move(name)) {
     if (name_.empty() && texture_) name_ = texture_->name();
 }
 

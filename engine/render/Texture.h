@@ -16,7 +16,7 @@ namespace engine {
 enum class TextureWrap { Clamp, Repeat };
 
 class Texture {
-public:
+  public:
     // A width x height image, every pixel transparent black.
     Texture(int width, int height, std::string name = {});
 
@@ -27,20 +27,26 @@ public:
 
     // RGBA8, row 0 is the top row of the picture.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    std::vector<std::uint8_t>& MutablePixels() { ++version_; return pixels_; }
+    std::vector<std::uint8_t>& MutablePixels() {
+        ++version_;
+        return pixels_;
+    }
 
     // Out-of-range coordinates are ignored (Set) or read as clear (Get).
     void SetPixel(int x, int y, Color c);
     Color GetPixel(int x, int y) const;
 
     TextureWrap wrap() const { return wrap_; }
-    void SetWrap(TextureWrap wrap) { wrap_ = wrap; ++version_; }
+    void SetWrap(TextureWrap wrap) {
+        wrap_ = wrap;
+        ++version_;
+    }
 
     // Bumped by every change, so the GPU copy knows when to refresh.
     std::uint64_t version() const { return version_; }
     void Touch() { ++version_; }
 
-private:
+  private:
     int width_;
     int height_;
     std::string name_;
@@ -55,7 +61,7 @@ struct PixelRect {
 };
 
 class Sprite {
-public:
+  public:
     // The whole texture, pivot at the centre.
     Sprite(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100.0f, std::string name = {});
     Sprite(std::shared_ptr<Texture> texture, PixelRect rect, glm::vec2 pivot, float pixelsPerUnit,
@@ -68,9 +74,11 @@ public:
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     const std::string& name() const { return name_; }
     // Size in world units: the pixel rect divided by pixels per unit.
-    glm::vec2 boundsSize() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
+    glm::vec2 boundsSize() const {
+        return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_};
+    }
 
-private:
+  private:
     std::shared_ptr<Texture> texture_;
     PixelRect rect_;
     glm::vec2 pivot_{0.5f, 0.5f};

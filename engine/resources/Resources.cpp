@@ -50,10 +50,16 @@ std::optional<fs::path> Inside(const std::string& relative) {
 
 }  // namespace
 
-bool Prefab::IsValid() const { return Resources::HasTemplate(path_); }
+bool Prefab::IsValid() const {
+    return Resources::HasTemplate(path_);
+}
 
-void Resources::SetAssetsRoot(std::string root) { S().root = std::move(root); }
-const std::string& Resources::assetsRoot() { return S().root; }
+void Resources::SetAssetsRoot(std::string root) {
+    S().root = std::move(root);
+}
+const std::string& Resources::assetsRoot() {
+    return S().root;
+}
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
     auto base = Inside(path);
@@ -99,7 +105,9 @@ void Resources::RegisterTemplate(const std::string& path, TemplateBuilder build)
     S().templates[path] = std::move(build);
 }
 
-bool Resources::HasTemplate(const std::string& path) { return S().templates.count(path) > 0; }
+bool Resources::HasTemplate(const std::string& path) {
+    return S().templates.count(path) > 0;
+}
 
 Prefab Resources::LoadTemplate(const std::string& path) {
     if (!HasTemplate(path)) Log::Warning("Resources: no template at '" + path + "'");

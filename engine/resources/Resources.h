@@ -16,7 +16,7 @@ class Transform;
 
 // A reference to a registered template, as stored in editor-set fields.
 class Prefab {
-public:
+  public:
     Prefab() = default;
     explicit Prefab(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
@@ -25,12 +25,12 @@ public:
     explicit operator bool() const { return IsValid(); }
     bool operator==(const Prefab&) const = default;
 
-private:
+  private:
     std::string path_;
 };
 
 class Resources {
-public:
+  public:
     // Builds a fresh object tree under `parent` (may be null) and returns its root.
     using TemplateBuilder = std::function<GameObject*(Transform* parent)>;
 

@@ -32,9 +32,13 @@ void BeginWait(Routine::Handle h, WaitKind kind, double seconds,
 }
 }  // namespace detail
 
-bool Coroutine::running() const { return id_ != 0 && World::Get().routines().IsRunning(id_); }
+bool Coroutine::running() const {
+    return id_ != 0 && World::Get().routines().IsRunning(id_);
+}
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 Coroutine RoutineScheduler::Start(ObjectId owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -80,7 +84,8 @@ bool RoutineScheduler::IsRunning(std::uint64_t id) const {
 template <class Ready>
 void RoutineScheduler::Pass(Ready ready) {
     ++depth_;
-    const std::size_t n = entries_.size();  // routines started during the pass wait for the next one
+    const std::size_t n =
+        entries_.size();  // routines started during the pass wait for the next one
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (e.finished || e.running) continue;
@@ -99,13 +104,20 @@ void RoutineScheduler::ResumeFrameWaits() {
     Pass([&](const WaitState& w) {
         if (w.frame >= frame) return false;
         switch (w.kind) {
-            case WaitKind::NextFrame: return true;
-            case WaitKind::Seconds: return Time::timeD() >= w.until;
-            case WaitKind::SecondsRealtime: return Time::unscaledTimeD() >= w.until;
-            case WaitKind::Until: return !w.predicate || (*w.predicate)();
-            case WaitKind::While: return !w.predicate || !(*w.predicate)();
-            case WaitKind::Routine: return !IsRunning(w.routine);
-            default: return false;
+            case WaitKind::NextFrame:
+                return true;
+            case WaitKind::Seconds:
+                return Time::timeD() >= w.until;
+            case WaitKind::SecondsRealtime:
+                return Time::unscaledTimeD() >= w.until;
+            case WaitKind::Until:
+                return !w.predicate || (*w.predicate)();
+            case WaitKind::While:
+                return !w.predicate || !(*w.predicate)();
+            case WaitKind::Routine:
+                return !IsRunning(w.routine);
+            default:
+                return false;
         }
     });
 }
@@ -138,8 +150,8 @@ void RoutineScheduler::Clear() {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.finished; }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [](const Entry& e) { return !e.finished; }));
 }
 
 }  // namespace engine

@@ -24,7 +24,15 @@
 namespace engine {
 
 enum class WaitKind : std::uint8_t {
-    None, NextFrame, Seconds, SecondsRealtime, Until, While, EndOfFrame, FixedUpdate, Routine
+    None,
+    NextFrame,
+    Seconds,
+    SecondsRealtime,
+    Until,
+    While,
+    EndOfFrame,
+    FixedUpdate,
+    Routine
 };
 
 struct WaitState {
@@ -36,7 +44,7 @@ struct WaitState {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         Routine get_return_object() {
@@ -68,7 +76,7 @@ public:
     // Hands the coroutine over to the scheduler.
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -96,45 +104,43 @@ struct NextFrame {
 // Resumes once `seconds` of scaled time have passed (never in the same frame).
 // Instances hold no per-use state, so one object can serve every routine.
 class WaitForSeconds {
-public:
+  public:
     explicit WaitForSeconds(float seconds) : seconds_(seconds) {}
     float seconds() const { return seconds_; }
     detail::WaitAwaiter operator co_await() const { return {WaitKind::Seconds, seconds_}; }
 
-private:
+  private:
     float seconds_;
 };
 
 // Same on unscaled time: runs on while the time scale is 0.
 class WaitForSecondsRealtime {
-public:
+  public:
     explicit WaitForSecondsRealtime(float seconds) : seconds_(seconds) {}
     float seconds() const { return seconds_; }
-    detail::WaitAwaiter operator co_await() const {
-        return {WaitKind::SecondsRealtime, seconds_};
-    }
+    detail::WaitAwaiter operator co_await() const { return {WaitKind::SecondsRealtime, seconds_}; }
 
-private:
+  private:
     float seconds_;
 };
 
 // Resumes in the first later frame in which the condition holds (checked after Update).
 class WaitUntil {
-public:
+  public:
     explicit WaitUntil(std::function<bool()> condition) : condition_(std::move(condition)) {}
     detail::WaitAwaiter operator co_await() const { return {WaitKind::Until, 0, &condition_}; }
 
-private:
+  private:
     std::function<bool()> condition_;
 };
 
 // Resumes in the first later frame in which the condition no longer holds.
 class WaitWhile {
-public:
+  public:
     explicit WaitWhile(std::function<bool()> condition) : condition_(std::move(condition)) {}
     detail::WaitAwaiter operator co_await() const { return {WaitKind::While, 0, &condition_}; }
 
-private:
+  private:
     std::function<bool()> condition_;
 };
 
@@ -150,7 +156,7 @@ struct WaitForFixedUpdate {
 
 // A started routine. Awaiting it waits until that routine has ended or was stopped.
 class Coroutine {
-public:
+  public:
     Coroutine() = default;
     explicit Coroutine(std::uint64_t id) : id_(id) {}
     std::uint64_t id() const { return id_; }
@@ -159,13 +165,13 @@ public:
     bool running() const;
     detail::WaitAwaiter operator co_await() const { return {WaitKind::Routine, 0, nullptr, id_}; }
 
-private:
+  private:
     std::uint64_t id_ = 0;
 };
 
 // The routines of every component. Owned by the world.
 class RoutineScheduler {
-public:
+  public:
     // Runs the routine to its first wait; returns its handle (empty if it ended at once).
     Coroutine Start(ObjectId owner, Routine routine);
     void Stop(std::uint64_t id);
@@ -181,7 +187,7 @@ public:
     std::size_t Count() const;
     ~RoutineScheduler();
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         ObjectId owner;

@@ -17,16 +17,36 @@ Clock& C() {
 constexpr float kFixedStep = 0.02f;
 }  // namespace
 
-float Time::deltaTime() { return C().inFixed ? kFixedStep : C().delta; }
-float Time::unscaledDeltaTime() { return C().unscaledDelta; }
-double Time::timeD() { return C().inFixed ? C().fixedTime : C().time; }
-double Time::unscaledTimeD() { return C().unscaledTime; }
-float Time::timeScale() { return C().scale; }
-void Time::SetTimeScale(float scale) { C().scale = std::max(0.0f, scale); }
-std::uint64_t Time::frameCount() { return C().frame; }
-float Time::fixedDeltaTime() { return kFixedStep; }
-float Time::fixedTime() { return static_cast<float>(C().fixedTime); }
-bool Time::inFixedTimeStep() { return C().inFixed; }
+float Time::deltaTime() {
+    return C().inFixed ? kFixedStep : C().delta;
+}
+float Time::unscaledDeltaTime() {
+    return C().unscaledDelta;
+}
+double Time::timeD() {
+    return C().inFixed ? C().fixedTime : C().time;
+}
+double Time::unscaledTimeD() {
+    return C().unscaledTime;
+}
+float Time::timeScale() {
+    return C().scale;
+}
+void Time::SetTimeScale(float scale) {
+    C().scale = std::max(0.0f, scale);
+}
+std::uint64_t Time::frameCount() {
+    return C().frame;
+}
+float Time::fixedDeltaTime() {
+    return kFixedStep;
+}
+float Time::fixedTime() {
+    return static_cast<float>(C().fixedTime);
+}
+bool Time::inFixedTimeStep() {
+    return C().inFixed;
+}
 
 void Time::BeginFrame(float unscaledSeconds) {
     Clock& c = C();
@@ -37,8 +57,14 @@ void Time::BeginFrame(float unscaledSeconds) {
     ++c.frame;
 }
 
-void Time::SetInFixedStep(bool inStep) { C().inFixed = inStep; }
-void Time::AdvanceFixed() { C().fixedTime += kFixedStep; }
-void Time::Reset() { C() = Clock{}; }
+void Time::SetInFixedStep(bool inStep) {
+    C().inFixed = inStep;
+}
+void Time::AdvanceFixed() {
+    C().fixedTime += kFixedStep;
+}
+void Time::Reset() {
+    C() = Clock{};
+}
 
 }  // namespace engine

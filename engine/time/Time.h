@@ -7,7 +7,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     // Scaled seconds since the last frame (the fixed step inside FixedUpdate).
     static float deltaTime();
     static float unscaledDeltaTime();

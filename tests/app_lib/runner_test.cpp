@@ -15,7 +15,8 @@ TEST(Runner, SameSeedAndScriptGiveIdenticalEventFiles) {
     {
         std::ofstream script(dir / "script.jsonl");
         script << "{\"frame\": 30, \"pointer\": \"down\", \"x\": 540, \"y\": 1500}\n"
-                  "{\"frame\": 40, \"drag\": {\"from\": [540, 1500], \"to\": [800, 1500], \"frames\": 30}}\n"
+                  "{\"frame\": 40, \"drag\": {\"from\": [540, 1500], \"to\": [800, 1500], "
+                  "\"frames\": 30}}\n"
                   "{\"frame\": 90, \"ads\": {\"interstitial\": \"no-fill\"}}\n";
     }
     std::string events[2];
@@ -50,13 +51,13 @@ TEST(Runner, BadInputStopsWithAnErrorNamingIt) {
         std::ofstream script(dir / "bad.jsonl");
         script << "{\"frame\": 1, \"online\": true}\n{\"frame\": 2, \"teleport\": 1}\n";
     }
-    const auto badScript = RunBeamrun({"--headless", "--script", (dir / "bad.jsonl").string(),
-                                       "--save-dir", dir.string()},
-                                      dir);
+    const auto badScript = RunBeamrun(
+        {"--headless", "--script", (dir / "bad.jsonl").string(), "--save-dir", dir.string()}, dir);
     EXPECT_EQ(badScript.exitCode, 2);
     EXPECT_NE(badScript.out.find("line 2"), std::string::npos) << badScript.out;
 
-    const auto badAds = RunBeamrun({"--headless", "--ads", "sometimes", "--save-dir", dir.string()}, dir);
+    const auto badAds =
+        RunBeamrun({"--headless", "--ads", "sometimes", "--save-dir", dir.string()}, dir);
     EXPECT_EQ(badAds.exitCode, 2);
     EXPECT_NE(badAds.out.find("sometimes"), std::string::npos) << badAds.out;
 }

@@ -13,7 +13,9 @@ struct BadScript {
     const char* mustMention;
 };
 
-void PrintTo(const BadScript& b, std::ostream* os) { *os << b.text; }
+void PrintTo(const BadScript& b, std::ostream* os) {
+    *os << b.text;
+}
 
 class ScriptErrors : public testing::TestWithParam<BadScript> {};
 
@@ -69,7 +71,8 @@ TEST(Script, AdModesGoThroughTheHookAndRefusalsStopTheRun) {
 }
 
 TEST(Options, ParseAndRefuse) {
-    const char* good[] = {"beamrun", "--headless", "--frames", "120", "--seed", "7", "--ads", "no-fill"};
+    const char* good[] = {"beamrun", "--headless", "--frames", "120",
+                          "--seed",  "7",          "--ads",    "no-fill"};
     const auto ok = app::ParseOptions(8, const_cast<char**>(good));
     ASSERT_FALSE(ok.error.has_value());
     EXPECT_TRUE(ok.options.headless);

@@ -15,10 +15,10 @@ namespace {
 std::vector<std::string>* gTrace = nullptr;
 
 class Tracer : public Component {
-public:
+  public:
     std::string label = "T";
 
-protected:
+  protected:
     void Awake() override { Rec("Awake"); }
     void OnEnable() override { Rec("OnEnable"); }
     void Start() override { Rec("Start"); }
@@ -27,12 +27,12 @@ protected:
     void OnDisable() override { Rec("OnDisable"); }
     void OnDestroy() override { Rec("OnDestroy"); }
 
-private:
+  private:
     void Rec(const char* hook) { gTrace->push_back(label + "." + hook); }
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Get().Reset();
         gTrace = &trace;

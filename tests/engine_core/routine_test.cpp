@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 class Runner : public Component {
-public:
+  public:
     std::vector<std::uint64_t> resumedAt;  // frame numbers
     Routine Seconds(float s, bool realtime) {
         if (realtime)
@@ -39,7 +39,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Get().Reset();
         runner = GameObject::Create("r")->AddComponent<Runner>();

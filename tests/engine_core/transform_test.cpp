@@ -11,11 +11,12 @@ namespace {
 
 void ExpectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, eps)))
-        << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << "," << b.z << ")";
+        << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << "," << b.z
+        << ")";
 }
 
 class TransformTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { World::Get().Reset(); }
     void TearDown() override { World::Get().Reset(); }
 };
@@ -25,11 +26,9 @@ TEST_F(TransformTest, EulerAnglesRotateLeftHandedAndRoundTrip) {
         glm::vec3 euler, forward;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {1, 0, 0}},    // turning right
-        {{0, -90, 0}, {-1, 0, 0}},
-        {{-90, 0, 0}, {0, 1, 0}},   // pitching up
-        {{0, 180, 0}, {0, 0, -1}},
-        {{0, 0, 45}, {0, 0, 1}},    // roll keeps forward
+        {{0, 90, 0}, {1, 0, 0}},                              // turning right
+        {{0, -90, 0}, {-1, 0, 0}}, {{-90, 0, 0}, {0, 1, 0}},  // pitching up
+        {{0, 180, 0}, {0, 0, -1}}, {{0, 0, 45}, {0, 0, 1}},   // roll keeps forward
     };
     for (const Case& c : cases) {
         ExpectNear(QuatFromEuler(c.euler) * glm::vec3(0, 0, 1), c.forward);

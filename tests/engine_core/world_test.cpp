@@ -19,17 +19,17 @@ using namespace engine;
 namespace {
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { World::Get().Reset(); }
     void TearDown() override { World::Get().Reset(); }
 };
 
 class Counter : public Component {
-public:
+  public:
     int enters = 0, exits = 0;
     std::string lastOther;
 
-protected:
+  protected:
     void OnTriggerEnter(Collider& other) override {
         ++enters;
         lastOther = other.gameObject().name();
@@ -70,7 +70,7 @@ TEST_F(WorldTest, TriggerEntersOncePerOverlapOnBothSides) {
 
 TEST_F(WorldTest, TriggerHandlerMayDestroyTheOtherObject) {
     class Eater : public Component {
-    protected:
+      protected:
         void OnTriggerEnter(Collider& other) override { Destroy(&other.gameObject()); }
     };
     GameObject* player = Box("Player", {0, 0, 0}, false, true);
@@ -102,7 +102,8 @@ TEST_F(WorldTest, SceneLoadKeepsSurvivorsAndAsyncHoldsAtNinetyPercent) {
     SceneManager::Register(0, "First", [] { GameObject::Create("first-object"); });
     SceneManager::Register(1, "Second", [] { GameObject::Create("second-object"); });
     std::vector<int> loaded;
-    auto token = SceneManager::sceneLoaded().Subscribe([&](Scene s) { loaded.push_back(s.buildIndex); });
+    auto token =
+        SceneManager::sceneLoaded().Subscribe([&](Scene s) { loaded.push_back(s.buildIndex); });
     SceneManager::LoadScene(0);
     GameObject* keeper = GameObject::Create("keeper");
     DontDestroyOnLoad(keeper);
@@ -167,10 +168,10 @@ TEST_F(WorldTest, EventHandlersMayUnsubscribeDuringARaise) {
 
 TEST_F(WorldTest, TemplatesBuildFreshTreesThatWakeOnceComplete) {
     class Reader : public Component {
-    public:
+      public:
         int value = 0, seenInAwake = -1;
 
-    protected:
+      protected:
         void Awake() override { seenInAwake = value; }
     };
     Resources::RegisterTemplate("Test/Thing", [](Transform* parent) {
@@ -180,8 +181,8 @@ TEST_F(WorldTest, TemplatesBuildFreshTreesThatWakeOnceComplete) {
         return root;
     });
     GameObject* parent = GameObject::Create("Parent");
-    GameObject* a = Instantiate(Resources::LoadTemplate("Test/Thing"), {1, 2, 3}, glm::quat(1, 0, 0, 0),
-                                &parent->transform());
+    GameObject* a = Instantiate(Resources::LoadTemplate("Test/Thing"), {1, 2, 3},
+                                glm::quat(1, 0, 0, 0), &parent->transform());
     GameObject* b = Instantiate(Resources::LoadTemplate("Test/Thing"));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, a);
