@@ -1,6 +1,8 @@
 #include "app/lib/Run.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -28,6 +31,34 @@
 
 namespace app {
 namespace {
+
+// The data files: BEAMRUN_ASSETS when set, else beside the binary's build
+// folder, else the source tree the binary was built from, so the game starts
+// from any working directory.
+bool FindAssets(std::string& error) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    if (const char* env = std::getenv("BEAMRUN_ASSETS"); env && *env) {
+        candidates.emplace_back(env);
+    } else {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec) candidates.push_back(exe.parent_path().parent_path() / "assets");
+        candidates.push_back(fs::path(BEAMRUN_SOURCE_DIR) / "assets");
+        candidates.emplace_back("assets");
+    }
+    for (const fs::path& c : candidates) {
+        std::error_code ec;
+        if (fs::is_directory(c / "StageData", ec)) {
+            engine::Resources::SetAssetsRoot(c.string());
+            return true;
+        }
+    }
+    error = "no game data found (looked for StageData in " + candidates.front().string() +
+            (candidates.size() > 1 ? " and " + std::to_string(candidates.size() - 1) + " more" : "") +
+            "); set BEAMRUN_ASSETS to the assets folder";
+    return false;
+}
 
 // Everything both drivers share: seed, save folder, network, ads, report, script.
 struct Session {
@@ -46,6 +77,7 @@ struct Session {
     }
 
     bool Prepare(const Options& o) {
+        if (!FindAssets(error)) return false;
         engine::Random::InitState(o.seed);
         if (!o.saveDir.empty()) engine::SaveStore::SetDefaultDirectory(o.saveDir);
         // Headless runs must not depend on the machine's network.

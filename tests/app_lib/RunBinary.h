@@ -2,6 +2,7 @@
 // Runs build/beamrun as a child process, the way automation does.
 #include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -50,12 +51,22 @@ inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::files
     return o;
 }
 
-// A fresh, empty folder for one test.
-inline std::filesystem::path FreshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("beamrun_app_" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+// A fresh, empty folder for one test, removed again when the test ends.
+struct TempDir : std::filesystem::path {
+    explicit TempDir(const std::string& name)
+        : std::filesystem::path(std::filesystem::temp_directory_path() /
+                                ("beamrun_app_" + name + "_" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(*this);
+        std::filesystem::create_directories(*this);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(*this, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+inline TempDir FreshDir(const std::string& name) { return TempDir(name); }
 
 }  // namespace testing_app
