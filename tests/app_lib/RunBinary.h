@@ -17,7 +17,8 @@ namespace testing_app {
 
 struct Outcome {
     int exitCode = -1;
-    std::string out;  // standard output and error together
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 inline std::string ReadFile(const std::filesystem::path& p) {
@@ -30,6 +31,7 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::filesystem::path& dir) {
     const std::string binary = std::string(BEAMRUN_BINARY_DIR) + "/beamrun";
     const std::string outFile = (dir / "stdout.txt").string();
+    const std::string errFile = (dir / "stderr.txt").string();
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -38,7 +40,7 @@ inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::files
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Outcome o;
     pid_t pid = 0;
     if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
@@ -48,6 +50,7 @@ inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::files
     }
     posix_spawn_file_actions_destroy(&actions);
     o.out = ReadFile(outFile);
+    o.err = ReadFile(errFile);
     return o;
 }
 

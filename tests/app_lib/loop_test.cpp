@@ -54,7 +54,7 @@ TEST(Loop, RewardedUpgradeFromTheHomeScreen) {
                                    dir.string(), "--script", (dir / "script.jsonl").string(),
                                    "--events", (dir / "events.jsonl").string()},
                                   dir);
-        ASSERT_EQ(o.exitCode, 0) << o.out;
+        ASSERT_EQ(o.exitCode, 0) << o.err;
         const std::string events = ReadFile(dir / "events.jsonl");
         EXPECT_EQ(CountAd(events, "rewarded", "shown"), c.shown);
         EXPECT_EQ(CountAd(events, "rewarded", "reward"), c.rewards);
@@ -69,7 +69,7 @@ TEST(Loop, FiveRunsThroughTheButtonsAreSavedAndContinued) {
     const auto dir = FreshDir("five_runs");
     const auto first = RunBeamrun(
         {"--headless", "--autoplay", "--runs", "5", "--seed", "3", "--save-dir", dir.string()}, dir);
-    ASSERT_EQ(first.exitCode, 0) << first.out;
+    ASSERT_EQ(first.exitCode, 0) << first.err;
     const nlohmann::json s = SummaryLine(first.out);
     EXPECT_EQ(s["runs"], 5);
     EXPECT_EQ(s["wins"].get<int>() + s["losses"].get<int>(), 5);
@@ -90,7 +90,7 @@ TEST(Loop, FiveRunsThroughTheButtonsAreSavedAndContinued) {
                                    "--save-dir", dir.string(), "--events",
                                    (dir / "events.jsonl").string()},
                                   dir);
-    ASSERT_EQ(again.exitCode, 0) << again.out;
+    ASSERT_EQ(again.exitCode, 0) << again.err;
     // Loading raises no events; the flow controller says which stage it loads.
     const std::string loads = "[GameManager] current stage : " + s["stage"].dump();
     bool loadedSaved = false;

@@ -27,7 +27,7 @@ TEST(Runner, SameSeedAndScriptGiveIdenticalEventFiles) {
                                    run.string(), "--script", (dir / "script.jsonl").string(),
                                    "--events", (run / "events.jsonl").string()},
                                   dir);
-        ASSERT_EQ(o.exitCode, 0) << o.out;
+        ASSERT_EQ(o.exitCode, 0) << o.err;
         events[i] = ReadFile(run / "events.jsonl");
     }
     EXPECT_FALSE(events[0].empty());
@@ -39,7 +39,7 @@ TEST(Runner, NoFillIsReportedForEveryFormat) {
     const auto o = RunBeamrun({"--headless", "--frames", "240", "--ads", "no-fill", "--save-dir",
                                dir.string(), "--events", (dir / "events.jsonl").string()},
                               dir);
-    ASSERT_EQ(o.exitCode, 0) << o.out;
+    ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string events = ReadFile(dir / "events.jsonl");
     EXPECT_NE(events.find("\"format\":\"rewarded\",\"what\":\"failed\""), std::string::npos);
     EXPECT_EQ(events.find("\"what\":\"loaded\""), std::string::npos);
@@ -54,12 +54,12 @@ TEST(Runner, BadInputStopsWithAnErrorNamingIt) {
     const auto badScript = RunBeamrun(
         {"--headless", "--script", (dir / "bad.jsonl").string(), "--save-dir", dir.string()}, dir);
     EXPECT_EQ(badScript.exitCode, 2);
-    EXPECT_NE(badScript.out.find("line 2"), std::string::npos) << badScript.out;
+    EXPECT_NE(badScript.err.find("line 2"), std::string::npos) << badScript.err;
 
     const auto badAds =
         RunBeamrun({"--headless", "--ads", "sometimes", "--save-dir", dir.string()}, dir);
     EXPECT_EQ(badAds.exitCode, 2);
-    EXPECT_NE(badAds.out.find("sometimes"), std::string::npos) << badAds.out;
+    EXPECT_NE(badAds.err.find("sometimes"), std::string::npos) << badAds.err;
 }
 
 }  // namespace
