@@ -86,8 +86,11 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
-    bool objectActive_ = true;  // copy of the object's active-in-hierarchy, read per frame
-    bool updatable_ = true;     // false for components the frame loop skips (transforms)
+    bool objectActive_ = true;  // copy of the object's active-in-hierarchy
+    // started_ && enabled_ && objectActive_, kept in one byte for the frame loop.
+    bool live_ = false;
+    void RefreshLive() { live_ = started_ && enabled_ && objectActive_; }
+    bool updatable_ = true;  // false for components the frame loop skips (transforms)
     // Bit i: the world's hook list i (Update, LateUpdate, FixedUpdate) found
     // the hook not overridden.
     static constexpr std::uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipFixedUpdate = 4;

@@ -35,12 +35,16 @@ void GameObject::SetActive(bool value) {
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
     c->objectActive_ = activeInHierarchy_;
+    c->RefreshLive();
     World::Get().OnComponentAdded(c);
 }
 
 void GameObject::RecomputeActive(bool parentActive) {
     activeInHierarchy_ = parentActive && activeSelf_;
-    for (const auto& c : components_) c->objectActive_ = activeInHierarchy_;
+    for (const auto& c : components_) {
+        c->objectActive_ = activeInHierarchy_;
+        c->RefreshLive();
+    }
     for (Transform* child : transform_->children())
         child->gameObject().RecomputeActive(activeInHierarchy_);
 }

@@ -52,6 +52,7 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
     object->transform_ = t;
     t->gameObject_ = object;
     t->awoken_ = t->started_ = true;
+    t->RefreshLive();
     object->worldSlot_ = objects_.size();
     objects_.push_back(object);
     if (parent) t->SetParent(parent, false);
@@ -66,10 +67,11 @@ void World::OnComponentAdded(Component* c) {
     if (c->updatable_) {
         c->updateSlot_ = components_.size();
         components_.push_back(c);
-        for (int h = 0; h < kHookLists; ++h) {
-            c->hookSlot_[h] = hooks_[h].size();
-            hooks_[h].push_back(c);
-        }
+        // The hook lists stay still while a hook loop walks them.
+        if (walkingHooks_)
+            hookBacklog_.push_back(c);
+        else
+            AddToHookLists(c);
     }
     if (buildDepth_ > 0)
         pendingWake_.push_back(c->id());
@@ -157,6 +159,7 @@ void World::ApplyActiveChange(GameObject& root) {
 void World::SetComponentEnabled(Component& c, bool value) {
     if (c.enabled_ == value) return;
     c.enabled_ = value;
+    c.RefreshLive();
     if (value)
         WakeComponent(&c);
     else
@@ -341,6 +344,7 @@ void World::RunStarts() {
         if (!c || c->started_) continue;
         if (!c->isActiveAndEnabled()) continue;  // re-queued by the next OnEnable
         c->started_ = true;
+        c->RefreshLive();
         c->Start();
     }
 }
@@ -364,16 +368,27 @@ void World::FixedSteps() {
     }
 }
 
+void World::AddToHookLists(Component* c) {
+    for (int h = 0; h < kHookLists; ++h) {
+        c->hookSlot_[h] = hooks_[h].size();
+        hooks_[h].push_back(c);
+    }
+}
+
 void World::RunHook(HookList list) {
     std::vector<Component*>& hooks = hooks_[list];
     const auto skip = static_cast<std::uint8_t>(1u << list);
-    // Components added by a hook wait for the next frame (they have not started).
+    // Components added meanwhile wait in the backlog (they have not started, so
+    // they would not run this frame anyway); entries are only ever nulled
+    // here, so the array does not move under the loop.
+    walkingHooks_ = true;
+    Component** const first = hooks.data();
     const std::size_t n = hooks.size();
     constexpr std::size_t kAhead = 8;  // components live apart in memory: fetch early
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && hooks[i + kAhead]) __builtin_prefetch(hooks[i + kAhead]);
-        Component* c = hooks[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
+        if (i + kAhead < n && first[i + kAhead]) __builtin_prefetch(first[i + kAhead]);
+        Component* c = first[i];
+        if (!c || !c->live_) continue;
         switch (list) {
             case kUpdateHook:
                 c->Update();
@@ -385,12 +400,15 @@ void World::RunHook(HookList list) {
                 c->FixedUpdate();
                 break;
         }
-        if ((c->skipHooks_ & skip) && hooks[i] == c) {
-            hooks[i] = nullptr;
+        if ((c->skipHooks_ & skip) && first[i] == c) {
+            first[i] = nullptr;
             c->hookSlot_[list] = SIZE_MAX;
             listsDirty_ = true;
         }
     }
+    walkingHooks_ = false;
+    for (Component* c : hookBacklog_) AddToHookLists(c);
+    hookBacklog_.clear();
 }
 
 void World::Tick(float unscaledSeconds) {
@@ -426,6 +444,7 @@ void World::Reset() {
     objects_.clear();
     components_.clear();
     for (auto& hooks : hooks_) hooks.clear();
+    hookBacklog_.clear();
     colliders_.clear();
     pendingStart_.clear();
     pendingWake_.clear();

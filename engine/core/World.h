@@ -96,6 +96,7 @@ class World {
     // not override a hook stop costing anything for it after one call.
     enum HookList { kUpdateHook, kLateUpdateHook, kFixedUpdateHook, kHookLists };
     void RunHook(HookList list);
+    void AddToHookLists(Component* c);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
     void Unlist(Component* c);
@@ -104,6 +105,8 @@ class World {
     std::vector<GameObject*> objects_;           // creation order; owned here
     std::vector<Component*> components_;         // creation order, updatable ones
     std::vector<Component*> hooks_[kHookLists];  // creation order, by hook
+    std::vector<Component*> hookBacklog_;        // added while a hook loop ran
+    bool walkingHooks_ = false;
     std::vector<Collider*> colliders_;
     std::vector<ObjectId> pendingStart_;
     std::vector<ObjectId> pendingWake_;  // created inside a BuildScope

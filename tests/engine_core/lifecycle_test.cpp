@@ -124,3 +124,48 @@ TEST_F(LifecycleTest, HandlesReadEmptyAfterDestroyAndNeverReachANewObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// Overrides only LateUpdate: its Update is the base one and gets dropped.
+class LateOnly : public Component {
+  public:
+    int late = 0;
+
+  protected:
+    void LateUpdate() override { ++late; }
+};
+
+// Spawns a LateOnly from its own Update, while the update list is being walked.
+class Spawner : public Component {
+  public:
+    Ref<LateOnly> spawned;
+
+  protected:
+    void Update() override {
+        if (!spawned) spawned = GameObject::Create("child")->AddComponent<LateOnly>();
+    }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, DroppedHooksKeepTheOthersAndTheGates) {
+    auto* late = GameObject::Create("late")->AddComponent<LateOnly>();
+    auto* spawner = GameObject::Create("spawner")->AddComponent<Spawner>();
+    RunFrames(3);
+    EXPECT_EQ(late->late, 3);
+    ASSERT_TRUE(spawner->spawned);
+    // Created during the first frame's Update: late hooks from the next frame on.
+    EXPECT_EQ(spawner->spawned->late, 2);
+
+    late->SetEnabled(false);
+    RunFrames(2);
+    EXPECT_EQ(late->late, 3);
+    late->SetEnabled(true);
+    late->gameObject().SetActive(false);
+    RunFrames(2);
+    EXPECT_EQ(late->late, 3);
+    late->gameObject().SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(late->late, 4);
+}
