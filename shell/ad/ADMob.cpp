@@ -473,21 +473,11 @@ void ADMob::ShowRewardedAd() {
         StartCoroutine(ShowLoadFailed());
         return;
     }
-    isADShowing = true;
-    ResetTimedInterstitial();
-    engine::Ref<ADMob> self(this);
-    // The reward comes from the network's thread; the game hears of it on the main one.
-    _rewardedAd->Show([self](const sdk::AdReward&) {
-        PostTo(self, [](ADMob& m) {
-            Activity("rewarded", "reward");
-            m.StartCoroutine(m.InvokeRewardAdComplete());
-        });
-    });
+    ShowForReward(AdFormat::Rewarded);
 }
 
 void ADMob::AddMethodOnRewardAdComplete(ADCompleteDelegate newMethod) {
-    OnRewardAdComplete.Clear();
-    if (newMethod) OnRewardAdComplete.Subscribe(std::move(newMethod));
+    ReplaceHandler(OnRewardAdComplete, std::move(newMethod));
 }
 
 void ADMob::ShowRewardedInterstitialAd() {
@@ -497,34 +487,46 @@ void ADMob::ShowRewardedInterstitialAd() {
         StartCoroutine(ShowLoadFailed());
         return;
     }
+    ShowForReward(AdFormat::RewardedInterstitial);
+}
+
+void ADMob::AddMethodOnRewardedInterstitialAdComplete(ADCompleteDelegate newMethod) {
+    ReplaceHandler(OnRewardedInterstitialAdComplete, std::move(newMethod));
+}
+
+void ADMob::ReplaceHandler(engine::Event<>& handlers, ADCompleteDelegate newMethod) {
+    handlers.Clear();
+    if (newMethod) handlers.Subscribe(std::move(newMethod));
+}
+
+void ADMob::ShowForReward(AdFormat format) {
     isADShowing = true;
     ResetTimedInterstitial();
     engine::Ref<ADMob> self(this);
-    _rewardedInterstitialAd->Show([self](const sdk::AdReward&) {
-        PostTo(self, [](ADMob& m) {
-            Activity("rewarded-interstitial", "reward");
-            m.StartCoroutine(m.InvokeRewardedInterstitialAdComplete());
+    // The reward comes from the network's thread; the game hears of it on the main one.
+    HeldAd(format)->Show([self, format](const sdk::AdReward&) {
+        PostTo(self, [format](ADMob& m) {
+            Activity(Text(format).name, "reward");
+            m.StartCoroutine(format == AdFormat::RewardedInterstitial
+                                 ? m.InvokeRewardedInterstitialAdComplete()
+                                 : m.InvokeRewardAdComplete());
         });
     });
 }
 
-void ADMob::AddMethodOnRewardedInterstitialAdComplete(ADCompleteDelegate newMethod) {
-    OnRewardedInterstitialAdComplete.Clear();
-    if (newMethod) OnRewardedInterstitialAdComplete.Subscribe(std::move(newMethod));
-}
-
 engine::Routine ADMob::InvokeRewardAdComplete() {
-    co_await engine::NextFrame();
-    // Cleared before the call, so a handler that registers the next one keeps it.
-    engine::Event<> handlers;
-    std::swap(handlers, OnRewardAdComplete);
-    if (!handlers.Empty()) handlers.Invoke();
+    return InvokeNextFrame(OnRewardAdComplete);
 }
 
 engine::Routine ADMob::InvokeRewardedInterstitialAdComplete() {
+    return InvokeNextFrame(OnRewardedInterstitialAdComplete);
+}
+
+engine::Routine ADMob::InvokeNextFrame(engine::Event<>& registered) {
     co_await engine::NextFrame();
+    // Cleared before the call, so a handler that registers the next one keeps it.
     engine::Event<> handlers;
-    std::swap(handlers, OnRewardedInterstitialAdComplete);
+    std::swap(handlers, registered);
     if (!handlers.Empty()) handlers.Invoke();
 }
 

@@ -110,8 +110,13 @@ class ADMob : public engine::Component {
     void OnClosed(sdk::AdFormat format);
     void OnFailedToOpen(sdk::AdFormat format, const sdk::AdError& error);
     void ResetTimedInterstitial();
+    // Shows the held rewarded or rewarded-interstitial ad, which must be ready.
+    void ShowForReward(sdk::AdFormat format);
+    static void ReplaceHandler(engine::Event<>& handlers, ADCompleteDelegate newMethod);
     engine::Routine InvokeRewardAdComplete();
     engine::Routine InvokeRewardedInterstitialAdComplete();
+    // Waits a frame, then runs and clears what is registered in `registered`.
+    engine::Routine InvokeNextFrame(engine::Event<>& registered);
     engine::Routine ShowLoadFailed();
     engine::Routine ResetInterstitialAdFlag();
     engine::Routine ResetRewardedAdFlag();

@@ -94,6 +94,7 @@ class ADMobTest : public ::testing::Test {
         sdk::SetAdNetworkService(net);
         shell::RegisterAdTemplates();
         ADMob::AddMethodOnRewardAdComplete(nullptr);
+        ADMob::AddMethodOnRewardedInterstitialAdComplete(nullptr);
         mainThread = std::this_thread::get_id();
         sinkToken = engine::Log::AddSink([this](const engine::LogLine& line) {
             if (std::this_thread::get_id() != mainThread) offMainLines.push_back(line.text);
@@ -109,6 +110,7 @@ class ADMobTest : public ::testing::Test {
         engine::World::Get().Reset();
         sdk::SetAdNetworkService(nullptr);
         ADMob::AddMethodOnRewardAdComplete(nullptr);
+        ADMob::AddMethodOnRewardedInterstitialAdComplete(nullptr);
     }
 
     // Creates the manager with its editor-set fields in place before it wakes.
@@ -308,6 +310,35 @@ TEST_F(ADMobTest, NoFillFromStartShowsThePanelAndRunsNothing) {
     EXPECT_EQ(log.Count(LogLevel::Error,
                         "rewarded interstitial ad failed to load an ad with error : Code 3"),
               1);
+}
+
+// The two rewarding formats share their showing; each must still reach only its own handler.
+TEST_F(ADMobTest, RewardedInterstitialLoadsOnFirstRequestAndRunsOnlyItsOwnHandler) {
+    ADMob* m = Make();
+    ASSERT_TRUE(RunUntil([&] { return Loaded("rewarded"); }));
+    int rewarded = 0, interstitial = 0;
+    std::uint64_t ranAt = 0;
+    ADMob::AddMethodOnRewardAdComplete([&] { ++rewarded; });
+    ADMob::AddMethodOnRewardedInterstitialAdComplete([&] {
+        ++interstitial;
+        ranAt = engine::Time::frameCount();
+    });
+    m->ShowRewardedInterstitialAd();  // nothing held yet
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_TRUE(Panel()->activeSelf());
+    EXPECT_FALSE(m->isADShowing);
+    ASSERT_TRUE(RunUntil([&] { return Loaded("rewarded-interstitial"); }));
+
+    m->ShowRewardedInterstitialAd();
+    EXPECT_TRUE(m->isADShowing);
+    ASSERT_TRUE(RunUntil([&] { return interstitial > 0; }, 1000));
+    auto rewardFrames = FramesOf("rewarded-interstitial reward");
+    ASSERT_EQ(rewardFrames.size(), 1u);
+    EXPECT_EQ(ranAt, rewardFrames[0] + 1);
+    engine::RunSeconds(10);
+    EXPECT_EQ(interstitial, 1);
+    EXPECT_EQ(rewarded, 0);
+    EXPECT_TRUE(FramesOf("rewarded reward").empty());
 }
 
 TEST_F(ADMobTest, CloseEarlyGrantsNothingAndKeepsTheRegistration) {
