@@ -99,19 +99,26 @@ void UI_Manager::OnClick_StartButton() {
     if (GameManager* manager = gameManager.get()) manager->SetcurrentGameState(GameState::InGame);
 }
 
+int UI_Manager::LevelOf(const DataManager& store, Upgrade which) {
+    return which == Upgrade::StartLevel ? store.StartLevel() : store.UpgradeIncomeLevel();
+}
+
+void UI_Manager::SetLevelOf(DataManager& store, Upgrade which, int level) {
+    if (which == Upgrade::StartLevel)
+        store.SetStartLevel(level);
+    else
+        store.SetUpgradeIncomeLevel(level);
+}
+
 bool UI_Manager::BuyWithGold(Upgrade which) {
     DataManager* store = DataManager::instance.get();
     if (!store) return false;
-    const int level =
-        which == Upgrade::StartLevel ? store->StartLevel() : store->UpgradeIncomeLevel();
+    const int level = LevelOf(*store, which);
     const int cost = UpgradeCost(level);
     if (store->Gold() < cost) return false;
     // Two saved, announced changes: the buttons refresh after each.
     store->SetGold(store->Gold() - cost);
-    if (which == Upgrade::StartLevel)
-        store->SetStartLevel(level + 1);
-    else
-        store->SetUpgradeIncomeLevel(level + 1);
+    SetLevelOf(*store, which, level + 1);
     return true;
 }
 
@@ -122,61 +129,56 @@ void UI_Manager::RequestRewardedUpgrade(Upgrade which) {
         return;
     }
     engine::Ref<UI_Manager> self(this);
-    if (which == Upgrade::StartLevel)
-        ads->AddMethodOnRewardAdComplete([self] {
-            if (UI_Manager* ui = self.get()) ui->OnRewardedAdComplete_UpgradeStartLevel();
-        });
-    else
-        ads->AddMethodOnRewardAdComplete([self] {
-            if (UI_Manager* ui = self.get()) ui->OnRewardedAdComplete_UpgradeIncomeLevel();
-        });
+    ads->AddMethodOnRewardAdComplete([self, which] {
+        if (UI_Manager* ui = self.get()) ui->RewardUpgrade(which);
+    });
     ads->ShowRewardedAd();
 }
 
-void UI_Manager::OnClick_Start_Level_Upgrade_Button() {
+void UI_Manager::Purchase(Upgrade which, Payment how) {
     if (!DataManager::instance) return;
-    if (!BuyWithGold(Upgrade::StartLevel)) RequestRewardedUpgrade(Upgrade::StartLevel);
+    if (how != Payment::AdOnly && BuyWithGold(which)) return;
+    if (how != Payment::GoldOnly) RequestRewardedUpgrade(which);
+}
+
+void UI_Manager::OnClick_Start_Level_Upgrade_Button() {
+    Purchase(Upgrade::StartLevel, Payment::GoldOrAd);
 }
 
 void UI_Manager::OnClick_Gold_Upgrade_Start_Level_Button() {
-    if (!DataManager::instance) return;
-    BuyWithGold(Upgrade::StartLevel);
+    Purchase(Upgrade::StartLevel, Payment::GoldOnly);
 }
 
 void UI_Manager::OnClick_Ads_Upgrade_Start_Level_Button() {
-    if (!DataManager::instance) return;
-    RequestRewardedUpgrade(Upgrade::StartLevel);
+    Purchase(Upgrade::StartLevel, Payment::AdOnly);
 }
 
 void UI_Manager::OnClick_Income_Level_Upgrade_Button() {
-    if (!DataManager::instance) return;
-    if (!BuyWithGold(Upgrade::IncomeLevel)) RequestRewardedUpgrade(Upgrade::IncomeLevel);
+    Purchase(Upgrade::IncomeLevel, Payment::GoldOrAd);
 }
 
 void UI_Manager::OnClick_Gold_Upgrade_Income_Level_Button() {
-    if (!DataManager::instance) return;
-    BuyWithGold(Upgrade::IncomeLevel);
+    Purchase(Upgrade::IncomeLevel, Payment::GoldOnly);
 }
 
 void UI_Manager::OnClick_Ads_Upgrade_Income_Level_Button() {
-    if (!DataManager::instance) return;
-    RequestRewardedUpgrade(Upgrade::IncomeLevel);
+    Purchase(Upgrade::IncomeLevel, Payment::AdOnly);
+}
+
+void UI_Manager::RewardUpgrade(Upgrade which) {
+    DataManager* store = DataManager::instance.get();
+    if (!store) return;
+    SetLevelOf(*store, which, LevelOf(*store, which) + 1);
+    engine::Log::Info(kTag + (which == Upgrade::StartLevel ? "Start level" : "Income level") +
+                      " upgraded by a rewarded ad to " + std::to_string(LevelOf(*store, which)));
 }
 
 void UI_Manager::OnRewardedAdComplete_UpgradeStartLevel() {
-    DataManager* store = DataManager::instance.get();
-    if (!store) return;
-    store->SetStartLevel(store->StartLevel() + 1);
-    engine::Log::Info(kTag + "Start level upgraded by a rewarded ad to " +
-                      std::to_string(store->StartLevel()));
+    RewardUpgrade(Upgrade::StartLevel);
 }
 
 void UI_Manager::OnRewardedAdComplete_UpgradeIncomeLevel() {
-    DataManager* store = DataManager::instance.get();
-    if (!store) return;
-    store->SetUpgradeIncomeLevel(store->UpgradeIncomeLevel() + 1);
-    engine::Log::Info(kTag + "Income level upgraded by a rewarded ad to " +
-                      std::to_string(store->UpgradeIncomeLevel()));
+    RewardUpgrade(Upgrade::IncomeLevel);
 }
 
 void UI_Manager::OnOpenGalleryPanel() {
@@ -197,7 +199,7 @@ void UI_Manager::RefreshUpgrade(Upgrade which) {
     DataManager* store = DataManager::instance.get();
     if (!store) return;
     const bool start = which == Upgrade::StartLevel;
-    const int level = start ? store->StartLevel() : store->UpgradeIncomeLevel();
+    const int level = LevelOf(*store, which);
     const int cost = UpgradeCost(level);
     const bool affordable = store->Gold() >= cost;
     SetLabel(start ? Upgrade_Start_Level_TMP : Upgrade_Income_Level_TMP, Level(level));

@@ -20,6 +20,7 @@ namespace engine::ui {
 class Text;
 class Image;
 }  // namespace engine::ui
+class DataManager;
 class GameManager;
 class StackManager;
 
@@ -105,10 +106,16 @@ class UI_Manager : public engine::Component {
 
   private:
     enum class Upgrade { StartLevel, IncomeLevel };
+    // How an upgrade button pays: gold when affordable else an ad, or one of them only.
+    enum class Payment { GoldOrAd, GoldOnly, AdOnly };
+    static int LevelOf(const DataManager& store, Upgrade which);
+    static void SetLevelOf(DataManager& store, Upgrade which, int level);
     void RefreshAll();
     void RefreshUpgrade(Upgrade which);
     bool BuyWithGold(Upgrade which);
     void RequestRewardedUpgrade(Upgrade which);
+    void Purchase(Upgrade which, Payment how);
+    void RewardUpgrade(Upgrade which);
 
     std::map<int, engine::SpritePtr> girlSpriteDictionary;
 };
