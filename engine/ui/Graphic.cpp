@@ -22,4 +22,16 @@ Color Graphic::DrawColor(float alpha) const {
     return {c.r * stateTint_.r, c.g * stateTint_.g, c.b * stateTint_.b, c.a * stateTint_.a * alpha};
 }
 
+std::optional<DrawItem> Graphic::RectItem(float alpha) const {
+    const RectTransform* rt = rectTransform();
+    if (!rt) return std::nullopt;
+    DrawItem item;
+    item.color = DrawColor(alpha);
+    if (item.color.a <= 0) return std::nullopt;
+    const Rect r = rt->worldRect();
+    item.position = r.min();
+    item.size = r.size();
+    return item;
+}
+
 }  // namespace engine::ui

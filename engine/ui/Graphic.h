@@ -3,6 +3,7 @@
 // items it contributes. A disabled graphic, or one on an inactive object, is
 // neither drawn nor hit.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -47,6 +48,9 @@ class Graphic : public UIBehaviour {
   protected:
     // colour x state tint, alpha multiplied in.
     Color DrawColor(float alpha) const;
+    // A quad over the rectangle in the draw colour, for subclasses to finish;
+    // nothing without a rectangle or when the colour is fully transparent.
+    std::optional<DrawItem> RectItem(float alpha) const;
 
   private:
     Color color_ = Color::White();

@@ -24,14 +24,9 @@ void Image::SetNativeSize() {
 }
 
 void Image::PopulateDrawItems(std::vector<DrawItem>& out, float alpha) const {
-    const RectTransform* rt = rectTransform();
-    if (!rt) return;
-    DrawItem item;
-    item.color = DrawColor(alpha);
-    if (item.color.a <= 0) return;
-    const Rect r = rt->worldRect();
-    item.position = r.min();
-    item.size = r.size();
+    std::optional<DrawItem> rectItem = RectItem(alpha);
+    if (!rectItem) return;
+    DrawItem& item = *rectItem;
     if (sprite_ && sprite_->texture()) {
         const Texture& tex = *sprite_->texture();
         const PixelRect& pr = sprite_->rect();

@@ -10,18 +10,12 @@ void RawImage::SetNativeSize() {
 }
 
 void RawImage::PopulateDrawItems(std::vector<DrawItem>& out, float alpha) const {
-    const RectTransform* rt = rectTransform();
-    if (!rt) return;
-    DrawItem item;
-    item.color = DrawColor(alpha);
-    if (item.color.a <= 0) return;
-    const Rect r = rt->worldRect();
-    item.position = r.min();
-    item.size = r.size();
-    item.texture = texture_;
-    item.uvMin = uvRect_.min();
-    item.uvMax = uvRect_.max();
-    out.push_back(std::move(item));
+    std::optional<DrawItem> item = RectItem(alpha);
+    if (!item) return;
+    item->texture = texture_;
+    item->uvMin = uvRect_.min();
+    item->uvMax = uvRect_.max();
+    out.push_back(std::move(*item));
 }
 
 }  // namespace engine::ui

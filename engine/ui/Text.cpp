@@ -24,17 +24,13 @@ glm::vec2 Text::EstimateSize() const {
 void Text::PopulateDrawItems(std::vector<DrawItem>& out, float alpha) const {
     const RectTransform* rt = rectTransform();
     if (!rt || text_.empty()) return;
-    DrawItem item;
-    item.kind = DrawItem::Kind::Text;
-    item.color = DrawColor(alpha);
-    if (item.color.a <= 0) return;
-    const Rect r = rt->worldRect();
-    item.position = r.min();
-    item.size = r.size();
-    item.text = text_;
-    item.fontSize = fontSize_ * rt->lossyScale().y;
-    item.align = alignment_;
-    out.push_back(std::move(item));
+    std::optional<DrawItem> item = RectItem(alpha);
+    if (!item) return;
+    item->kind = DrawItem::Kind::Text;
+    item->text = text_;
+    item->fontSize = fontSize_ * rt->lossyScale().y;
+    item->align = alignment_;
+    out.push_back(std::move(*item));
 }
 
 }  // namespace engine::ui

@@ -108,6 +108,21 @@ TEST_F(DrawListTest, EmptyFillAndZeroAlphaGroupsDrawNothing) {
     EXPECT_EQ(CollectDrawList()[0].size, glm::vec2(100, 10));
 }
 
+TEST_F(DrawListTest, TransparentColourOrStateTintDrawsNothingOfAnyKind) {
+    RectTransform* canvas = MakeCanvas();
+    Image* image = MakeImage("Image", canvas, {0, 0}, {10, 10}, Color(1, 1, 1, 0));
+    auto* raw = MakeRect("Raw", canvas, {0, 0}, {10, 10})->gameObject().AddComponent<RawImage>();
+    raw->SetColor(Color(1, 1, 1, 0));
+    auto* text = MakeRect("Text", canvas, {0, 0}, {10, 10})->gameObject().AddComponent<Text>();
+    text->SetText("x");
+    text->SetStateTint(Color(1, 1, 1, 0));
+    EXPECT_TRUE(CollectDrawList().empty());
+    image->SetColor(Color::White());
+    raw->SetColor(Color::White());
+    text->SetStateTint(Color::White());
+    EXPECT_EQ(CollectDrawList().size(), 3u);
+}
+
 TEST_F(DrawListTest, NativeSizeComesFromTheSpritePixels) {
     RectTransform* canvas = MakeCanvas();
     Image* img = MakeImage("Img", canvas, {0, 0}, {1, 1});
