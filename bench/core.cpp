@@ -2,37 +2,15 @@
 // measured in the same run, so the ratios hold on a noisy machine.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-// GCC pairs the malloc below with the global delete and warns; the pair is ours and matched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace engine;
@@ -110,13 +88,14 @@ void BM_RoutineResumePerFrame(benchmark::State& state) {
     auto* w = GameObject::Create("w")->AddComponent<Waiter>();
     w->StartCoroutine(w->Loop());
     RunFrames(10);  // warm up
-    const long before = gAllocations.load();
+    const long long before = bench::gAllocations.load();
     long frames = 0;
     for (auto _ : state) {
         World::Get().Tick(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] =
+        double(bench::gAllocations.load() - before) / double(frames);
     World::Get().Reset();
 }
 BENCHMARK(BM_RoutineResumePerFrame);

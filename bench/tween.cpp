@@ -3,12 +3,10 @@
 // the bytes a warm pool allocates per tween created.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -16,29 +14,6 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
-
-namespace {
-
-std::atomic<long long> gBytes{0};
-
-}  // namespace
-
-// Counts every byte asked of the global allocator. GCC cannot see that new and
-// delete here are a matching malloc/free pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gBytes += static_cast<long long>(n);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 using namespace engine;
@@ -72,6 +47,20 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// The plain twins of the benchmarks' tweens: same ends, all starting forwards.
+std::vector<PlainTween> PlainTweens() {
+    std::vector<PlainTween> plain(kTweens);
+    for (int i = 0; i < kTweens; ++i) plain[i] = {0.0f, 1.0f + i % 7, 0.0, false};
+    return plain;
+}
+
+void ReportAgainstPlain(benchmark::State& state, double tweenSeconds, double plainSeconds) {
+    state.SetItemsProcessed(state.iterations() * kTweens);
+    state.counters["plain_ns_per_tween"] =
+        plainSeconds * 1e9 / (double(state.iterations()) * kTweens);
+    state.counters["ratio_to_plain"] = plainSeconds > 0 ? tweenSeconds / plainSeconds : 0;
+}
+
 // 64,000 endless yoyo float tweens through a setter, one frame per iteration.
 void BM_Tweens64kFloats(benchmark::State& state) {
     World::Get().Reset();
@@ -83,9 +72,8 @@ void BM_Tweens64kFloats(benchmark::State& state) {
             .SetEase(Ease::InOutSine)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    std::vector<PlainTween> plain(kTweens);
+    std::vector<PlainTween> plain = PlainTweens();
     std::vector<float> plainValues(kTweens, 0.0f);
-    for (int i = 0; i < kTweens; ++i) plain[i] = {0.0f, 1.0f + i % 7, 0.0, false};
     RunFrames(1);
 
     double tweenSeconds = 0, plainSeconds = 0;
@@ -102,10 +90,7 @@ void BM_Tweens64kFloats(benchmark::State& state) {
         plainSeconds += Seconds(Clock::now() - p0);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kTweens);
-    state.counters["plain_ns_per_tween"] =
-        plainSeconds * 1e9 / (double(state.iterations()) * kTweens);
-    state.counters["ratio_to_plain"] = plainSeconds > 0 ? tweenSeconds / plainSeconds : 0;
+    ReportAgainstPlain(state, tweenSeconds, plainSeconds);
     World::Get().Reset();
 }
 BENCHMARK(BM_Tweens64kFloats)->Unit(benchmark::kMillisecond);
@@ -123,9 +108,8 @@ void BM_Tweens64kTransforms(benchmark::State& state) {
             .SetEase(Ease::InOutSine)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    std::vector<PlainTween> plain(kTweens);
+    std::vector<PlainTween> plain = PlainTweens();
     std::vector<float> plainValues(kTweens, 0.0f);
-    for (int i = 0; i < kTweens; ++i) plain[i] = {0.0f, 1.0f + i % 7, 0.0, false};
     RunFrames(1);
 
     double tweenSeconds = 0, plainSeconds = 0;
@@ -145,10 +129,7 @@ void BM_Tweens64kTransforms(benchmark::State& state) {
         plainSeconds += Seconds(Clock::now() - p0);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kTweens);
-    state.counters["plain_ns_per_tween"] =
-        plainSeconds * 1e9 / (double(state.iterations()) * kTweens);
-    state.counters["ratio_to_plain"] = plainSeconds > 0 ? tweenSeconds / plainSeconds : 0;
+    ReportAgainstPlain(state, tweenSeconds, plainSeconds);
     World::Get().Reset();
 }
 BENCHMARK(BM_Tweens64kTransforms)->Unit(benchmark::kMillisecond);
@@ -174,9 +155,9 @@ void BM_BytesPerTweenWhenWarm(benchmark::State& state) {
     long long bytes = 0;
     long long created = 0;
     for (auto _ : state) {
-        const long long before = gBytes.load();
+        const long long before = bench::gAllocatedBytes.load();
         createWave();
-        bytes += gBytes.load() - before;
+        bytes += bench::gAllocatedBytes.load() - before;
         created += wave;
         state.PauseTiming();
         Tweens::KillAll();
