@@ -181,8 +181,8 @@ void DataManager::Init_Data() {
     SetStartLevel(1);
     SetCurrentStage(1);
     SetGold(0);
-    SaveInt(kGold, 0);  // so that every key Has_Data asks for exists
     SetUpgradeIncomeLevel(1);
+    SaveInt(kGold, 0);  // the setter skips an unchanged 0; Has_Data needs the key
     SetIngameGirlsGetCount(std::vector<int>(kCharacterCount, 0));
     Album_Unlock_Status.assign(kCharacterCount, std::vector<bool>{false, false, false});
     SaveUnlockStatus();
