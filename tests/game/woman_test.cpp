@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
+#include "game/manager/UI_Manager.h"
 #include "stage_fixture.h"
 
 namespace {
@@ -131,11 +132,31 @@ TEST_F(Targets, CompletedCharacterIsSwappedAtSetUp) {
     auto status = store->AlbumUnlockStatus();
     status[4] = {true, true, true};
     store->SetAlbumUnlockStatus(status);
+    // The interface's lists give the new character's looks: hit on child 0, idle on child 1.
+    auto* ui = engine::GameObject::Create("UI")->AddComponent<UI_Manager>();
+    for (int id = 0; id < 20; ++id) {
+        auto sprite = [id](const char* look) {
+            const std::string name = look + std::to_string(id);
+            return std::make_shared<engine::Sprite>(std::make_shared<engine::Texture>(4, 4, name),
+                                                    100.0f, name);
+        };
+        ui->Girl_Sprites_Hit.push_back(sprite("hit_"));
+        ui->Girl_Sprites_Non_Hit.push_back(sprite("idle_"));
+    }
     engine::Random::InitState(5);
     Woman* w = Spawn(1, 20.0f, 4);
     w->RecalculateMaxHp();
     EXPECT_NE(w->stack_id, 4);
-    EXPECT_GE(w->stack_id, 0);
+    ASSERT_GE(w->stack_id, 0);
+    auto childSprite = [w](int index) {
+        return w->transform()
+            .GetChild(index)
+            ->gameObject()
+            .GetComponent<engine::SpriteRenderer>()
+            ->sprite();
+    };
+    EXPECT_EQ(childSprite(0), ui->Girl_Sprites_Hit[std::size_t(w->stack_id)]);
+    EXPECT_EQ(childSprite(1), ui->Girl_Sprites_Non_Hit[std::size_t(w->stack_id)]);
     EXPECT_EQ(store->girlChangeCount, 1);
     EXPECT_TRUE(log->Contains("stage 3 Womanchange to " + std::to_string(w->stack_id)));
 

@@ -9,8 +9,7 @@ void RoulettePointer::OnEnable() {
     RouletteController* r = roulette.get();
     if (!rect || !r) {
         engine::Log::Warning(
-            "[RouletteController] The pointer needs a rectangle and its roulette "
-            "to sweep");
+            "[RoulettePointer] The pointer needs a rectangle and its roulette to sweep");
         return;
     }
     sweep_.Kill();
