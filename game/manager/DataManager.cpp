@@ -214,33 +214,30 @@ void DataManager::SaveProgress() {
 
 // --- properties ---
 
+bool DataManager::StoreInt(int& field, const char* key, int value) {
+    if (field == value) return false;
+    field = value;
+    SaveInt(key, value);
+    return true;
+}
+
 void DataManager::SetCurrentStage(int value) {
-    if (current_stage == value) return;
-    current_stage = value;
-    SaveInt(kCurrentStage, value);
-    onCurrentStageChanged.Invoke(value);
+    if (StoreInt(current_stage, kCurrentStage, value)) onCurrentStageChanged.Invoke(value);
 }
 
 void DataManager::SetStartLevel(int value) {
-    if (start_level == value) return;
-    start_level = value;
-    SaveInt(kStartLevel, value);
+    if (!StoreInt(start_level, kStartLevel, value)) return;
     onStartLevelChanged.Invoke(value);
     onUpgradeStartLevelChanged.Invoke(value);
 }
 
 void DataManager::SetGold(int value) {
-    if (gold == value) return;
-    gold = value;
-    SaveInt(kGold, value);
-    onGoldChanged.Invoke(value);
+    if (StoreInt(gold, kGold, value)) onGoldChanged.Invoke(value);
 }
 
 void DataManager::SetUpgradeIncomeLevel(int value) {
-    if (upgrade_income_level == value) return;
-    upgrade_income_level = value;
-    SaveInt(kIncomeLevel, value);
-    onUpgradeIncomeLevelChanged.Invoke(value);
+    if (StoreInt(upgrade_income_level, kIncomeLevel, value))
+        onUpgradeIncomeLevelChanged.Invoke(value);
 }
 
 void DataManager::SetIngameGirlsGetCount(std::vector<int> value) {

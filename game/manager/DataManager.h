@@ -135,6 +135,8 @@ class DataManager : public engine::Component {
     engine::SaveStore& Store() const;
     // Every write goes through these; they write nothing while saves are blocked.
     void SaveInt(const char* key, int value);
+    // Stores and saves `value` unless the field already holds it; true when it changed.
+    bool StoreInt(int& field, const char* key, int value);
     void SaveBool(const char* key, bool value);
     void SaveCounts();
     void SaveUnlockStatus();
