@@ -5,16 +5,14 @@
 #include <cstdio>
 #include <tuple>
 
+#include "content/art/Palette.h"
+
 namespace content {
 namespace {
 
 using engine::Color;
 using glm::vec2;
 
-Color Hex(std::uint32_t rgb) {
-    return Color::FromHex(rgb);
-}
-const Color kInk = Color::FromHex(0x2B2238);
 const Color kShadow = Color(0.1f, 0.05f, 0.2f, 0.3f);
 
 // Icons are designed on a 128 grid and scaled to the canvas.

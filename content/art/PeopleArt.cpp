@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "content/art/Palette.h"
+
 namespace content {
 namespace {
 
@@ -11,11 +13,6 @@ using engine::Color;
 using glm::vec2;
 
 constexpr float kLine = 3.5f;  // outline width in figure space
-const Color kInk = Color::FromHex(0x2B2238);
-
-Color Hex(std::uint32_t rgb) {
-    return Color::FromHex(rgb);
-}
 
 // Skin tones, light to deep.
 const Color kSkin[] = {Hex(0xF9D9C4), Hex(0xF1C4A4), Hex(0xE2AC86),

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "content/art/InterfaceArt.h"
+#include "content/art/Palette.h"
 #include "content/art/PeopleArt.h"
 
 namespace content {
@@ -11,10 +12,6 @@ namespace {
 
 using engine::Color;
 using glm::vec2;
-
-Color Hex(std::uint32_t rgb) {
-    return Color::FromHex(rgb);
-}
 
 // Small seeded generator so each character's scenes differ a little, the same
 // way on every run.
