@@ -1,19 +1,16 @@
 #pragma once
-// A clean world, a progress store in a fresh temporary folder and a fake ad
-// manager for the interface and roulette tests.
+// The game-core world with a progress store and a fake ad manager, for the
+// interface and roulette tests.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core_fixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/save/SaveStore.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/manager/DataManager.h"
@@ -57,29 +54,17 @@ class FakeAds : public AdService {
     std::function<void()> handler_;
 };
 
-class UiWorld : public ::testing::Test {
+class UiWorld : public CoreWorld {
   protected:
     void SetUp() override {
-        engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("beamrun_ui_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-                info->name());
-        std::filesystem::remove_all(dir_);
-        engine::SaveStore::SetDefaultDirectory(dir_);
+        CoreWorld::SetUp();
         ads = std::make_shared<FakeAds>();
         AdService::Install(ads);
-        log = std::make_unique<engine::LogCapture>();
-        store = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+        store = MakeStore();
     }
     void TearDown() override {
-        log.reset();
         AdService::Install(nullptr);
-        engine::World::Get().Reset();
-        engine::SaveStore::SetDefaultDirectory({});
-        std::filesystem::remove_all(dir_);
+        CoreWorld::TearDown();
     }
 
     static engine::ui::Text* MakeText(const std::string& name,
@@ -100,9 +85,5 @@ class UiWorld : public ::testing::Test {
     }
 
     std::shared_ptr<FakeAds> ads;
-    std::unique_ptr<engine::LogCapture> log;
     DataManager* store = nullptr;
-
-  private:
-    std::filesystem::path dir_;
 };
