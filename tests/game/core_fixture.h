@@ -3,10 +3,9 @@
 // every game-core test; log lines are captured for assertions.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <memory>
-#include <string>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,6 +13,7 @@
 #include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
 #include "game/manager/DataManager.h"
+#include "scratch_save.h"
 
 class CoreWorld : public ::testing::Test {
   protected:
@@ -21,19 +21,13 @@ class CoreWorld : public ::testing::Test {
         engine::Log::SetQuiet(true);
         engine::World::Get().Reset();
         engine::Time::SetTimeScale(1.0f);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("beamrun_core_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-                info->name());
-        std::filesystem::remove_all(dir_);
-        engine::SaveStore::SetDefaultDirectory(dir_);
+        save_.emplace("beamrun_core");
         log = std::make_unique<engine::LogCapture>();
     }
     void TearDown() override {
         log.reset();
         engine::World::Get().Reset();
-        engine::SaveStore::SetDefaultDirectory({});
-        std::filesystem::remove_all(dir_);
+        save_.reset();
     }
 
     // A progress store on a new object, loaded (or initialised) from the save.
@@ -43,14 +37,14 @@ class CoreWorld : public ::testing::Test {
     // Drops every object and reopens the save store, as a new process would.
     DataManager* Restart() {
         engine::World::Get().Reset();
-        engine::SaveStore::SetDefaultDirectory(dir_);
+        engine::SaveStore::SetDefaultDirectory(dir());
         return MakeStore();
     }
     engine::SaveStore& Save() { return engine::SaveStore::Shared(); }
-    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& dir() const { return save_->dir(); }
 
     std::unique_ptr<engine::LogCapture> log;
 
   private:
-    std::filesystem::path dir_;
+    std::optional<ScratchSave> save_;
 };

@@ -4,8 +4,7 @@
 // its components and an "Enemies" holder for targets.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/core/Frames.h"
@@ -27,6 +26,7 @@
 #include "game/player/Player_Hit.h"
 #include "game/player/Player_Move.h"
 #include "game/woman/Woman.h"
+#include "scratch_save.h"
 
 class PlayerWorld : public ::testing::Test {
   protected:
@@ -39,8 +39,7 @@ class PlayerWorld : public ::testing::Test {
     void TearDown() override {
         engine::World::Get().Reset();
         engine::Resources::SetAssetsRoot(previousAssets_);
-        engine::SaveStore::SetDefaultDirectory({});
-        std::filesystem::remove_all(dir_);
+        save_.reset();
     }
 
     // Tears down whatever exists and builds the run again (for table cases).
@@ -49,17 +48,9 @@ class PlayerWorld : public ::testing::Test {
         engine::Time::SetTimeScale(1.0f);
         engine::Haptics::ResetCounts();
         engine::Log::SetQuiet(true);
-        if (!dir_.empty()) {
-            engine::SaveStore::SetDefaultDirectory({});
-            std::filesystem::remove_all(dir_);
-        }
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("beamrun_player_" + std::to_string(::getpid()) + "_" + info->name() + "_" +
-                std::to_string(builds_++));
-        engine::SaveStore::SetDefaultDirectory(dir_);
+        save_.emplace("beamrun_player", "_" + std::to_string(builds_++));
         // No stage files: a return to the home screen loads an empty lane.
-        engine::Resources::SetAssetsRoot((dir_ / "assets").string());
+        engine::Resources::SetAssetsRoot((save_->dir() / "assets").string());
 
         store = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
         {
@@ -146,7 +137,7 @@ class PlayerWorld : public ::testing::Test {
     engine::LineRenderer* rightLine = nullptr;
 
   private:
-    std::filesystem::path dir_;
+    std::optional<ScratchSave> save_;
     std::string previousAssets_;
     int builds_ = 0;
 };
