@@ -55,6 +55,13 @@ MeshRenderer* Mesh(GameObject* o, MeshShape shape, glm::vec3 size, glm::vec3 cen
     return mesh;
 }
 
+// A template's root; the game finds these objects by their tag.
+GameObject* Root(const char* name, const char* tag, Transform* parent) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->SetTag(tag);
+    return o;
+}
+
 TextMesh* Label(GameObject* o, float size) {
     auto* text = o->AddComponent<TextMesh>();
     text->SetFontSize(size);
@@ -64,8 +71,7 @@ TextMesh* Label(GameObject* o, float size) {
 
 GameObject* BuildWoman(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = GameObject::Create("Woman", parent);
-    root->SetTag("Woman");
+    GameObject* root = Root("Woman", "Woman", parent);
     Trigger(root, {0.9f, 2.0f, 0.6f}, {0, 1.0f, 0});
 
     // Child order matters: the swap of a completed character writes the hit
@@ -122,16 +128,14 @@ void DressGate(GameObject* o, float width) {
 
 GameObject* BuildGate(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = GameObject::Create("Gate", parent);
-    root->SetTag("Gate");
+    GameObject* root = Root("Gate", "Gate", parent);
     DressGate(root, 4.0f);
     return root;
 }
 
 GameObject* BuildMovingGate(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = GameObject::Create("MovingGate", parent);
-    root->SetTag("MovingGate");
+    GameObject* root = Root("MovingGate", "MovingGate", parent);
     // The swept gate is the first child; it stays untagged so a capture of
     // the scene does not count it twice.
     GameObject* gate = Child("Gate", root);
@@ -147,16 +151,14 @@ void DressObstacle(GameObject* o) {
 
 GameObject* BuildObstacle(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = GameObject::Create("Obstacle", parent);
-    root->SetTag("Obstacle");
+    GameObject* root = Root("Obstacle", "Obstacle", parent);
     DressObstacle(root);
     return root;
 }
 
 GameObject* BuildMovingObstacle(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = GameObject::Create("MovingObstacle", parent);
-    root->SetTag("MovingGate");
+    GameObject* root = Root("MovingObstacle", "MovingGate", parent);
     GameObject* block = Child("Obstacle", root);
     block->SetTag("Obstacle");
     DressObstacle(block);
@@ -166,8 +168,7 @@ GameObject* BuildMovingObstacle(Transform* parent) {
 
 GameObject* BuildPickup(Transform* parent, const char* name, const char* sprite) {
     engine::BuildScope scope;
-    GameObject* root = GameObject::Create(name, parent);
-    root->SetTag(name);
+    GameObject* root = Root(name, name, parent);
     Trigger(root, {1.0f, 1.0f, 0.6f}, {0, 0, 0});
     root->AddComponent<SpriteRenderer>()->SetSprite(Art::Sprite(sprite));
     return root;
@@ -175,8 +176,7 @@ GameObject* BuildPickup(Transform* parent, const char* name, const char* sprite)
 
 GameObject* BuildFinishLine(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = GameObject::Create("FinishLine", parent);
-    root->SetTag("FinishLine");
+    GameObject* root = Root("FinishLine", "FinishLine", parent);
     Trigger(root, {2 * kLaneHalfWidth + 2, 4.0f, 1.0f}, {0, 2.0f, 0});
     GameObject* floor = Child("Checker", root, {0, 0.01f, 0});
     floor->transform().SetLocalEulerAngles({90, 0, 0});
