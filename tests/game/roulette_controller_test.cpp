@@ -31,6 +31,10 @@ TEST(RouletteMath, ZonesCutTheScaleEvenlyAndClampAtTheEnds) {
     }
     // A scale with no width cannot divide; it answers the first zone.
     EXPECT_EQ(RouletteController::ZoneIndex(10.0f, 0.0f, 0.0f, 5), 0);
+    // Ends given right to left count their zones from the left end given.
+    for (const auto& [x, zone] : std::vector<std::pair<float, int>>{
+             {360.0f, 0}, {300.0f, 0}, {100.0f, 1}, {-300.0f, 4}, {-1000.0f, 4}})
+        EXPECT_EQ(RouletteController::ZoneIndex(x, 360.0f, -360.0f, 5), zone) << x;
 }
 
 TEST(RouletteMath, PayoutRoundsHalvesToEvenAndTheLabelGroupsThousands) {

@@ -24,7 +24,8 @@ constexpr int kGoldPerStage = 50;
 int RouletteController::ZoneIndex(float x, float left, float right, int zones) {
     if (zones <= 0) return 0;
     const float width = (right - left) / static_cast<float>(zones);
-    if (!(width > 0.0f)) return 0;
+    // A negative width is a scale drawn right to left; only no width cannot divide.
+    if (width == 0.0f || std::isnan(width)) return 0;
     const float raw = std::floor((x - left) / width);
     if (!(raw >= 0.0f)) return 0;  // also NaN
     return std::min(static_cast<int>(std::min(raw, static_cast<float>(zones))), zones - 1);
