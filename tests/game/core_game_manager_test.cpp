@@ -201,18 +201,25 @@ TEST_F(GameManagerTest, LevelChangesSwapTheImageAndPunch) {
 TEST_F(GameManagerTest, ModelLookupFailuresAreWarnedAndSkipped) {
     const struct {
         const char* what;
-        void (*breakIt)(engine::GameObject* player, engine::GameObject* model);
+        void (*breakIt)(engine::GameObject* player, engine::GameObject* model, GameManager* game);
         const char* warning;
     } cases[] = {
-        {"no player", [](engine::GameObject* p, engine::GameObject*) { p->SetTag("Untagged"); },
+        {"no player",
+         [](engine::GameObject* p, engine::GameObject*, GameManager*) { p->SetTag("Untagged"); },
          "no object tagged \"Player\""},
-        {"no model", [](engine::GameObject*, engine::GameObject* m) { m->SetName("Body"); },
+        {"no model",
+         [](engine::GameObject*, engine::GameObject* m, GameManager*) { m->SetName("Body"); },
          "no \"Model\" child"},
+        {"empty table",
+         [](engine::GameObject*, engine::GameObject*, GameManager* g) {
+             g->levelImageSettings.clear();
+         },
+         "levelImageSettings is empty"},
     };
     for (const auto& c : cases) {
         engine::World::Get().Reset();
         Build(1, 1);
-        c.breakIt(player, model);
+        c.breakIt(player, model, game);
         game->playerModelSpriteRenderer.reset();
         log->Clear();
         game->SetcurrentGameState(GameState::InGame);
