@@ -71,6 +71,31 @@ std::string PaidLine(AdFormat f, const sdk::AdValue& v) {
     return Subject(f, " paid ") + std::to_string(v.valueMicros) + " " + v.currencyCode + ".";
 }
 
+// The retry type of a format that retries failed loads; none for the others.
+std::optional<ADMob::AdType> RetryType(AdFormat f) {
+    switch (f) {
+        case AdFormat::AppOpen:
+            return ADMob::AdType::AppOpen;
+        case AdFormat::Interstitial:
+            return ADMob::AdType::Interstitial;
+        case AdFormat::Rewarded:
+            return ADMob::AdType::Rewarded;
+        default:
+            return std::nullopt;
+    }
+}
+
+AdFormat FormatOf(ADMob::AdType type) {
+    switch (type) {
+        case ADMob::AdType::AppOpen:
+            return AdFormat::AppOpen;
+        case ADMob::AdType::Rewarded:
+            return AdFormat::Rewarded;
+        default:
+            return AdFormat::Interstitial;
+    }
+}
+
 engine::Ref<ADMob>& InstanceRef() {
     static engine::Ref<ADMob> instance;
     return instance;
@@ -305,9 +330,7 @@ void ADMob::OnFullScreenLoaded(AdFormat format, std::shared_ptr<sdk::FullScreenA
         Log::Error(std::string(text.loadFailed) +
                    (error ? error->ToString() : std::string("no ad was returned.")));
         Activity(text.name, "failed");
-        if (format == AdFormat::AppOpen) RetryLoadAd(AdType::AppOpen);
-        if (format == AdFormat::Interstitial) RetryLoadAd(AdType::Interstitial);
-        if (format == AdFormat::Rewarded) RetryLoadAd(AdType::Rewarded);
+        if (std::optional<AdType> type = RetryType(format)) RetryLoadAd(*type);
         return;
     }
     Log::Info(text.loadedLabel + ad->ResponseInfo());
@@ -316,11 +339,7 @@ void ADMob::OnFullScreenLoaded(AdFormat format, std::shared_ptr<sdk::FullScreenA
     if (held && held != ad) held->Destroy();
     held = ad;
     RegisterEventHandlers(format, ad);
-    std::optional<AdType> type;
-    if (format == AdFormat::AppOpen) type = AdType::AppOpen;
-    if (format == AdFormat::Interstitial) type = AdType::Interstitial;
-    if (format == AdFormat::Rewarded) type = AdType::Rewarded;
-    if (type) {
+    if (std::optional<AdType> type = RetryType(format)) {
         auto it = _retryCount.find(*type);
         if (it != _retryCount.end()) it->second = 0;
     }
@@ -357,43 +376,35 @@ void ADMob::OnOpened(AdFormat format) {
 void ADMob::OnClosed(AdFormat format) {
     Log::Info(Subject(format, " full screen content closed."));
     Activity(Text(format).name, "closed");
-    switch (format) {
-        case AdFormat::AppOpen:
-            LoadAppOpenAd();
-            break;
-        case AdFormat::Interstitial:
-            isADShowing = false;
-            StartCoroutine(ResetInterstitialAdFlag());
-            LoadInterstitialAd();
-            break;
-        case AdFormat::Rewarded:
-            isADShowing = false;
-            StartCoroutine(ResetRewardedAdFlag());
-            LoadRewardedAd();
-            break;
-        case AdFormat::RewardedInterstitial:
-            LoadRewardedInterstitialAd();
-            break;
-        case AdFormat::Banner:
-            break;
+    if (format == AdFormat::Interstitial) {
+        isADShowing = false;
+        StartCoroutine(ResetInterstitialAdFlag());
     }
+    if (format == AdFormat::Rewarded) {
+        isADShowing = false;
+        StartCoroutine(ResetRewardedAdFlag());
+    }
+    LoadAgain(format);
 }
 
 void ADMob::OnFailedToOpen(AdFormat format, const sdk::AdError& error) {
     Log::Error(Subject(format, " failed to open full screen content with error : ") +
                error.ToString());
     Activity(Text(format).name, "failed");
+    if (format == AdFormat::Interstitial || format == AdFormat::Rewarded) isADShowing = false;
+    if (format == AdFormat::Rewarded) isRewardedAdShowing = false;
+    LoadAgain(format);
+}
+
+void ADMob::LoadAgain(AdFormat format) {
     switch (format) {
         case AdFormat::AppOpen:
             LoadAppOpenAd();
             break;
         case AdFormat::Interstitial:
-            isADShowing = false;
             LoadInterstitialAd();
             break;
         case AdFormat::Rewarded:
-            isADShowing = false;
-            isRewardedAdShowing = false;
             LoadRewardedAd();
             break;
         case AdFormat::RewardedInterstitial:
@@ -420,17 +431,7 @@ void ADMob::RetryLoadAd(AdType type) {
 
 engine::Routine ADMob::RetryLoadAdAfter(float delay, AdType type) {
     co_await engine::WaitForSeconds(delay);
-    switch (type) {
-        case AdType::AppOpen:
-            LoadAppOpenAd();
-            break;
-        case AdType::Interstitial:
-            LoadInterstitialAd();
-            break;
-        case AdType::Rewarded:
-            LoadRewardedAd();
-            break;
-    }
+    LoadAgain(FormatOf(type));
 }
 
 // ---- showing ----

@@ -109,6 +109,8 @@ class ADMob : public engine::Component {
     void OnOpened(sdk::AdFormat format);
     void OnClosed(sdk::AdFormat format);
     void OnFailedToOpen(sdk::AdFormat format, const sdk::AdError& error);
+    // The next load of a full-screen format, through that format's own load.
+    void LoadAgain(sdk::AdFormat format);
     void ResetTimedInterstitial();
     // Shows the held rewarded or rewarded-interstitial ad, which must be ready.
     void ShowForReward(sdk::AdFormat format);
