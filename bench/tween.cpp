@@ -54,7 +54,23 @@ std::vector<PlainTween> PlainTweens() {
     return plain;
 }
 
-void ReportAgainstPlain(benchmark::State& state, double tweenSeconds, double plainSeconds) {
+// Per iteration: one tween-system frame on the benchmark's clock, then
+// `plainFrame` doing the same work by hand, timed apart with the clock paused.
+template <class PlainFrameFn>
+void RunAgainstPlain(benchmark::State& state, PlainFrameFn plainFrame) {
+    double tweenSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        TweenSystem::Get().Update();
+        tweenSeconds += Seconds(Clock::now() - t0);
+        benchmark::ClobberMemory();  // the tweened values count as used
+
+        state.PauseTiming();
+        const auto p0 = Clock::now();
+        plainFrame();
+        plainSeconds += Seconds(Clock::now() - p0);
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * kTweens);
     state.counters["plain_ns_per_tween"] =
         plainSeconds * 1e9 / (double(state.iterations()) * kTweens);
@@ -76,21 +92,10 @@ void BM_Tweens64kFloats(benchmark::State& state) {
     std::vector<float> plainValues(kTweens, 0.0f);
     RunFrames(1);
 
-    double tweenSeconds = 0, plainSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        TweenSystem::Get().Update();
-        tweenSeconds += Seconds(Clock::now() - t0);
-        benchmark::DoNotOptimize(values.data());
-
-        state.PauseTiming();
-        const auto p0 = Clock::now();
+    RunAgainstPlain(state, [&] {
         PlainFrame(plain, plainValues);
         benchmark::DoNotOptimize(plainValues.data());
-        plainSeconds += Seconds(Clock::now() - p0);
-        state.ResumeTiming();
-    }
-    ReportAgainstPlain(state, tweenSeconds, plainSeconds);
+    });
     World::Get().Reset();
 }
 BENCHMARK(BM_Tweens64kFloats)->Unit(benchmark::kMillisecond);
@@ -112,24 +117,14 @@ void BM_Tweens64kTransforms(benchmark::State& state) {
     std::vector<float> plainValues(kTweens, 0.0f);
     RunFrames(1);
 
-    double tweenSeconds = 0, plainSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        TweenSystem::Get().Update();
-        tweenSeconds += Seconds(Clock::now() - t0);
-
-        state.PauseTiming();
-        const auto p0 = Clock::now();
+    RunAgainstPlain(state, [&] {
         PlainFrame(plain, plainValues);
         for (int i = 0; i < kTweens; ++i) {
             glm::vec3 p = transforms[i]->position();
             p.y = plainValues[i];
             transforms[i]->SetPosition(p);
         }
-        plainSeconds += Seconds(Clock::now() - p0);
-        state.ResumeTiming();
-    }
-    ReportAgainstPlain(state, tweenSeconds, plainSeconds);
+    });
     World::Get().Reset();
 }
 BENCHMARK(BM_Tweens64kTransforms)->Unit(benchmark::kMillisecond);
