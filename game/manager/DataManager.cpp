@@ -1,8 +1,10 @@
 #include "game/manager/DataManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -77,10 +79,31 @@ void DataManager::Awake() {
                           ", start level " + std::to_string(start_level) + ", gold " +
                           std::to_string(gold) + ", income level " +
                           std::to_string(upgrade_income_level));
+    } else if (HasAnySavedKey()) {
+        // Starting over here would overwrite the gold, stage and album that
+        // are still there: keep them and start only what is missing.
+        engine::Log::Warning(kTag +
+                             "Saved progress is incomplete; keeping what is there and "
+                             "starting the missing values fresh.");
+        SaveMissingNumbers();
+        Load_Data();
     } else {
         Init_Data();
         engine::Log::Info(kTag + "No saved progress; first-start values set.");
     }
+}
+
+bool DataManager::HasAnySavedKey() const {
+    const engine::SaveStore& store = Store();
+    return std::any_of(std::begin(kSavedKeys), std::end(kSavedKeys),
+                       [&](const KeyType& k) { return store.HasKey(k.key); });
+}
+
+void DataManager::SaveMissingNumbers() {
+    const std::pair<const char*, int> firstStart[] = {
+        {kStartLevel, 1}, {kCurrentStage, 1}, {kGold, 0}, {kIncomeLevel, 1}};
+    for (const auto& [key, value] : firstStart)
+        if (!Store().HasKey(key)) SaveInt(key, value);
 }
 
 void DataManager::BlockSaving(const std::string& reason) {

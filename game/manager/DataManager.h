@@ -144,6 +144,9 @@ class DataManager : public engine::Component {
     // Checks that every saved key holds the type it should; on a mismatch
     // logs an error, blocks saving and returns false.
     bool CheckSavedTypes();
+    // Some keys saved but not all five that make a save: an older or damaged one.
+    bool HasAnySavedKey() const;
+    void SaveMissingNumbers();
     // Logs the error once and stops every write for this session.
     void BlockSaving(const std::string& reason);
     void UnlockPicture(int girlIndex, int stageIndex);

@@ -411,3 +411,23 @@ TEST_F(DataManagerTest, SecondStoreRemovesItselfAndKeepsTheFirst) {
 }
 
 }  // namespace
+
+TEST_F(DataManagerTest, IncompleteSaveKeepsWhatIsThereAndStartsOnlyTheRest) {
+    Save().SetInt("gold", 500);
+    Save().SetInt("current_stage", 7);
+    const IntLists progress(20, std::vector<int>{2, 0, 0});
+    Save().SetIntLists("album_progress", progress);
+    Save().SetBool("tutorial_panel_shown", true);
+
+    DataManager* store = MakeStore();
+    EXPECT_EQ(store->Gold(), 500);
+    EXPECT_EQ(store->CurrentStage(), 7);
+    EXPECT_EQ(store->StartLevel(), 1);
+    EXPECT_EQ(store->UpgradeIncomeLevel(), 1);
+    EXPECT_EQ(store->AlbumProgress(), progress);
+    EXPECT_TRUE(store->IsTutorialPanelShown());
+    EXPECT_EQ(*Save().GetInt("gold"), 500);
+    EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), std::vector<int>(20, 0));
+    EXPECT_TRUE(store->Has_Data());
+    EXPECT_FALSE(store->IsSaveBlocked());
+}
