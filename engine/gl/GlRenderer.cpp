@@ -286,6 +286,18 @@ void GlRenderer::Draw(const std::vector<Vertex>& vertices, GLuint texture, const
     ++drawCalls_;
 }
 
+void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
+                            const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp) {
+    if (vertices.empty()) return;
+    const GLuint id = TextureFor(texture);
+    if (id != batch.texture && !batch.vertices.empty()) {
+        Draw(batch.vertices, batch.texture, mvp);
+        batch.vertices.clear();
+    }
+    batch.texture = id;
+    batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
+}
+
 void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
                                 std::shared_ptr<const Texture>& texture) {
     const Material& m = r.material();
@@ -390,22 +402,14 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    std::vector<Vertex> batch;
-    GLuint batchTexture = 0;
+    Batch batch;
     for (const Item& item : seeThrough) {
         std::vector<Vertex> vertices;
         std::shared_ptr<const Texture> texture;
         AppendRenderer(*item.renderer, *camera, vertices, texture);
-        if (vertices.empty()) continue;
-        const GLuint id = TextureFor(texture);
-        if (id != batchTexture && !batch.empty()) {
-            Draw(batch, batchTexture, viewProjection);
-            batch.clear();
-        }
-        batchTexture = id;
-        batch.insert(batch.end(), vertices.begin(), vertices.end());
+        AddToBatch(batch, vertices, texture, viewProjection);
     }
-    Draw(batch, batchTexture, viewProjection);
+    Draw(batch.vertices, batch.texture, viewProjection);
     glDepthMask(GL_TRUE);
 }
 
@@ -417,8 +421,7 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 mvp = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
     const glm::mat4 identity(1.0f);
-    std::vector<Vertex> batch;
-    GLuint batchTexture = 0;
+    Batch batch;
     for (const ui::DrawItem& item : items) {
         std::vector<Vertex> vertices;
         std::shared_ptr<const Texture> texture;
@@ -450,15 +453,9 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
             at = glm::floor(at + 0.5f);
             mesh::Rect(identity, at, at + size, {0, 0, 1, 1}, Vec(item.color), vertices);
         }
-        const GLuint id = TextureFor(texture);
-        if (id != batchTexture && !batch.empty()) {
-            Draw(batch, batchTexture, mvp);
-            batch.clear();
-        }
-        batchTexture = id;
-        batch.insert(batch.end(), vertices.begin(), vertices.end());
+        AddToBatch(batch, vertices, texture, mvp);
     }
-    Draw(batch, batchTexture, mvp);
+    Draw(batch.vertices, batch.texture, mvp);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -80,8 +80,18 @@ class GlRenderer {
         std::size_t index;
     };
 
+    // Vertices waiting to be drawn with one texture.
+    struct Batch {
+        std::vector<Vertex> vertices;
+        GLuint texture = 0;
+    };
+
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
     void Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp);
+    // Draws what the batch holds when `texture` differs from its texture, then
+    // adds `vertices` to it.
+    void AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
+                    const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp);
     void AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
                         std::shared_ptr<const Texture>& texture);
     void DrawInterfaceText(const ui::DrawItem& item, const glm::mat4& mvp);

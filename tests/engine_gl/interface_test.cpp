@@ -57,6 +57,25 @@ TEST_F(InterfaceDrawTest, QuadsUseScreenPixelsTextureRectanglesAndAlpha) {
     }
 }
 
+// Neighbours with one texture share a draw call; a change of texture starts the next.
+TEST_F(InterfaceDrawTest, ItemsAreBatchedWhileTheirTextureStaysTheSame) {
+    auto texture = std::make_shared<Texture>(1, 1, "dot");
+    texture->SetPixel(0, 0, Color::Red());
+    std::vector<DrawItem> items = {
+        Quad({0, 0}, {10, 10}, Color::Green()),
+        Quad({20, 0}, {10, 10}, Color::Green()),
+        Quad({40, 0}, {10, 10}, Color::White(), texture),
+        Quad({60, 0}, {10, 10}, Color::White(), texture),
+        Quad({80, 0}, {10, 10}, Color::Blue()),
+    };
+    const int before = renderer_->drawCalls();
+    auto shot = Draw(nullptr, items);
+    EXPECT_EQ(renderer_->drawCalls() - before, 3);
+    EXPECT_TRUE(Near(At(*shot, {25, 5}), Color::Green(), 0.02f));
+    EXPECT_TRUE(Near(At(*shot, {65, 5}), Color::Red(), 0.02f));
+    EXPECT_TRUE(Near(At(*shot, {85, 5}), Color::Blue(), 0.02f));
+}
+
 TEST_F(InterfaceDrawTest, TextIsPlacedByItsAlignment) {
     const std::string block = "\xE2\x96\x88";
     const gl::TextImage* image = renderer_->text().Render(block, {40});
