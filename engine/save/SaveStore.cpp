@@ -124,40 +124,32 @@ std::optional<int32_t> ToInt32(const nlohmann::json& j) {
     return int32_t(v);
 }
 
-std::optional<std::vector<int32_t>> IntsFrom(const nlohmann::json& j) {
+std::optional<bool> ToBool(const nlohmann::json& j) {
+    if (!j.is_boolean()) return std::nullopt;
+    return j.get<bool>();
+}
+
+// A JSON array decoded element by element; nothing when it is not an array
+// or any element does not decode.
+template <class Element, class Decode>
+std::optional<std::vector<Element>> ArrayFrom(const nlohmann::json& j, Decode decode) {
     if (!j.is_array()) return std::nullopt;
-    std::vector<int32_t> out;
+    std::vector<Element> out;
     out.reserve(j.size());
     for (const auto& e : j) {
-        auto v = ToInt32(e);
-        if (!v) return std::nullopt;
-        out.push_back(*v);
+        auto element = decode(e);
+        if (!element) return std::nullopt;
+        out.push_back(std::move(*element));
     }
     return out;
+}
+
+std::optional<std::vector<int32_t>> IntsFrom(const nlohmann::json& j) {
+    return ArrayFrom<int32_t>(j, ToInt32);
 }
 
 std::optional<std::vector<bool>> BoolsFrom(const nlohmann::json& j) {
-    if (!j.is_array()) return std::nullopt;
-    std::vector<bool> out;
-    out.reserve(j.size());
-    for (const auto& e : j) {
-        if (!e.is_boolean()) return std::nullopt;
-        out.push_back(e.get<bool>());
-    }
-    return out;
-}
-
-template <class Inner, class Decode>
-std::optional<std::vector<Inner>> ListsFrom(const nlohmann::json& j, Decode decode) {
-    if (!j.is_array()) return std::nullopt;
-    std::vector<Inner> out;
-    out.reserve(j.size());
-    for (const auto& e : j) {
-        auto inner = decode(e);
-        if (!inner) return std::nullopt;
-        out.push_back(std::move(*inner));
-    }
-    return out;
+    return ArrayFrom<bool>(j, ToBool);
 }
 
 }  // namespace
@@ -213,10 +205,10 @@ struct SaveStore::Stored {
     }
     std::optional<std::vector<int32_t>> AsIntList() const { return IntsFrom(Json()); }
     std::optional<std::vector<std::vector<bool>>> AsBoolLists() const {
-        return ListsFrom<std::vector<bool>>(Json(), BoolsFrom);
+        return ArrayFrom<std::vector<bool>>(Json(), BoolsFrom);
     }
     std::optional<std::vector<std::vector<int32_t>>> AsIntLists() const {
-        return ListsFrom<std::vector<int32_t>>(Json(), IntsFrom);
+        return ArrayFrom<std::vector<int32_t>>(Json(), IntsFrom);
     }
     // True when the row decodes as the type its tag names.
     bool Decodes() const {
