@@ -101,6 +101,18 @@ void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
     }
     child.SetLayoutValues(lo, hi, ap, sd);
 }
+
+// Puts the child in a cell `cellSize` long at `pos`: filling it when the group
+// controls the child's size, else at its own size, placed by the alignment.
+void PlaceInCell(RectTransform& child, int axis, float pos, float cellSize, bool controlSize,
+                 TextAnchor alignment) {
+    if (controlSize) {
+        SetChildAlongAxis(child, axis, pos, cellSize);
+        return;
+    }
+    const float own = child.sizeDelta()[axis];
+    SetChildAlongAxis(child, axis, pos + (cellSize - own) * AlignmentOnAxis(alignment, axis), own);
+}
 }  // namespace
 
 void HorizontalLayoutGroup::SetLayoutHorizontal() {
@@ -120,13 +132,7 @@ void HorizontalLayoutGroup::SetLayoutHorizontal() {
         const ChildSizes s = ChildAlong(*c, 0);
         float childSize = s.min + (s.preferred - s.min) * minMaxLerp;
         childSize += s.flexible * flexMultiplier;
-        if (childControlWidth_) {
-            SetChildAlongAxis(*c, 0, pos, childSize);
-        } else {
-            const float own = c->sizeDelta().x;
-            SetChildAlongAxis(*c, 0, pos + (childSize - own) * AlignmentOnAxis(childAlignment_, 0),
-                              own);
-        }
+        PlaceInCell(*c, 0, pos, childSize, childControlWidth_, childAlignment_);
         pos += childSize + spacing_;
     }
 }
@@ -146,13 +152,7 @@ void HorizontalLayoutGroup::SetLayoutVertical() {
         else if (required > max)
             required = max;
         const float start = StartOffset(1, required);
-        if (childControlHeight_) {
-            SetChildAlongAxis(*c, 1, start, required);
-        } else {
-            const float own = c->sizeDelta().y;
-            SetChildAlongAxis(*c, 1, start + (required - own) * AlignmentOnAxis(childAlignment_, 1),
-                              own);
-        }
+        PlaceInCell(*c, 1, start, required, childControlHeight_, childAlignment_);
     }
 }
 
