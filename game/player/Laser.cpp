@@ -99,7 +99,9 @@ void Laser::Update() {
                 return;
             }
         } else {
-            const bool front = check_is_enemy_front(e);
+            // A hidden target (vanished or collected) counts as passed: firing
+            // at it would aim at nothing and starve the targets behind it.
+            const bool front = e->activeInHierarchy() && check_is_enemy_front(e);
             const bool near = check_is_enemy_near(e);
             if (!front) {
                 if (laserVisible) HideLaserLines();

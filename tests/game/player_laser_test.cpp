@@ -177,3 +177,21 @@ TEST_F(LaserTest, DestroyedTargetLeavesTheListAndTheNextIsFired) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LaserTest, HiddenTargetIsPassedOverForTheOneBehindIt) {
+    Warm();
+    Woman* hidden = AddTarget(5.0f, 1);
+    Woman* next = AddTarget(9.0f, 1);
+    StartRun(1);
+    const int hiddenHp = hidden->CurrentHp();
+    const int nextHp = next->CurrentHp();
+    hidden->gameObject().SetActive(false);
+    RunFrames(3);
+    EXPECT_EQ(hidden->CurrentHp(), hiddenHp);
+    EXPECT_LT(next->CurrentHp(), nextHp);
+    EXPECT_TRUE(BeamsOn());
+}
+
+}  // namespace
