@@ -78,11 +78,16 @@ class SaveStoreTest : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() / ("beamrun-save-" + std::to_string(getpid()) + "-" +
                                             info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        EmptyDirectory();
         file_ = dir_ / "save.db";
     }
     void TearDown() override { fs::remove_all(dir_); }
+
+    // The test's folder, created afresh with nothing in it.
+    void EmptyDirectory() {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
 
     // Files in the folder other than the store and its journals.
     std::vector<fs::path> KeptAside() const {
@@ -302,8 +307,7 @@ TEST_F(SaveStoreTest, ForeignFileIsKeptAsideUntouchedAndReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        EmptyDirectory();
         c.make(file_);
         std::string original = ReadBytes(file_);
 
@@ -339,8 +343,7 @@ TEST_F(SaveStoreTest, CorruptStoreIsKeptAsideAndWhatCanBeReadIsSalvaged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        EmptyDirectory();
         {
             SaveStore store(file_);
             WriteSample(store);
