@@ -30,7 +30,19 @@ struct PlainTween {
     bool backwards;
 };
 
-void PlainFrame(std::vector<PlainTween>& tweens, std::vector<float>& values) {
+// The plain twins of the benchmarks' tweens (same ends, all starting forwards)
+// and the values they write.
+struct PlainTweens {
+    std::vector<PlainTween> tweens;
+    std::vector<float> values;
+
+    PlainTweens() : tweens(kTweens), values(kTweens, 0.0f) {
+        for (int i = 0; i < kTweens; ++i) tweens[i] = {0.0f, 1.0f + i % 7, 0.0, false};
+    }
+    void Frame();
+};
+
+void PlainTweens::Frame() {
     for (std::size_t i = 0; i < tweens.size(); ++i) {
         PlainTween& t = tweens[i];
         t.position += kStep;
@@ -47,17 +59,13 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The plain twins of the benchmarks' tweens: same ends, all starting forwards.
-std::vector<PlainTween> PlainTweens() {
-    std::vector<PlainTween> plain(kTweens);
-    for (int i = 0; i < kTweens; ++i) plain[i] = {0.0f, 1.0f + i % 7, 0.0, false};
-    return plain;
-}
-
-// Per iteration: one tween-system frame on the benchmark's clock, then
-// `plainFrame` doing the same work by hand, timed apart with the clock paused.
+// Runs the frame that starts the tweens already made, then per iteration: one
+// tween-system frame on the benchmark's clock, and `plainFrame` doing the same
+// work by hand on plain twins, timed apart with the clock paused.
 template <class PlainFrameFn>
 void RunAgainstPlain(benchmark::State& state, PlainFrameFn plainFrame) {
+    PlainTweens plain;
+    RunFrames(1);
     double tweenSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -67,7 +75,7 @@ void RunAgainstPlain(benchmark::State& state, PlainFrameFn plainFrame) {
 
         state.PauseTiming();
         const auto p0 = Clock::now();
-        plainFrame();
+        plainFrame(plain);
         plainSeconds += Seconds(Clock::now() - p0);
         state.ResumeTiming();
     }
@@ -88,13 +96,9 @@ void BM_Tweens64kFloats(benchmark::State& state) {
             .SetEase(Ease::InOutSine)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    std::vector<PlainTween> plain = PlainTweens();
-    std::vector<float> plainValues(kTweens, 0.0f);
-    RunFrames(1);
-
-    RunAgainstPlain(state, [&] {
-        PlainFrame(plain, plainValues);
-        benchmark::DoNotOptimize(plainValues.data());
+    RunAgainstPlain(state, [&](PlainTweens& plain) {
+        plain.Frame();
+        benchmark::DoNotOptimize(plain.values.data());
     });
     World::Get().Reset();
 }
@@ -113,15 +117,11 @@ void BM_Tweens64kTransforms(benchmark::State& state) {
             .SetEase(Ease::InOutSine)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    std::vector<PlainTween> plain = PlainTweens();
-    std::vector<float> plainValues(kTweens, 0.0f);
-    RunFrames(1);
-
-    RunAgainstPlain(state, [&] {
-        PlainFrame(plain, plainValues);
+    RunAgainstPlain(state, [&](PlainTweens& plain) {
+        plain.Frame();
         for (int i = 0; i < kTweens; ++i) {
             glm::vec3 p = transforms[i]->position();
-            p.y = plainValues[i];
+            p.y = plain.values[i];
             transforms[i]->SetPosition(p);
         }
     });
