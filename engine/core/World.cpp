@@ -360,7 +360,7 @@ void World::FixedSteps() {
         }
         fixedAccumulator_ -= step;
         Time::SetInFixedStep(true);
-        RunHook(kFixedUpdateHook);
+        RunHook<kFixedUpdateHook>();
         physics_->Step();
         Time::AdvanceFixed();
         routines_.ResumeFixedUpdate();
@@ -375,34 +375,30 @@ void World::AddToHookLists(Component* c) {
     }
 }
 
-void World::RunHook(HookList list) {
-    std::vector<Component*>& hooks = hooks_[list];
-    const auto skip = static_cast<std::uint8_t>(1u << list);
+template <World::HookList kList>
+void World::RunHook() {
+    constexpr auto kSkip = static_cast<std::uint8_t>(1u << kList);
     // Components added meanwhile wait in the backlog (they have not started, so
-    // they would not run this frame anyway); entries are only ever nulled
-    // here, so the array does not move under the loop.
+    // they would not run this frame anyway), and destroys wait for the end of
+    // the frame, so the array neither moves nor loses entries under the loop.
     walkingHooks_ = true;
+    std::vector<Component*>& hooks = hooks_[kList];
     Component** const first = hooks.data();
     const std::size_t n = hooks.size();
     constexpr std::size_t kAhead = 8;  // components live apart in memory: fetch early
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && first[i + kAhead]) __builtin_prefetch(first[i + kAhead]);
+        if (i + kAhead < n) __builtin_prefetch(first[i + kAhead]);  // a null is harmless
         Component* c = first[i];
         if (!c || !c->live_) continue;
-        switch (list) {
-            case kUpdateHook:
-                c->Update();
-                break;
-            case kLateUpdateHook:
-                c->LateUpdate();
-                break;
-            default:
-                c->FixedUpdate();
-                break;
-        }
-        if ((c->skipHooks_ & skip) && first[i] == c) {
+        if constexpr (kList == kUpdateHook)
+            c->Update();
+        else if constexpr (kList == kLateUpdateHook)
+            c->LateUpdate();
+        else
+            c->FixedUpdate();
+        if (c->skipHooks_ & kSkip) {
             first[i] = nullptr;
-            c->hookSlot_[list] = SIZE_MAX;
+            c->hookSlot_[kList] = SIZE_MAX;
             listsDirty_ = true;
         }
     }
@@ -419,10 +415,10 @@ void World::Tick(float unscaledSeconds) {
     FixedSteps();
     RunStarts();
     RunSystems(SystemPhase::BeforeUpdate);
-    RunHook(kUpdateHook);
+    RunHook<kUpdateHook>();
     routines_.ResumeFrameWaits();
     RunSystems(SystemPhase::AfterRoutines);
-    RunHook(kLateUpdateHook);
+    RunHook<kLateUpdateHook>();
     RunSystems(SystemPhase::Render);
     routines_.ResumeEndOfFrame();
     FlushDestroys();

@@ -95,7 +95,8 @@ class World {
     // The per-frame hooks, each with its own list so that components that do
     // not override a hook stop costing anything for it after one call.
     enum HookList { kUpdateHook, kLateUpdateHook, kFixedUpdateHook, kHookLists };
-    void RunHook(HookList list);
+    template <HookList kList>
+    void RunHook();
     void AddToHookLists(Component* c);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
