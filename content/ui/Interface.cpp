@@ -24,8 +24,8 @@
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
 #include "game/manager/UI_Manager.h"
-#include "game/ui/AspectCanvasMatch.h"
 #include "game/ui/EmptyRowNotice.h"
+#include "game/ui/ScreenShapeMatch.h"
 #include "game/ui/StageLabel.h"
 #include "game/ui/StatePanel.h"
 #include "game/ui/TimedHint.h"
@@ -446,7 +446,7 @@ void BuildInterface() {
     GameObject* canvasObject = Node(kInterfaceRootName, nullptr);
     canvasObject->AddComponent<ui::Canvas>();
     canvasObject->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
-    canvasObject->AddComponent<AspectCanvasMatch>();
+    canvasObject->AddComponent<ScreenShapeMatch>();
 
     auto* manager = canvasObject->AddComponent<UI_Manager>();
     manager->gameManager = GameObject::FindObjectOfType<GameManager>(true);

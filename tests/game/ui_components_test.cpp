@@ -7,8 +7,8 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/manager/GameManager.h"
-#include "game/ui/AspectCanvasMatch.h"
 #include "game/ui/EmptyRowNotice.h"
+#include "game/ui/ScreenShapeMatch.h"
 #include "game/ui/StageLabel.h"
 #include "game/ui/StatePanel.h"
 #include "game/ui/TimedHint.h"
@@ -89,7 +89,7 @@ TEST_F(UiComponentsTest, EmptyRowNoticeStandsInForAnEmptyRow) {
     }
 }
 
-TEST(AspectCanvasMatch, MatchesTheWidthOnTallScreensAndTheHeightOnWideOnes) {
+TEST(ScreenShapeMatch, MatchesTheWidthOnTallScreensAndTheHeightOnWideOnes) {
     struct Case {
         int width, height;
         float match;
@@ -98,7 +98,7 @@ TEST(AspectCanvasMatch, MatchesTheWidthOnTallScreensAndTheHeightOnWideOnes) {
                                      {1200, 1920, 1}, {1920, 1080, 1}, {0, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        EXPECT_EQ(AspectCanvasMatch::MatchFor(c.width, c.height, 1080, 1920), c.match);
+        EXPECT_EQ(ScreenShapeMatch::MatchFor(c.width, c.height, 1080, 1920), c.match);
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(UiComponentsTest, AWideWindowStillShowsTheWholeReferenceHeight) {
     engine::GameObject* root = engine::GameObject::CreateWith<engine::ui::RectTransform>("Canvas");
     root->AddComponent<engine::ui::Canvas>();
     root->AddComponent<engine::ui::CanvasScaler>();
-    root->AddComponent<AspectCanvasMatch>();
+    root->AddComponent<ScreenShapeMatch>();
     engine::RunFrames(1);
     engine::ui::Canvas::ForceUpdateCanvases();
     const auto rect = static_cast<engine::ui::RectTransform&>(root->transform()).rect();

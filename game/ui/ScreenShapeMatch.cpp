@@ -1,24 +1,24 @@
-#include "game/ui/AspectCanvasMatch.h"
+#include "game/ui/ScreenShapeMatch.h"
 
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 
-float AspectCanvasMatch::MatchFor(int screenWidth, int screenHeight, float referenceWidth,
-                                  float referenceHeight) {
+float ScreenShapeMatch::MatchFor(int screenWidth, int screenHeight, float referenceWidth,
+                                 float referenceHeight) {
     if (screenWidth <= 0 || screenHeight <= 0 || referenceHeight <= 0) return 0.0f;
     const float screenAspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     return screenAspect > referenceWidth / referenceHeight ? 1.0f : 0.0f;
 }
 
-void AspectCanvasMatch::OnEnable() {
+void ScreenShapeMatch::OnEnable() {
     Apply();
 }
 
-void AspectCanvasMatch::Update() {
+void ScreenShapeMatch::Update() {
     Apply();
 }
 
-void AspectCanvasMatch::Apply() {
+void ScreenShapeMatch::Apply() {
     auto* scaler = GetComponent<engine::ui::CanvasScaler>();
     if (!scaler) return;
     const glm::vec2 ref = scaler->referenceResolution();

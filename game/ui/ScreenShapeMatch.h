@@ -4,7 +4,7 @@
 // (phones) and the height on wider ones (a resized desktop window).
 #include "engine/core/Component.h"
 
-class AspectCanvasMatch : public engine::Component {
+class ScreenShapeMatch : public engine::Component {
   public:
     // The match the scaler should use on a screen of this size.
     static float MatchFor(int screenWidth, int screenHeight, float referenceWidth,
