@@ -541,6 +541,7 @@ void TweenSystem::Kill(Tween t, bool complete) {
 int TweenSystem::KillTarget(ObjectId target, bool complete) {
     if (target.generation == 0) return 0;
     int killed = 0;
+    ++iterating_;  // OnKill may create tweens: the list must not be compacted under the loop
     const std::size_t n = active_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Entry e = active_[i];
@@ -549,12 +550,14 @@ int TweenSystem::KillTarget(ObjectId target, bool complete) {
         Kill(Tween(e.index, e.generation), complete);
         ++killed;
     }
+    --iterating_;
     if (iterating_ == 0 && dead_ > 0) Compact();
     return killed;
 }
 
 int TweenSystem::KillAll(bool complete) {
     int killed = 0;
+    ++iterating_;  // as in KillTarget
     const std::size_t n = active_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Entry e = active_[i];
@@ -562,6 +565,7 @@ int TweenSystem::KillAll(bool complete) {
         Kill(Tween(e.index, e.generation), complete);
         ++killed;
     }
+    --iterating_;
     if (iterating_ == 0 && dead_ > 0) Compact();
     return killed;
 }

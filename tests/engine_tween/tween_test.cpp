@@ -413,6 +413,21 @@ TEST_F(TweenTest, KillEveryTweenOfATarget) {
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, KillingATargetReachesEveryTweenWhenOnKillFillsThePool) {
+    // Enough new tweens to outgrow any pool earlier tests left behind.
+    constexpr int kSpawned = 20000;
+    Transform* a = Make("a");
+    Tweens::MoveX(a, 10, 1).OnKill([] {
+        for (int i = 0; i < kSpawned; ++i) Tweens::Delay(5);
+    });
+    Tween second = Tweens::Scale(a, 3.0f, 1);
+    RunFrames(1);
+    EXPECT_EQ(Tweens::Kill(*a), 2);
+    EXPECT_FALSE(second.IsActive());
+    EXPECT_FALSE(Tweens::IsTweening(a));
+    EXPECT_EQ(Tweens::ActiveCount(), kSpawned);
+}
+
 TEST_F(TweenTest, CompleteJumpsToTheEndOfTheLastLoop) {
     struct Case {
         int loops;
