@@ -102,9 +102,8 @@ void GameManager::OnStartLevelChanged(int newLevel) {
 }
 
 void GameManager::OnUpgradeStartLevelChanged(int newLevel) {
-    if (_currentGameState != GameState::Main) return;
-    current_Game_Level = newLevel;
-    onCurrentGameLevelChanged.Invoke(newLevel);
+    // The store raises both start-level events for one change; both act alike.
+    OnStartLevelChanged(newLevel);
 }
 
 void GameManager::LoadStageData() {
