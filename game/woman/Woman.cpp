@@ -59,10 +59,16 @@ void Woman::UpdateLevelText() {
     UpdateLevelColor(-1);
 }
 
+GameManager* Woman::FlowController() {
+    // Every label recolours on each run-level change: no scene search per target.
+    if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>();
+    return gameManager_.get();
+}
+
 void Woman::UpdateLevelColor(int currentGameLevel) {
     engine::TextMesh* label = Girl_Level_TMP.get();
     if (!label) return;
-    auto* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    auto* gm = FlowController();
     if (!gm) return;
     const int level = currentGameLevel < 0 ? gm->CurrentGameLevel() : currentGameLevel;
     label->SetColor(level < Girl_Level ? engine::Color(1, 0, 0, 1) : engine::Color(0, 1, 0, 1));
@@ -125,7 +131,7 @@ void Woman::CacheReferences() {
 }
 
 void Woman::OnHpZero() {
-    auto* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    auto* gm = FlowController();
     if (!gm) return;
     if (gm->CurrentGameLevel() < Girl_Level) {
         // Too strong to collect: she just leaves the lane.
@@ -160,8 +166,7 @@ void Woman::OnReachedPlayer() {
     if (!cachedStackManager)
         cachedStackManager = engine::GameObject::FindObjectOfType<StackManager>();
     if (StackManager* stack = cachedStackManager.get()) stack->Instantiate_stack(stack_id);
-    if (auto* gm = engine::GameObject::FindObjectOfType<GameManager>())
-        gm->SetCurrentGameLevel(gm->CurrentGameLevel() + 1);
+    if (auto* gm = FlowController()) gm->SetCurrentGameLevel(gm->CurrentGameLevel() + 1);
     isMovingToPlayer = false;
     gameObject().SetActive(false);
 }

@@ -9,6 +9,7 @@ class TextMesh;
 namespace engine::ui {
 class Image;
 }
+class GameManager;
 class StackManager;
 
 class Woman : public engine::Component {
@@ -56,7 +57,10 @@ class Woman : public engine::Component {
     void OnReachedPlayer();
     void CheckComplete();
     void ChangeToOtherGirl();
+    // The scene's flow controller, looked up again whenever it is gone.
+    GameManager* FlowController();
 
+    engine::Ref<GameManager> gameManager_;
     int maxHp_ = 0;
     int currentHp_ = 0;
 };
