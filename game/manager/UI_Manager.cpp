@@ -319,22 +319,7 @@ void UI_Manager::UpdateEarnGirlPanel() {
         engine::ui::Text* label = Girl_Name_Count_TMPs[slot].get();
         engine::ui::Image* image = SlotImage(label);
         if (image) {
-            engine::SpritePtr portrait;
-            const auto& templates = stacks->player_stacks;
-            if (stackId >= 0 && stackId < static_cast<int>(templates.size())) {
-                if (Player_Stack* figure = templates[static_cast<std::size_t>(stackId)].get())
-                    if (GirlInfo* info = figure->GetComponent<GirlInfo>())
-                        portrait = info->representativeSprite;
-            }
-            if (!portrait) {
-                if (auto it = girlSpriteDictionary.find(stackId); it != girlSpriteDictionary.end())
-                    portrait = it->second;
-            }
-            if (!portrait && stackId >= 0 &&
-                stackId < static_cast<int>(Girl_Sprites_By_StackId.size())) {
-                portrait = Girl_Sprites_By_StackId[static_cast<std::size_t>(stackId)];
-                if (portrait) girlSpriteDictionary[stackId] = portrait;
-            }
+            const engine::SpritePtr portrait = PortraitFor(stackId);
             if (portrait) {
                 image->SetSprite(portrait);
                 image->gameObject().SetActive(true);
@@ -345,7 +330,7 @@ void UI_Manager::UpdateEarnGirlPanel() {
                 engine::Log::Warning(
                     kTag + "UpdateEarnGirlPanel: no portrait for stackId " +
                     std::to_string(stackId) +
-                    " (player_stacks: " + std::to_string(templates.size()) +
+                    " (player_stacks: " + std::to_string(stacks->player_stacks.size()) +
                     ", Girl_Sprites_By_StackId: " + std::to_string(Girl_Sprites_By_StackId.size()) +
                     ", cache: " + std::to_string(girlSpriteDictionary.size()) + ")");
                 image->gameObject().SetActive(true);
@@ -357,6 +342,24 @@ void UI_Manager::UpdateEarnGirlPanel() {
         if (label) label->SetText("x" + std::to_string(count));
         ++slot;
     }
+}
+
+engine::SpritePtr UI_Manager::PortraitFor(int stackId) {
+    if (stackId < 0) return nullptr;
+    const auto id = static_cast<std::size_t>(stackId);
+    if (StackManager* stacks = stackManager.get(); stacks && id < stacks->player_stacks.size()) {
+        if (Player_Stack* figure = stacks->player_stacks[id].get())
+            if (GirlInfo* info = figure->GetComponent<GirlInfo>();
+                info && info->representativeSprite)
+                return info->representativeSprite;
+    }
+    if (auto it = girlSpriteDictionary.find(stackId);
+        it != girlSpriteDictionary.end() && it->second)
+        return it->second;
+    if (id >= Girl_Sprites_By_StackId.size()) return nullptr;
+    engine::SpritePtr portrait = Girl_Sprites_By_StackId[id];
+    if (portrait) girlSpriteDictionary[stackId] = portrait;
+    return portrait;
 }
 
 void UI_Manager::UpdateTutorialPanel() {

@@ -116,6 +116,9 @@ class UI_Manager : public engine::Component {
     void RequestRewardedUpgrade(Upgrade which);
     void Purchase(Upgrade which, Payment how);
     void RewardUpgrade(Upgrade which);
+    // The end-panel portrait of a stack id: its template's representative
+    // sprite, else the cache, else the by-id list (then cached); may be empty.
+    engine::SpritePtr PortraitFor(int stackId);
 
     std::map<int, engine::SpritePtr> girlSpriteDictionary;
 };
