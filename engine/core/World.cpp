@@ -432,8 +432,10 @@ void World::Reset() {
         if (o && !o->transform().parent()) roots.emplace_back(o);
     for (auto& r : roots)
         if (r) DestroyNow(r.get());
-    for (GameObject* o : objects_)
-        if (o) DestroyNow(o);
+    // OnDestroy may create objects: walk by index so they are reached (and the
+    // list may grow) while the walk goes on.
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (GameObject* o = objects_[i]) DestroyNow(o);
     CompactLists();
     routines_.Clear();
     physics_->Clear();

@@ -80,6 +80,30 @@ TEST_F(WorldTest, TriggerHandlerMayDestroyTheOtherObject) {
     EXPECT_EQ(GameObject::Find("Coin"), nullptr);
 }
 
+// Leaves a successor behind when destroyed, for `generations` more objects.
+class Successor : public Component {
+  public:
+    static inline std::vector<Ref<GameObject>> made;
+    int generations = 0;
+
+  protected:
+    void OnDestroy() override {
+        if (generations <= 0) return;
+        GameObject* next = GameObject::Create("successor");
+        next->AddComponent<Successor>()->generations = generations - 1;
+        made.emplace_back(next);
+    }
+};
+
+TEST_F(WorldTest, ResetAlsoDestroysObjectsMadeWhileResetting) {
+    Successor::made.clear();
+    GameObject::Create("first")->AddComponent<Successor>()->generations = 40;
+    World::Get().Reset();
+    ASSERT_EQ(Successor::made.size(), 40u);
+    for (const auto& ref : Successor::made) EXPECT_FALSE(ref);
+    EXPECT_TRUE(World::Get().objects().empty());
+}
+
 TEST_F(WorldTest, FindByTagNameAndTypeInCreationOrder) {
     GameObject* a = GameObject::Create("a");
     a->SetTag("Woman");
