@@ -91,7 +91,6 @@ class World {
     void RunStarts();
     void RunSystems(SystemPhase phase);
     void FixedSteps();
-    // True when the component takes this per-frame hook now.
     // The per-frame hooks, each with its own list so that components that do
     // not override a hook stop costing anything for it after one call.
     enum HookList { kUpdateHook, kLateUpdateHook, kFixedUpdateHook, kHookLists };
