@@ -386,7 +386,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
         }
         const Bounds b = r->bounds();
         const float distance = glm::dot((b.min + b.max) * 0.5f - eye, forward);
-        seeThrough.push_back({r, distance, r->sortingOrder(), i});
+        seeThrough.push_back({r, distance, r->sortingOrder()});
     }
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);

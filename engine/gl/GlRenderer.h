@@ -77,7 +77,6 @@ class GlRenderer {
         const Renderer* renderer;
         float distance;
         int order;
-        std::size_t index;
     };
 
     // Vertices waiting to be drawn with one texture.
@@ -94,14 +93,12 @@ class GlRenderer {
                     const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp);
     void AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
                         std::shared_ptr<const Texture>& texture);
-    void DrawInterfaceText(const ui::DrawItem& item, const glm::mat4& mvp);
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     GLint mvpLocation_ = -1, samplerLocation_ = -1;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     TextRaster text_;
     int drawCalls_ = 0;
-    int errorsLogged_ = 0;
 };
 
 // Quads, strips and labels as vertex lists, shared by the renderer and tests.
