@@ -286,6 +286,12 @@ void GlRenderer::Draw(const std::vector<Vertex>& vertices, GLuint texture, const
     ++drawCalls_;
 }
 
+GlRenderer::Batch& GlRenderer::StartBatch() {
+    batch_.vertices.clear();
+    batch_.texture = 0;
+    return batch_;
+}
+
 void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
                             const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp) {
     if (vertices.empty()) return;
@@ -372,8 +378,10 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     const glm::vec3 eye = camera->transform().position();
     const glm::vec3 forward = camera->transform().forward();
 
-    std::vector<Vertex> opaque;
-    std::vector<Item> seeThrough;
+    std::vector<Vertex>& opaque = opaque_;
+    std::vector<Item>& seeThrough = seeThrough_;
+    opaque.clear();
+    seeThrough.clear();
     const auto& all = Renderer::All();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Renderer* r = all[i];
@@ -402,9 +410,10 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    Batch batch;
+    Batch& batch = StartBatch();
+    std::vector<Vertex>& vertices = itemVertices_;
     for (const Item& item : seeThrough) {
-        std::vector<Vertex> vertices;
+        vertices.clear();
         std::shared_ptr<const Texture> texture;
         AppendRenderer(*item.renderer, *camera, vertices, texture);
         AddToBatch(batch, vertices, texture, viewProjection);
@@ -421,9 +430,10 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 mvp = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
     const glm::mat4 identity(1.0f);
-    Batch batch;
+    Batch& batch = StartBatch();
+    std::vector<Vertex>& vertices = itemVertices_;
     for (const ui::DrawItem& item : items) {
-        std::vector<Vertex> vertices;
+        vertices.clear();
         std::shared_ptr<const Texture> texture;
         if (item.kind == ui::DrawItem::Kind::Quad) {
             texture = item.texture;

@@ -87,6 +87,8 @@ class GlRenderer {
 
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
     void Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp);
+    // The reused batch, emptied.
+    Batch& StartBatch();
     // Draws what the batch holds when `texture` differs from its texture, then
     // adds `vertices` to it.
     void AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
@@ -97,6 +99,10 @@ class GlRenderer {
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     GLint mvpLocation_ = -1, samplerLocation_ = -1;
     std::unordered_map<const Texture*, GpuTexture> textures_;
+    // Frame buffers kept between frames so drawing does not allocate once warm.
+    std::vector<Vertex> opaque_, itemVertices_;
+    std::vector<Item> seeThrough_;
+    Batch batch_;
     TextRaster text_;
     int drawCalls_ = 0;
 };
