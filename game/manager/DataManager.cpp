@@ -430,17 +430,13 @@ bool DataManager::CanUpgradeAnyGirl() const {
     return false;
 }
 
-bool DataManager::IsComplete(int index) const {
-    return IsAlbumComplete(index);
-}
-
 int DataManager::GetRandomIncompleteStackId(int _originIdx) {
     const int n = static_cast<int>(Album_Unlock_Status.size());
     std::vector<bool> complete(static_cast<std::size_t>(n));
     bool allComplete = true;
     bool firstTenComplete = true;
     for (int i = 0; i < n; ++i) {
-        complete[i] = IsComplete(i);
+        complete[i] = IsAlbumComplete(i);
         if (!complete[i]) {
             allComplete = false;
             if (i < 10) firstTenComplete = false;

@@ -150,7 +150,6 @@ class DataManager : public engine::Component {
     // Logs the error once and stops every write for this session.
     void BlockSaving(const std::string& reason);
     void UnlockPicture(int girlIndex, int stageIndex);
-    bool IsComplete(int index) const;
 
     bool saveBlocked_ = false;
     std::string saveError_;
