@@ -418,16 +418,14 @@ void Canvas::Rasterise(const Shape& local, float pad, const Paint& localPaint, c
             }
             return;
         }
-        for (int y = by; y <= bye; y += (full ? 1 : pixelStep)) {
-            for (int x = bx; x <= bxe; x += (full ? 1 : pixelStep)) {
-                float cov = 1.0f;
-                if (!full) {
-                    float offset = (pixelStep - 1) * 0.5f;
-                    cov = coverage(shape.Distance(vec2(x + 0.5f + offset, y + 0.5f + offset)));
-                    if (cov <= 0) continue;
-                }
-                int ye = full ? y : std::min(y + pixelStep - 1, bye);
-                int xe = full ? x : std::min(x + pixelStep - 1, bxe);
+        // An edge block: one coverage sample per pixelStep x pixelStep cell.
+        const float offset = (pixelStep - 1) * 0.5f;
+        for (int y = by; y <= bye; y += pixelStep) {
+            for (int x = bx; x <= bxe; x += pixelStep) {
+                float cov = coverage(shape.Distance(vec2(x + 0.5f + offset, y + 0.5f + offset)));
+                if (cov <= 0) continue;
+                int ye = std::min(y + pixelStep - 1, bye);
+                int xe = std::min(x + pixelStep - 1, bxe);
                 for (int yy = y; yy <= ye; ++yy) {
                     Color rowColor = rowConstant ? paint.At(vec2(x + 0.5f, yy + 0.5f)) : Color();
                     for (int xx = x; xx <= xe; ++xx) {
