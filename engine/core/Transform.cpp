@@ -47,15 +47,12 @@ Transform::Transform() {
 
 void Transform::SetLocalPosition(glm::vec3 p) {
     localPosition_ = p;
-    MarkChanged();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    MarkChanged();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     localScale_ = s;
-    MarkChanged();
 }
 
 glm::mat4 Transform::localMatrix() const {
@@ -118,7 +115,6 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    parent_->MarkChanged();
     parent_->OnChildrenChanged();
     parent_ = nullptr;
 }
@@ -138,7 +134,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
-        parent_->MarkChanged();
         parent_->OnChildrenChanged();
     }
     if (worldPositionStays) {
@@ -148,7 +143,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
-    MarkChanged();
     World::Get().OnParentChanged(gameObject());
     OnParentChanged();
 }
@@ -200,19 +194,11 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
-    parent_->MarkChanged();
     parent_->OnChildrenChanged();
-    MarkChanged();
 }
 
 void Transform::SetAsLastSibling() {
     if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
-}
-
-std::uint64_t Transform::version() const {
-    std::uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v += t->version_;
-    return v;
 }
 
 }  // namespace engine

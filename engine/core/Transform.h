@@ -73,16 +73,11 @@ class Transform : public Component {
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
-    // Bumped by every change of this transform or an ancestor's pose or the
-    // hierarchy; cheap change detection for layout and fitting.
-    std::uint64_t version() const;
-
   protected:
     // Called after the parent of this transform changed.
     virtual void OnParentChanged() {}
     // Called after a child was added, removed or reordered.
     virtual void OnChildrenChanged() {}
-    void MarkChanged() { ++version_; }
 
   private:
     friend class GameObject;
@@ -94,7 +89,6 @@ class Transform : public Component {
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    std::uint64_t version_ = 1;
 };
 
 }  // namespace engine
