@@ -247,13 +247,9 @@ void Shape::Bounds(vec2& min, vec2& max) const {
 
 Shape Shape::Transformed(vec2 offset, float scale) const {
     Shape s = *this;
-    if (kind == Kind::Ellipse || kind == Kind::Arc) {
-        s.a = a * scale + offset;
-        s.b = b * scale;
-    } else {
-        s.a = a * scale + offset;
-        s.b = b * scale + offset;
-    }
+    s.a = a * scale + offset;
+    // An ellipse's and an arc's b is a size, not a point.
+    s.b = kind == Kind::Ellipse || kind == Kind::Arc ? b * scale : b * scale + offset;
     s.radius = radius * scale;
     s.grow = grow * scale;
     for (vec2& p : s.points) p = p * scale + offset;
@@ -475,10 +471,7 @@ void Canvas::Stroke(const Shape& shape, float width, const Paint& paint) {
 }
 
 void Canvas::Soft(const Shape& shape, vec2 offset, float softness, Color color) {
-    Shape moved = shape;
-    moved.a += offset;
-    if (moved.kind != Shape::Kind::Ellipse && moved.kind != Shape::Kind::Arc) moved.b += offset;
-    for (vec2& p : moved.points) p += offset;
+    Shape moved = shape.Transformed(offset, 1.0f);
     float soft = std::max(softness * scale_, 1.0f);
     // Centred on the edge: half the blur falls inside, half outside.
     Rasterise(moved, softness * 0.5f, color, {soft * 0.5f, -soft * 0.5f, -1e30f, soft},
