@@ -52,6 +52,9 @@ void MainThreadQueue::Update() {
             action();
         } catch (const std::exception& e) {
             Log::Error(std::string("A queued action failed: ") + e.what());
+        } catch (...) {
+            // Anything else would leave the frame and drop the rest of the batch.
+            Log::Error("A queued action failed with an unknown error");
         }
     }
 }

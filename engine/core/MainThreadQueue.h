@@ -22,6 +22,7 @@ class MainThreadQueue : public Component {
   protected:
     // Runs every action queued before this update began.
     void Update() override;
+    // Becomes the queue Instance() returns and survives scene loads.
     void Awake() override;
 };
 

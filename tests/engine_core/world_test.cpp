@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -171,6 +172,21 @@ TEST_F(WorldTest, ActionQueueRunsActionsFromManyThreadsInOrderPerThread) {
         EXPECT_TRUE(std::is_sorted(seen[t].begin(), seen[t].end()));
     }
     EXPECT_EQ(offMain.load(), 0);
+}
+
+TEST_F(WorldTest, ActionQueueLogsFailingActionsAndRunsTheRest) {
+    Log::SetQuiet(true);
+    MainThreadQueue::Instance();
+    LogCapture log;
+    std::vector<int> ran;
+    MainThreadQueue::Enqueue([] { throw std::runtime_error("broken"); });
+    MainThreadQueue::Enqueue([] { throw 7; });  // not an std::exception
+    MainThreadQueue::Enqueue([&] { ran.push_back(3); });
+    EXPECT_NO_THROW(RunFrames(1));
+    EXPECT_EQ(ran, std::vector<int>{3});
+    EXPECT_EQ(log.Count(LogLevel::Error, "A queued action failed"), 2);
+    EXPECT_EQ(MainThreadQueue::Pending(), 0u);
+    Log::SetQuiet(false);
 }
 
 TEST_F(WorldTest, EventHandlersMayUnsubscribeDuringARaise) {
