@@ -138,41 +138,26 @@ bool DataManager::Has_Data() const {
 void DataManager::Load_Data() {
     engine::SaveStore& store = Store();
     // A value that does not read as its type blocks saving and falls back to
-    // its first-start value in memory only.
-    auto fail = [this](const char* key, const std::string& error) {
-        BlockSaving(std::string("\"") + key + "\": " + error);
-    };
-    auto loadInt = [&](const char* key, int& field, int fallback) {
-        auto r = store.GetInt(key);
+    // its first-start value in memory only. The four numbers are always in a
+    // complete save, so for them a missing key counts as unreadable too.
+    auto load = [&](const char* key, auto get, auto& field, auto fallback, bool required) {
+        auto r = (store.*get)(key);
         if (r.ok()) {
             field = *r;
-        } else {
-            fail(key, r.error.empty() ? "missing" : r.error);
-            field = fallback;
+            return;
         }
+        if (required || r.status != engine::SaveStatus::Missing)
+            BlockSaving(std::string("\"") + key + "\": " + (r.error.empty() ? "missing" : r.error));
+        field = std::move(fallback);
     };
-    loadInt(kStartLevel, start_level, 1);
-    loadInt(kCurrentStage, current_stage, 1);
-    loadInt(kGold, gold, 0);
-    loadInt(kIncomeLevel, upgrade_income_level, 1);
-
+    load(kStartLevel, &engine::SaveStore::GetInt, start_level, 1, true);
+    load(kCurrentStage, &engine::SaveStore::GetInt, current_stage, 1, true);
+    load(kGold, &engine::SaveStore::GetInt, gold, 0, true);
+    load(kIncomeLevel, &engine::SaveStore::GetInt, upgrade_income_level, 1, true);
     std::vector<int> counts;
-    if (auto r = store.GetIntList(kCounts); r.ok())
-        counts = *r;
-    else if (r.status != engine::SaveStatus::Missing)
-        fail(kCounts, r.error);
-
-    auto loadBool = [&](const char* key, bool& field) {
-        auto r = store.GetBool(key);
-        if (r.ok()) {
-            field = *r;
-        } else {
-            if (r.status != engine::SaveStatus::Missing) fail(key, r.error);
-            field = false;
-        }
-    };
-    loadBool(kTutorial, tutorial_panel_shown);
-    loadBool(kTutorial2, tutorial_panel_2_shown);
+    load(kCounts, &engine::SaveStore::GetIntList, counts, std::vector<int>{}, false);
+    load(kTutorial, &engine::SaveStore::GetBool, tutorial_panel_shown, false, false);
+    load(kTutorial2, &engine::SaveStore::GetBool, tutorial_panel_2_shown, false, false);
 
     // Older saves may hold fewer characters: pad, and write the counts back.
     if (counts.size() < static_cast<std::size_t>(kCharacterCount))
@@ -183,20 +168,11 @@ void DataManager::Load_Data() {
     // The album lists are padded in memory only; they reach the store with
     // the next change of their key.
     const std::size_t n = Ingame_Girls_Get_Count.size();
-    if (auto r = store.GetBoolLists(kUnlockStatus); r.ok()) {
-        Album_Unlock_Status = *r;
-    } else {
-        if (r.status != engine::SaveStatus::Missing) fail(kUnlockStatus, r.error);
-        Album_Unlock_Status.clear();
-    }
+    load(kUnlockStatus, &engine::SaveStore::GetBoolLists, Album_Unlock_Status,
+         std::vector<std::vector<bool>>{}, false);
     while (Album_Unlock_Status.size() < n) Album_Unlock_Status.push_back({false, false, false});
-
-    if (auto r = store.GetIntLists(kProgress); r.ok()) {
-        Album_Progress = *r;
-    } else {
-        if (r.status != engine::SaveStatus::Missing) fail(kProgress, r.error);
-        Album_Progress.clear();
-    }
+    load(kProgress, &engine::SaveStore::GetIntLists, Album_Progress,
+         std::vector<std::vector<int>>{}, false);
     while (Album_Progress.size() < n) Album_Progress.push_back({0, 0, 0});
 }
 
