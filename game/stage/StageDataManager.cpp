@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <exception>
 
 #include "engine/core/GameObject.h"
@@ -77,7 +78,7 @@ void StageDataManager::Awake() {
 }
 
 std::string StageDataManager::GetJsonResourcePath(int stageNumber) {
-    return std::string(kStageFolder) + "/" + kParentPrefix + std::to_string(stageNumber);
+    return std::string(kStageFolder) + "/" + ParentName(stageNumber);
 }
 
 std::shared_ptr<const StageData> StageDataManager::LoadStageData(int stageNumber) {
@@ -319,7 +320,7 @@ std::vector<int> StageDataManager::GetAllStageNumbers() {
         for (const std::string& path : engine::Resources::LoadAllTextPaths(kStageFolder)) {
             std::string name = path.substr(path.find_last_of('/') + 1);
             if (!StartsWith(name, kParentPrefix)) continue;
-            std::string rest = name.substr(6);
+            std::string rest = name.substr(std::strlen(kParentPrefix));
             int value = 0;
             auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
             if (ec == std::errc() && end == rest.data() + rest.size() && !rest.empty())
