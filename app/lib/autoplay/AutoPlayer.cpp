@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -44,10 +45,6 @@ constexpr float kLethal = 1.0e6f;
 constexpr float kPassSeconds = 0.3f;
 // A new choice must beat the current one by this much, so the bot does not dither.
 constexpr float kHysteresis = 6.0f;
-
-GameManager* FindGameManager() {
-    return engine::GameObject::FindObjectOfType<GameManager>(true);
-}
 
 bool AnyInterface() {
     return engine::GameObject::FindObjectOfType<engine::ui::Button>(true) != nullptr;
@@ -106,6 +103,11 @@ Sweep SweepOf(const engine::Collider& c, const std::unordered_map<std::uint64_t,
 
 AutoPlayer::AutoPlayer(int runs) : runs_(std::max(0, runs)) {}
 
+GameManager* AutoPlayer::Manager() {
+    if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>(true);
+    return gameManager_.get();
+}
+
 bool AutoPlayer::Finished() const {
     return summary_.runs >= runs_;
 }
@@ -119,7 +121,7 @@ void AutoPlayer::BeforeFrame(long frame) {
         Release();
         return;
     }
-    GameManager* gm = FindGameManager();
+    GameManager* gm = Manager();
     if (!gm) return;  // the game scene is not up yet
     const GameState state = gm->currentGameState();
     if (!state_ || *state_ != state) OnState(state, frame);
@@ -128,7 +130,7 @@ void AutoPlayer::BeforeFrame(long frame) {
             Home(frame);
             break;
         case GameState::InGame:
-            Steer(frame);
+            Steer();
             break;
         case GameState::GameEnd:
             Payout(frame);
@@ -145,7 +147,7 @@ void AutoPlayer::OnState(GameState state, long frame) {
     if (state == GameState::GameEnd) {
         // The finish line raises the state change and then clears the flag,
         // so by now IsGameOver tells a win from a loss.
-        GameManager* gm = FindGameManager();
+        GameManager* gm = Manager();
         won_ = gm && !gm->IsGameOver();
         Release();
     } else if (state == GameState::Main && previous == GameState::GameEnd) {
@@ -168,7 +170,7 @@ void AutoPlayer::Home(long frame) {
         return;
     }
     // No interface to press (or it never answered): start the run directly.
-    if (GameManager* gm = FindGameManager()) {
+    if (GameManager* gm = Manager()) {
         engine::Log::Info("AutoPlayer: starting the run without the Start button");
         gm->SetcurrentGameState(GameState::InGame);
     }
@@ -180,7 +182,7 @@ void AutoPlayer::Payout(long frame) {
     lastAction_ = frame;
     if (!AnyInterface()) {
         engine::Log::Info("AutoPlayer: no payout panel, returning home");
-        if (GameManager* gm = FindGameManager()) gm->SetcurrentGameState(GameState::Main);
+        if (GameManager* gm = Manager()) gm->SetcurrentGameState(GameState::Main);
         return;
     }
     // Alternate between the two payouts from run to run; a retry takes the other.
@@ -200,17 +202,18 @@ void AutoPlayer::Release() {
     pressed_ = false;
 }
 
-void AutoPlayer::Steer(long frame) {
-    (void)frame;
-    engine::GameObject* player = engine::GameObject::FindWithTag("Player");
-    GameManager* gm = FindGameManager();
+void AutoPlayer::Steer() {
+    engine::GameObject* player = player_.get();
+    if (!player || !player->activeInHierarchy()) {
+        player = engine::GameObject::FindWithTag("Player");
+        player_ = player;
+    }
+    GameManager* gm = Manager();
     if (!player || !gm) return;
     const Player_Drag* drag = player->GetComponent<Player_Drag>();
     if (!drag) return;
 
-    const glm::vec3 p = player->transform().position();
-    const float best = ChooseX(p.x, p.z, gm->CurrentGameLevel());
-    targetX_ = best;
+    targetX_ = ChooseX(*player, *drag, gm->CurrentGameLevel());
 
     const float width = float(std::max(1, engine::Screen::width()));
     if (!pressed_) {
@@ -235,12 +238,12 @@ void AutoPlayer::Steer(long frame) {
     engine::Input::QueueMouseMove({pointerX_, pointerY_});
 }
 
-float AutoPlayer::ChooseX(float playerX, float playerZ, int level) {
-    engine::GameObject* player = engine::GameObject::FindWithTag("Player");
-    const Player_Drag* drag = player ? player->GetComponent<Player_Drag>() : nullptr;
-    const Player_Move* move = player ? player->GetComponent<Player_Move>() : nullptr;
-    const float minX = drag ? drag->minXRange : -4.0f;
-    const float maxX = drag ? drag->maxXRange : 4.0f;
+float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& drag, int level) {
+    const Player_Move* move = player.GetComponent<Player_Move>();
+    const float playerX = player.transform().position().x;
+    const float playerZ = player.transform().position().z;
+    const float minX = drag.minXRange;
+    const float maxX = drag.maxXRange;
     const float runSpeed = std::max(0.5f, move ? move->currentMoveSpeed : 5.0f);
     std::unordered_map<std::uint64_t, float> seen;
 

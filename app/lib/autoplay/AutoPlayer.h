@@ -6,7 +6,12 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "game/common/GameState.h"
+
+class GameManager;
+class Player_Drag;
 
 namespace app {
 
@@ -31,16 +36,20 @@ class AutoPlayer {
     float targetX() const { return targetX_; }
 
   private:
+    // The scene's game manager, found once and then kept by handle.
+    GameManager* Manager();
     void OnState(GameState state, long frame);
     void Home(long frame);
-    void Steer(long frame);
+    void Steer();
     void Payout(long frame);
     void Release();
     // Best world x to run at, from the lane objects ahead.
-    float ChooseX(float playerX, float playerZ, int level);
+    float ChooseX(const engine::GameObject& player, const Player_Drag& drag, int level);
 
     int runs_;
     Summary summary_;
+    engine::Ref<GameManager> gameManager_;
+    engine::Ref<engine::GameObject> player_;
     std::optional<GameState> state_;
     long enteredAt_ = 0;   // frame the current state was first seen
     long lastAction_ = 0;  // frame of the last click or fallback
