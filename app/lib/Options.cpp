@@ -23,7 +23,8 @@ Plays Beamrun in a window, or headless for tests and automation.
   --headless          run without a window (no display or GL needed)
   --autoplay          a bot plays: it presses Start, steers, and takes the payout
   --runs N            with --autoplay: stop after N runs and print a summary (default 1)
-  --frames N          stop after N frames
+  --frames N          stop after N frames (headless default: 600 frames, or until
+                      the runs are done with --autoplay)
   --seed N            seed of the shared random generator (default 1)
   --save-dir DIR      keep the saved progress in DIR instead of the user's data folder
   --script FILE       timed input, one JSON object per line, e.g.
@@ -35,7 +36,8 @@ Plays Beamrun in a window, or headless for tests and automation.
                         {"frame": 80, "focus": false}
                       x and y are pixels of a 1080 x 1920 portrait screen, origin top-left
   --events FILE       write one JSON object per line for every state, level, gold,
-                      stage, stack, click, ad, scene and log event
+                      stage, start level, income level, held count, stack,
+                      click, ad, scene and log event
   --ads MODE          every ad format starts in MODE: fill, no-fill, error,
                       fail-open or close-early
   --offline           report the network as unreachable
