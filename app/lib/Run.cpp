@@ -54,9 +54,10 @@ bool FindAssets(std::string& error) {
             return true;
         }
     }
-    error = "no game data found (looked for StageData in " + candidates.front().string() +
-            (candidates.size() > 1 ? " and " + std::to_string(candidates.size() - 1) + " more" : "") +
-            "); set BEAMRUN_ASSETS to the assets folder";
+    error =
+        "no game data found (looked for StageData in " + candidates.front().string() +
+        (candidates.size() > 1 ? " and " + std::to_string(candidates.size() - 1) + " more" : "") +
+        "); set BEAMRUN_ASSETS to the assets folder";
     return false;
 }
 
@@ -190,12 +191,12 @@ void LoadFirstScene() {
 
 int RunHeadless(const Options& o, Session& session) {
     LoadFirstScene();
-    long frame = 0;
+    long frame = 0;  // frames run
     const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
     while (limit < 0 || frame < limit) {
-        ++frame;
-        if (!session.Feed(frame)) break;
+        if (!session.Feed(frame + 1)) break;
         engine::World::Get().Tick(engine::kHeadlessStep);
+        ++frame;
         if (engine::Application::quitRequested()) break;
         if (limit < 0 && frame > 60L * 60 * 60) {  // an hour of game time: something is stuck
             engine::Log::Error("The headless run stopped after an hour of game time");
@@ -214,11 +215,12 @@ int RunInWindow(const Options& o, Session& session) {
     WindowConfig config;
     config.frames = o.frames;
     config.screenshotFile = o.screenshotFile;
-    long last = 0;
+    long last = 0;  // the last frame allowed to run
     const int code = RunWindowed(config, [&](long frame) {
         if (frame == 1) LoadFirstScene();
+        if (!session.Feed(frame)) return false;
         last = frame;
-        return session.Feed(frame);
+        return true;
     });
     if (code == kWindowUnavailable) return code;
     if (session.failed) {

@@ -102,4 +102,25 @@ TEST(Loop, FiveRunsThroughTheButtonsAreSavedAndContinued) {
     EXPECT_GE(s2["stage"].get<int>(), s["stage"].get<int>());
 }
 
+// "frames" is what the runs took: given one frame fewer the bot has not finished.
+TEST(Loop, SummaryFramesAreTheFramesTheRunsTook) {
+    const auto dir = FreshDir("summary_frames");
+    auto play = [&](const std::string& frames) {
+        std::filesystem::remove_all(dir / "save");
+        std::vector<std::string> args{"--headless", "--autoplay", "--runs", "1", "--save-dir",
+                                      (dir / "save").string()};
+        if (!frames.empty()) args.insert(args.end(), {"--frames", frames});
+        const auto o = RunBeamrun(args, dir);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        return SummaryLine(o.out);
+    };
+    const nlohmann::json full = play("");
+    ASSERT_EQ(full["runs"], 1);
+    const long took = full["frames"].get<long>();
+    EXPECT_EQ(play(std::to_string(took)), full);
+    const nlohmann::json cut = play(std::to_string(took - 1));
+    EXPECT_EQ(cut["runs"], 0);
+    EXPECT_EQ(cut["frames"], took - 1);
+}
+
 }  // namespace
