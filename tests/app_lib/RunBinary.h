@@ -2,8 +2,8 @@
 // Runs build/beamrun as a child process, the way automation does.
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +40,8 @@ inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::files
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     Outcome o;
     pid_t pid = 0;
     if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
@@ -70,6 +71,8 @@ struct TempDir : std::filesystem::path {
     TempDir& operator=(const TempDir&) = delete;
 };
 
-inline TempDir FreshDir(const std::string& name) { return TempDir(name); }
+inline TempDir FreshDir(const std::string& name) {
+    return TempDir(name);
+}
 
 }  // namespace testing_app

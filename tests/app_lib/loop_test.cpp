@@ -68,7 +68,8 @@ TEST(Loop, RewardedUpgradeFromTheHomeScreen) {
 TEST(Loop, FiveRunsThroughTheButtonsAreSavedAndContinued) {
     const auto dir = FreshDir("five_runs");
     const auto first = RunBeamrun(
-        {"--headless", "--autoplay", "--runs", "5", "--seed", "3", "--save-dir", dir.string()}, dir);
+        {"--headless", "--autoplay", "--runs", "5", "--seed", "3", "--save-dir", dir.string()},
+        dir);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const nlohmann::json s = SummaryLine(first.out);
     EXPECT_EQ(s["runs"], 5);
@@ -86,10 +87,10 @@ TEST(Loop, FiveRunsThroughTheButtonsAreSavedAndContinued) {
     }
 
     // A new process picks up where the last one stopped.
-    const auto again = RunBeamrun({"--headless", "--autoplay", "--runs", "1", "--seed", "3",
-                                   "--save-dir", dir.string(), "--events",
-                                   (dir / "events.jsonl").string()},
-                                  dir);
+    const auto again =
+        RunBeamrun({"--headless", "--autoplay", "--runs", "1", "--seed", "3", "--save-dir",
+                    dir.string(), "--events", (dir / "events.jsonl").string()},
+                   dir);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     // Loading raises no events; the flow controller says which stage it loads.
     const std::string loads = "[GameManager] current stage : " + s["stage"].dump();
@@ -107,8 +108,8 @@ TEST(Loop, SummaryFramesAreTheFramesTheRunsTook) {
     const auto dir = FreshDir("summary_frames");
     auto play = [&](const std::string& frames) {
         std::filesystem::remove_all(dir / "save");
-        std::vector<std::string> args{"--headless", "--autoplay", "--runs", "1", "--save-dir",
-                                      (dir / "save").string()};
+        std::vector<std::string> args{"--headless", "--autoplay", "--runs",
+                                      "1",          "--save-dir", (dir / "save").string()};
         if (!frames.empty()) args.insert(args.end(), {"--frames", frames});
         const auto o = RunBeamrun(args, dir);
         EXPECT_EQ(o.exitCode, 0) << o.err;
