@@ -22,6 +22,7 @@ class EventReport {
     // Writes one event now, stamped with the current frame and time. Lines
     // logged on other threads are held and written at the end of the frame.
     void Write(const std::string& kind, Fields fields = Fields::object());
+    // Writes the held lines and flushes the file; runs at the end of every frame.
     void FlushOtherThreads();
 
     // The open report, if any (game-side subscribers write through it).

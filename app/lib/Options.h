@@ -25,7 +25,9 @@ struct ParseResult {
     std::optional<std::string> error;  // set when the command line is wrong
 };
 
+// Reads the command line; stops at the first wrong option and says why in `error`.
 ParseResult ParseOptions(int argc, char** argv);
+// The --help text: every option with a line on what it does.
 std::string HelpText();
 
 }  // namespace app

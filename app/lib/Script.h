@@ -24,6 +24,7 @@ class Script {
     // Parses the whole text. On a malformed line or unknown action: nullopt and
     // an error naming the line.
     static std::optional<Script> Parse(const std::string& text, std::string& error);
+    // Reads and parses a file; an unreadable file is an error like a bad line.
     static std::optional<Script> Load(const std::string& path, std::string& error);
 
     // Applies the actions due at `frame`; call before that frame runs.
