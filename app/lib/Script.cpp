@@ -16,6 +16,9 @@ namespace {
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
 const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus"};
+// No action nests deeper than a drag's points; deeper values are refused before
+// they are built, since copying a very deep value would exhaust the stack.
+constexpr int kMaxDepth = 4;
 
 bool IsPoint(const nlohmann::json& j) {
     return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
@@ -73,7 +76,18 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         ++lineNo;
         if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string where = "script line " + std::to_string(lineNo) + ": ";
-        nlohmann::json j = nlohmann::json::parse(raw, nullptr, false);
+        bool tooDeep = false;
+        nlohmann::json j = nlohmann::json::parse(
+            raw,
+            [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                tooDeep = tooDeep || depth > kMaxDepth;
+                return depth <= kMaxDepth;
+            },
+            false);
+        if (tooDeep) {
+            error = where + "nested too deeply";
+            return std::nullopt;
+        }
         if (j.is_discarded() || !j.is_object()) {
             error = where + "not a JSON object";
             return std::nullopt;

@@ -14,10 +14,16 @@ struct BadScript {
 };
 
 void PrintTo(const BadScript& b, std::ostream* os) {
-    *os << b.text;
+    const std::string text = b.text;
+    *os << (text.size() > 80 ? text.substr(0, 80) + "..." : text);
 }
 
 class ScriptErrors : public testing::TestWithParam<BadScript> {};
+
+// A value nested far deeper than any action, on an otherwise good line.
+const std::string kDeepLine =
+    "{\"frame\": 1, \"online\": true, \"x\": " + std::string(200000, '[') +
+    std::string(200000, ']') + "}";
 
 TEST_P(ScriptErrors, NameTheLine) {
     std::string error;
@@ -34,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"{\"frame\": 1, \"jump\": true}", "unknown action \"jump\""},
                     BadScript{"{\"frame\": 1, \"click\": \"A\", \"online\": true}", "exactly one"},
                     BadScript{"{\"frame\": 1, \"pointer\": \"down\", \"x\": 3}", "line 1"},
-                    BadScript{"\n\n{\"frame\": 1, \"online\": \"yes\"}", "line 3"}));
+                    BadScript{"\n\n{\"frame\": 1, \"online\": \"yes\"}", "line 3"},
+                    BadScript{kDeepLine.c_str(), "nested too deeply"}));
 
 TEST(Script, LastFrameCoversDrags) {
     std::string error;
