@@ -108,6 +108,10 @@ void Input::BeginFrame() {
             case Queued::TouchEvent: {
                 auto it = std::find_if(s.touches.begin(), s.touches.end(),
                                        [&](const Touch& t) { return t.fingerId == e.button; });
+                const bool ends = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled;
+                // The end of a finger we never saw begin (it went down before a
+                // reset) would otherwise start a touch that is never lifted.
+                if (it == s.touches.end() && ends) break;
                 if (e.phase == TouchPhase::Began || it == s.touches.end()) {
                     if (it != s.touches.end()) s.touches.erase(it);
                     s.touches.push_back({e.button, e.pos, {0, 0}, TouchPhase::Began});
