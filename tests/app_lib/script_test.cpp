@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -51,6 +52,15 @@ TEST(Script, LastFrameCoversDrags) {
         error);
     ASSERT_TRUE(script.has_value()) << error;
     EXPECT_EQ(script->lastFrame(), 30);
+}
+
+TEST(Script, LoadRefusesWhatIsNotAReadableFile) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const std::string& path : {folder, folder + "/beamrun_no_such_script.jsonl"}) {
+        std::string error;
+        EXPECT_FALSE(app::Script::Load(path, error).has_value()) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
 }
 
 TEST(Script, ReferenceCoordinatesHaveTheirOriginTopLeft) {
