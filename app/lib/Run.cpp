@@ -100,14 +100,15 @@ struct Session {
             return false;
         };
 
+        // The script is read before the report truncates its file, in case they are one.
+        if (!o.scriptFile.empty()) {
+            script = Script::Load(o.scriptFile, error);
+            if (!script) return false;
+        }
         if (!o.eventsFile.empty()) {
             report = std::make_unique<EventReport>();
             if (!report->Open(o.eventsFile, error)) return false;
             SubscribeReport();
-        }
-        if (!o.scriptFile.empty()) {
-            script = Script::Load(o.scriptFile, error);
-            if (!script) return false;
         }
         if (o.autoplay) bot.emplace(o.runs);
         return true;

@@ -51,10 +51,15 @@ TEST(Runner, BadInputStopsWithAnErrorNamingIt) {
         std::ofstream script(dir / "bad.jsonl");
         script << "{\"frame\": 1, \"online\": true}\n{\"frame\": 2, \"teleport\": 1}\n";
     }
-    const auto badScript = RunBeamrun(
-        {"--headless", "--script", (dir / "bad.jsonl").string(), "--save-dir", dir.string()}, dir);
+    const std::string text = ReadFile(dir / "bad.jsonl");
+    // The events file named as the script too: the refused script is left as it was.
+    const auto badScript =
+        RunBeamrun({"--headless", "--script", (dir / "bad.jsonl").string(), "--events",
+                    (dir / "bad.jsonl").string(), "--save-dir", dir.string()},
+                   dir);
     EXPECT_EQ(badScript.exitCode, 2);
     EXPECT_NE(badScript.err.find("line 2"), std::string::npos) << badScript.err;
+    EXPECT_EQ(ReadFile(dir / "bad.jsonl"), text);
 
     const auto badAds =
         RunBeamrun({"--headless", "--ads", "sometimes", "--save-dir", dir.string()}, dir);
