@@ -120,30 +120,31 @@ std::vector<std::string> Resources::TemplatePaths() {
     return out;
 }
 
-GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+namespace {
+// Builds the template's tree under `parent`; the caller holds the BuildScope.
+GameObject* Build(const Prefab& prefab, Transform* parent) {
     auto it = S().templates.find(prefab.path());
     if (it == S().templates.end()) {
         Log::Error("Instantiate: no template at '" + prefab.path() + "'");
         return nullptr;
     }
-    BuildScope scope;  // the whole tree wakes once it is complete
     GameObject* root = it->second(parent);
     if (root && parent && root->transform().parent() != parent)
         root->transform().SetParent(parent, false);
     return root;
 }
+}  // namespace
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+    BuildScope scope;  // the whole tree wakes once it is complete
+    return Build(prefab, parent);
+}
 
 GameObject* Instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation,
                         Transform* parent) {
-    auto it = S().templates.find(prefab.path());
-    if (it == S().templates.end()) {
-        Log::Error("Instantiate: no template at '" + prefab.path() + "'");
-        return nullptr;
-    }
-    BuildScope scope;
-    GameObject* root = it->second(parent);
+    BuildScope scope;  // placed before it wakes
+    GameObject* root = Build(prefab, parent);
     if (!root) return nullptr;
-    if (parent && root->transform().parent() != parent) root->transform().SetParent(parent, false);
     root->transform().SetPosition(position);
     root->transform().SetRotation(rotation);
     return root;
