@@ -193,6 +193,7 @@ void LoadFirstScene() {
 int RunHeadless(const Options& o, Session& session) {
     LoadFirstScene();
     long frame = 0;  // frames run
+    bool stuck = false;
     const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
     while (limit < 0 || frame < limit) {
         if (!session.Feed(frame + 1)) break;
@@ -201,6 +202,7 @@ int RunHeadless(const Options& o, Session& session) {
         if (engine::Application::quitRequested()) break;
         if (limit < 0 && frame > 60L * 60 * 60) {  // an hour of game time: something is stuck
             engine::Log::Error("The headless run stopped after an hour of game time");
+            stuck = true;
             break;
         }
     }
@@ -209,7 +211,8 @@ int RunHeadless(const Options& o, Session& session) {
         return 2;
     }
     session.PrintSummary(frame);
-    return 0;
+    // The bot did not finish its runs: say so in the exit code, not only in the log.
+    return stuck ? 1 : 0;
 }
 
 int RunInWindow(const Options& o, Session& session) {
