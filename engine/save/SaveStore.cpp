@@ -331,8 +331,20 @@ void SaveStore::Open() {
         reason =
             "it cannot be opened (" + std::string(db_ ? sqlite3_errmsg(db_) : "no memory") + ")";
     } else {
+        // A lock another program holds says nothing about the file's health:
+        // moving a healthy store aside would hide the player's progress.
+        auto locked = [&] {
+            const int code = sqlite3_errcode(db_) & 0xff;
+            return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        };
+        auto inUse = [&] {
+            return fail("it is in use by another program (" + std::string(sqlite3_errmsg(db_)) +
+                        "); it is left untouched");
+        };
         auto version = QueryText(db_, "PRAGMA user_version");
+        if (!version && locked()) return inUse();
         auto check = QueryText(db_, "PRAGMA quick_check");
+        if (!check && locked()) return inUse();
         if (version && std::atoi(version->c_str()) > kSchemaVersion) {
             return fail("it was written by a newer version of the game (schema " + *version +
                         "); it is left untouched");
@@ -341,6 +353,7 @@ void SaveStore::Open() {
             corrupt = true;
             reason = "it failed its integrity check (" + check.value_or(sqlite3_errmsg(db_)) + ")";
         } else if (!Prepare()) {
+            if (locked()) return inUse();
             corrupt = true;
             reason = "its entries table cannot be used (" + std::string(sqlite3_errmsg(db_)) + ")";
         } else {

@@ -22,6 +22,8 @@
 // - a store of ours written by a newer schema: left as it is and the store
 //   stays unavailable (reads and writes report Unavailable, HasKey is false),
 //   so an older build can never damage a newer save.
+// - a store another program keeps locked past the busy wait: left as it is
+//   and the store stays unavailable, since a lock is no sign of damage.
 // - a file that cannot be moved aside or created: the store is unavailable.
 //
 // A key holding another type than the one asked for is reported (WrongType)

@@ -393,6 +393,32 @@ TEST_F(SaveStoreTest, NewerSchemaIsLeftAloneAndStoreUnavailable) {
     EXPECT_TRUE(KeptAside().empty());
 }
 
+TEST_F(SaveStoreTest, StoreLockedByAnotherProgramIsLeftAloneAndUnavailable) {
+    {
+        SaveStore store(file_);
+        store.SetInt("gold", 40);
+    }
+    // Another program holds the file exclusively for longer than the store waits.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        SaveStore store(file_);
+        EXPECT_EQ(store.OpenReport().outcome, SaveOpenOutcome::Unavailable);
+        EXPECT_NE(store.OpenReport().message.find("in use"), std::string::npos)
+            << store.OpenReport().message;
+        EXPECT_TRUE(KeptAside().empty());
+    }
+    sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    SaveStore store(file_);
+    EXPECT_EQ(store.OpenReport().outcome, SaveOpenOutcome::Opened);
+    EXPECT_EQ(store.GetInt("gold").value_or(0), 40);
+}
+
 TEST_F(SaveStoreTest, UnusableLocationIsUnavailableWithoutCrashing) {
     WriteBytes(dir_ / "plain-file", "x");
     SaveStore store(dir_ / "plain-file" / "save.db");
