@@ -23,6 +23,7 @@
 #include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "game/common/Notices.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
@@ -147,6 +148,9 @@ struct Session {
         });
         Listen(engine::ui::EventSystem::onClick, [](const std::string& target) {
             if (auto* r = EventReport::Current()) r->Write("click", {{"target", target}});
+        });
+        Listen(Notices::onNotice, [](const std::string& text) {
+            if (auto* r = EventReport::Current()) r->Write("notice", {{"text", text}});
         });
         Listen(shell::ADMob::onAdActivity, [](const std::string& format, const std::string& what) {
             if (auto* r = EventReport::Current())
