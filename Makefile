@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 
-.PHONY: play test deps build build-asan bench clean
+.PHONY: play test deps build build-asan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,5 +25,9 @@ test: build build-asan
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
+# Fuzzes every reader for FUZZ_SECONDS each (default 60) with clang 14.
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh run
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) build-fuzz

@@ -343,7 +343,9 @@ void SaveStore::Open() {
         };
         auto version = QueryText(db_, "PRAGMA user_version");
         if (!version && locked()) return inUse();
-        auto check = QueryText(db_, "PRAGMA quick_check");
+        // The full check: the quick one passes an index that points keys at
+        // other rows, and every read and write then goes to the wrong entry.
+        auto check = QueryText(db_, "PRAGMA integrity_check");
         if (!check && locked()) return inUse();
         if (version && std::atoi(version->c_str()) > kSchemaVersion) {
             return fail("it was written by a newer version of the game (schema " + *version +
