@@ -4,6 +4,7 @@
 # for FUZZ_SECONDS, or replays the checked-in corpus and regression inputs.
 #   scripts/fuzz.sh run      fuzz every target (make fuzz)
 #   scripts/fuzz.sh replay   each input once through its target (make test)
+#   scripts/fuzz.sh merge    add what the runs found to the checked-in corpus, minimised
 set -euo pipefail
 mode=${1:-replay}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,7 +65,20 @@ if [ "$mode" = replay ]; then
   exit $status
 fi
 
-[ "$mode" = run ] || { echo "usage: $0 run|replay" >&2; exit 2; }
+if [ "$mode" = merge ]; then
+  # Adds to the checked-in corpus only the inputs that reach new coverage.
+  for t in "${targets[@]}"; do
+    [ -d "$build/corpus/$t" ] || continue
+    mkdir -p "$data/corpus/$t"
+    before=$(find "$data/corpus/$t" -type f | wc -l)
+    "$build/fuzz_$t" $(options "$t") -merge=1 "$data/corpus/$t" "$build/corpus/$t" \
+      > "$build/merge_$t.log" 2>&1 || { tail -n 20 "$build/merge_$t.log"; exit 1; }
+    echo "fuzz merge $t: $before -> $(find "$data/corpus/$t" -type f | wc -l) inputs"
+  done
+  exit 0
+fi
+
+[ "$mode" = run ] || { echo "usage: $0 run|replay|merge" >&2; exit 2; }
 for t in "${targets[@]}"; do
   # New inputs go to a scratch corpus; the checked-in one is only read.
   work=$build/corpus/$t

@@ -1,6 +1,7 @@
 #include "app/lib/Script.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,8 +137,12 @@ std::optional<Script> Script::Load(const std::string& path, std::string& error) 
 
 long Script::lastFrame() const {
     long last = actions_.empty() ? 0 : actions_.back().frame;
-    for (const Action& a : actions_)
-        if (a.kind == "drag") last = std::max(last, a.frame + a.body["drag"].value("frames", 10L));
+    for (const Action& a : actions_) {
+        if (a.kind != "drag") continue;
+        // A drag may end past the largest frame number; it ends there instead.
+        const long frames = a.body["drag"].value("frames", 10L);
+        last = std::max(last, a.frame > LONG_MAX - frames ? LONG_MAX : a.frame + frames);
+    }
     return last;
 }
 
