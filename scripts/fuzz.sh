@@ -71,7 +71,9 @@ if [ "$mode" = merge ]; then
     [ -d "$build/corpus/$t" ] || continue
     mkdir -p "$data/corpus/$t"
     before=$(find "$data/corpus/$t" -type f | wc -l)
-    "$build/fuzz_$t" $(options "$t") -merge=1 "$data/corpus/$t" "$build/corpus/$t" \
+    # Edges only, and the fewest inputs that cover them: a corpus that stays small.
+    "$build/fuzz_$t" -set_cover_merge=1 -use_counters=0 -max_len=4096 \
+      "$data/corpus/$t" "$build/corpus/$t" \
       > "$build/merge_$t.log" 2>&1 || { tail -n 20 "$build/merge_$t.log"; exit 1; }
     echo "fuzz merge $t: $before -> $(find "$data/corpus/$t" -type f | wc -l) inputs"
   done
