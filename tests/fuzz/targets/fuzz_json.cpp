@@ -68,7 +68,8 @@ const char* const kMembers[] = {"flag", "number",  "ratio",  "precise", "name", 
                                 "leaf", "numbers", "points", "leaves",  "grid", "flags", "(root)"};
 
 bool NamesAMember(const std::string& line) {
-    if (StartsWith(line, "JSON is unreadable: ")) return line.find("line ") != std::string::npos;
+    if (StartsWith(line, "JSON is unreadable: ") || StartsWith(line, "JSON is nested deeper than"))
+        return line.find("line ") != std::string::npos;
     for (const char* member : kMembers)
         if (StartsWith(line, member)) return line.find(": ") != std::string::npos;
     return false;
