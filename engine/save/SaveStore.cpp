@@ -311,6 +311,12 @@ SaveStore& SaveStore::Shared() {
     return *s.store;
 }
 
+SaveStore* SaveStore::SharedIfOpen() {
+    SharedState& s = SharedStateInstance();
+    std::lock_guard lock(s.mutex);
+    return s.store.get();
+}
+
 void SaveStore::Open() {
     std::error_code ec;
     auto fail = [&](std::string message) {

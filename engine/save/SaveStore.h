@@ -180,6 +180,8 @@ class SaveStore {
     static void SetDefaultDirectory(std::filesystem::path directory);
     // The game's store, opened on first use in DefaultDirectory().
     static SaveStore& Shared();
+    // The game's store when it is open, else null (opens nothing).
+    static SaveStore* SharedIfOpen();
 
     // What opening found; stays the same for the store's life.
     const SaveOpenReport& OpenReport() const { return report_; }
