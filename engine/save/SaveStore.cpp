@@ -502,11 +502,33 @@ bool SaveStore::OpenConnection() {
 }
 
 bool SaveStore::OpenReadOnly() {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(db_, 2000);
-    sqlite3_extended_result_codes(db_, 1);
     readOnly_ = true;
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_extended_result_codes(db_, 1);
+        if (QueryText(db_, "PRAGMA quick_check") == "ok") return true;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+    // A WAL store cannot make its shared-memory file in a folder it may not
+    // write. With no journal content left nothing can change under us, so
+    // the file is read as immutable.
+    if (SidecarHasContent(path_)) return false;
+    std::string uri = "file:";
+    for (char c : path_.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK)
+        return false;
+    sqlite3_extended_result_codes(db_, 1);
     return true;
 }
 

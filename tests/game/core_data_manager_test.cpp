@@ -9,7 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include <climits>
+#include <functional>
+
 #include "core_fixture.h"
+#include "game/common/Notices.h"
+#include "engine/core/Frames.h"
 #include "engine/core/Random.h"
 #include "engine/save/SaveStore.h"
 #include "game/manager/DataManager.h"
@@ -377,29 +384,226 @@ TEST_F(DataManagerTest, SameSeedGivesTheSameDraws) {
     EXPECT_EQ(draw(), draw());
 }
 
-TEST_F(DataManagerTest, SaveOfTheWrongTypeIsKeptAndNotOverwritten) {
-    Save().SetInt("start_level", 6);
-    Save().SetInt("current_stage", 9);
-    Save().SetBool("gold", true);  // not an int: a hand-edited or foreign save
-    Save().SetInt("upgrade_income_level", 2);
-    Save().SetIntList("ingame_girls_get_count", std::vector<int>(20, 3));
+// One saved value that cannot be used, each in turn: it starts again from its
+// first-start value, a copy of the save is kept aside, everything else loads,
+// and saving goes on.
+TEST_F(DataManagerTest, UnusableValueIsResetCopiedAsideAndSavingGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::SaveStore&)> spoil;
+        std::function<void(DataManager&)> expectDefault;
+    };
+    auto int0 = [](const char* key, int v) {
+        return [key, v](engine::SaveStore& s) {
+            s.DeleteKey(key);
+            s.SetInt(key, v);
+        };
+    };
+    auto text = [](const char* key) {
+        return [key](engine::SaveStore& s) {
+            s.DeleteKey(key);
+            s.SetBool(key, true);  // another type
+        };
+    };
+    const std::vector<Case> cases = {
+        {"gold of another type", text("gold"), [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
+        {"negative gold", int0("gold", -5), [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
+        {"stage 0", int0("current_stage", 0),
+         [](DataManager& d) { EXPECT_EQ(d.CurrentStage(), 1); }},
+        {"negative stage", int0("current_stage", -3),
+         [](DataManager& d) { EXPECT_EQ(d.CurrentStage(), 1); }},
+        {"start level 0", int0("start_level", 0),
+         [](DataManager& d) { EXPECT_EQ(d.StartLevel(), 1); }},
+        {"income level of another type", text("upgrade_income_level"),
+         [](DataManager& d) { EXPECT_EQ(d.UpgradeIncomeLevel(), 1); }},
+        {"tutorial flag of another type",
+         [](engine::SaveStore& s) {
+             s.DeleteKey("tutorial_panel_shown");
+             s.SetInt("tutorial_panel_shown", 7);
+         },
+         [](DataManager& d) { EXPECT_FALSE(d.IsTutorialPanelShown()); }},
+        {"counts list too long",
+         [](engine::SaveStore& s) { s.SetIntList("ingame_girls_get_count", std::vector<int>(25, 1)); },
+         [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
+        {"negative count",
+         [](engine::SaveStore& s) {
+             std::vector<int> counts(20, 3);
+             counts[4] = -1;
+             s.SetIntList("ingame_girls_get_count", counts);
+         },
+         [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
+        {"album picture list too long",
+         [](engine::SaveStore& s) {
+             s.SetBoolLists("album_unlock_status", BoolLists(20, std::vector<bool>(5, true)));
+         },
+         [](DataManager& d) { EXPECT_FALSE(d.IsAlbumUnlocked(0, 0)); }},
+        {"album progress text where a number belongs",
+         [](engine::SaveStore&) {},  // written raw below
+         [](DataManager& d) { EXPECT_EQ(d.GetAlbumProgress(0, 0), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World::Get().Reset();
+        Notices::ResetOnce();
+        std::filesystem::remove_all(dir());
+        engine::SaveStore::SetDefaultDirectory(dir());
+        MakeStore();  // a complete first-start save
+        DataManager::instance->SetGold(300);
+        DataManager::instance->SetCurrentStage(4);
+        DataManager::instance->SetStartLevel(2);
+        engine::World::Get().Reset();
+        engine::SaveStore::SetDefaultDirectory(dir());
+        c.spoil(Save());
+        if (std::string(c.name).find("album progress") != std::string::npos) {
+            engine::SaveBatch raw;
+            raw.DeleteKey("album_progress");
+            Save().Commit(raw);
+            engine::SaveStore::SetDefaultDirectory({});
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db,
+                         "INSERT INTO entries VALUES('album_progress', 5, '[[\"x\",0,0]]')",
+                         nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            engine::SaveStore::SetDefaultDirectory(dir());
+        }
+        std::vector<std::string> notices;
+        const auto token =
+            Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+        log = std::make_unique<engine::LogCapture>();
+        DataManager* store = MakeStore();
+        Notices::onNotice.Unsubscribe(token);
 
+        c.expectDefault(*store);
+        // Everything else is the saved progress.
+        if (std::string(c.name).find("gold") == std::string::npos) {
+            EXPECT_EQ(store->Gold(), 300);
+        }
+        if (std::string(c.name).find("stage") == std::string::npos) {
+            EXPECT_EQ(store->CurrentStage(), 4);
+        }
+        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_EQ(log->Count(LogLevel::Error, "[DataManager] Saved \""), 1);
+        int copies = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir()))
+            copies += e.path().filename().string().find(".unreadable-") != std::string::npos &&
+                      e.path().extension() != ".db-wal" && e.path().extension() != ".db-shm";
+        EXPECT_EQ(copies, 1);
+
+        // Saving goes on, for this key too, and the next start loads cleanly.
+        store->AddGold(25);
+        store->SetCurrentStage(store->CurrentStage() + 1);
+        store->SetIsTutorialPanelShown(true);
+        EXPECT_TRUE(store->AllSaved());
+        const int gold = store->Gold(), stage = store->CurrentStage();
+        store = Restart();
+        EXPECT_EQ(store->Gold(), gold);
+        EXPECT_EQ(store->CurrentStage(), stage);
+        EXPECT_TRUE(store->IsTutorialPanelShown());
+        EXPECT_EQ(log->Count(LogLevel::Error, "[DataManager] Saved \""), 1);  // no new repair
+    }
+}
+
+// Changes made in a group reach the save in one commit, and their events
+// follow it in the order made.
+TEST_F(DataManagerTest, ChangeGroupCommitsOnceThenRaisesInOrder) {
     DataManager* store = MakeStore();
-    EXPECT_TRUE(store->IsSaveBlocked());
-    EXPECT_EQ(log->Count(LogLevel::Error, "[DataManager]"), 1);
-    // Play goes on with what could be read.
-    EXPECT_EQ(store->StartLevel(), 6);
-    EXPECT_EQ(store->CurrentStage(), 9);
-    EXPECT_EQ(store->Gold(), 0);
-    EXPECT_EQ(store->IngameGirlsGetCount()[0], 3);
-
     store->SetGold(500);
-    store->SetCurrentStage(10);
-    store->IncrementIngameGirlGetCount(0, 1);
-    EXPECT_EQ(*Save().GetBool("gold"), true);
-    EXPECT_EQ(*Save().GetInt("current_stage"), 9);
-    EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), std::vector<int>(20, 3));
-    EXPECT_FALSE(Save().HasKey("album_unlock_status"));
+    EventTrace trace;
+    std::vector<int> goldSeenInSave;
+    const auto token = DataManager::onGoldChanged.Subscribe(
+        [&](int) { goldSeenInSave.push_back(Save().GetInt("gold").value_or(-1)); });
+    {
+        DataManager::ChangeGroup group(store);
+        store->SetGold(400);
+        store->SetStartLevel(2);
+        {
+            DataManager::ChangeGroup inner(store);
+            store->SetCurrentStage(3);
+        }
+        EXPECT_TRUE(trace.lines.empty());            // held back until the group ends
+        EXPECT_EQ(*Save().GetInt("gold"), 500);      // nothing written yet
+        EXPECT_EQ(*Save().GetInt("current_stage"), 1);
+    }
+    DataManager::onGoldChanged.Unsubscribe(token);
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"gold 400", "start 2", "upgradeStart 2", "stage 3"}));
+    EXPECT_EQ(goldSeenInSave, std::vector<int>{400});  // saved before it is announced
+    EXPECT_EQ(*Save().GetInt("start_level"), 2);
+    EXPECT_EQ(*Save().GetInt("current_stage"), 3);
+}
+
+// Gold and held copies stop at the largest int instead of wrapping negative.
+TEST_F(DataManagerTest, GoldAndCountsSaturate) {
+    DataManager* store = MakeStore();
+    store->SetGold(INT32_MAX - 5);
+    store->AddGold(12);
+    EXPECT_EQ(store->Gold(), INT32_MAX);
+    EXPECT_EQ(*Save().GetInt("gold"), INT32_MAX);
+    store->IncrementIngameGirlGetCount(2, INT32_MAX);
+    store->IncrementIngameGirlGetCount(2, 9);
+    store->IncrementIngameGirlGetCountBatch({{2, 1}, {3, INT32_MAX}, {3, 1}});
+    EXPECT_EQ(store->IngameGirlsGetCount()[2], INT32_MAX);
+    EXPECT_EQ(store->IngameGirlsGetCount()[3], INT32_MAX);
+    EXPECT_EQ(DataManager::SaturatingAdd(INT32_MIN, -1), INT32_MIN);
+    // A saved gold near the limit stays valid and playable.
+    store = Restart();
+    EXPECT_EQ(store->Gold(), INT32_MAX);
+}
+
+// Another program holds the save: play never waits, the player is told once,
+// the frames retry, and the delayed changes land whole when the lock goes.
+TEST_F(DataManagerTest, BusySaveDelaysWritesUntilTheLockGoes) {
+    DataManager* store = MakeStore();
+    store->SetGold(300);
+    std::vector<std::string> notices;
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    {
+        DataManager::ChangeGroup purchase(store);
+        store->SetGold(200);
+        store->SetStartLevel(2);
+    }
+    store->AddGold(10);
+    engine::RunFrames(3);
+    EXPECT_EQ(store->Gold(), 210);
+    EXPECT_FALSE(store->AllSaved());
+    EXPECT_EQ(*Save().GetInt("gold"), 300);
+    EXPECT_EQ(*Save().GetInt("start_level"), 1);
+    EXPECT_EQ(notices.size(), 1u);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    engine::RunFrames(1);
+    Notices::onNotice.Unsubscribe(token);
+    EXPECT_TRUE(store->AllSaved());
+    EXPECT_EQ(*Save().GetInt("gold"), 210);
+    EXPECT_EQ(*Save().GetInt("start_level"), 2);
+}
+
+// The game ends while the save is still held: the log and a notice say the
+// progress was not saved, and the session is not reported as saved.
+TEST_F(DataManagerTest, SessionEndingWhileTheSaveIsHeldSaysSo) {
+    DataManager* store = MakeStore();
+    std::vector<std::string> notices;
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetGold(40);
+    store->EndSession();
+    store->EndSession();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Notices::onNotice.Unsubscribe(token);
+    EXPECT_FALSE(store->AllSaved());
+    EXPECT_EQ(notices.size(), 2u);  // delayed, then not saved
+    EXPECT_EQ(log->Count(LogLevel::Error, "before its delayed changes could be saved"), 1);
 }
 
 TEST_F(DataManagerTest, SecondStoreRemovesItselfAndKeepsTheFirst) {
@@ -429,5 +633,5 @@ TEST_F(DataManagerTest, IncompleteSaveKeepsWhatIsThereAndStartsOnlyTheRest) {
     EXPECT_EQ(*Save().GetInt("gold"), 500);
     EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), std::vector<int>(20, 0));
     EXPECT_TRUE(store->Has_Data());
-    EXPECT_FALSE(store->IsSaveBlocked());
+    EXPECT_TRUE(store->AllSaved());
 }
