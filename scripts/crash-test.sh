@@ -37,7 +37,7 @@ play() {
   shift 2
   # In the background: a killed job then ends without the shell's "Killed" line.
   BEAMRUN_KILL_AT_COMMIT=$at "$bin" --headless --save-dir "$dir" "$@" > "$work/out" 2> "$work/err" &
-  wait $!
+  wait $! 2> /dev/null
 }
 
 # 1. A fresh store: creation and first-start values, killed at every commit.

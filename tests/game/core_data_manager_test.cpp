@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <fstream>
 #include <functional>
 
 #include "core_fixture.h"
@@ -604,6 +605,78 @@ TEST_F(DataManagerTest, SessionEndingWhileTheSaveIsHeldSaysSo) {
     EXPECT_FALSE(store->AllSaved());
     EXPECT_EQ(notices.size(), 2u);  // delayed, then not saved
     EXPECT_EQ(log->Count(LogLevel::Error, "before its delayed changes could be saved"), 1);
+}
+
+// Whatever opening the save found reaches the player once, in plain words,
+// besides the log; a read-only folder still loads the progress it holds.
+TEST_F(DataManagerTest, SaveProblemsAtStartAreToldOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& db)> prepare;
+        bool dropPrivileges;  // root may write anywhere
+        const char* notice;
+        int gold;  // loaded
+    };
+    auto raw = [](const std::filesystem::path& db, const char* sql) {
+        sqlite3* h = nullptr;
+        sqlite3_open(db.c_str(), &h);
+        sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    };
+    const std::vector<Case> cases = {
+        {"not a save of ours",
+         [](const std::filesystem::path& db) { std::ofstream(db) << "hello, not a database"; },
+         false, "not the game's", 0},
+        {"written by a newer game",
+         [&](const std::filesystem::path& db) { raw(db, "PRAGMA user_version=99"); }, false,
+         "cannot be opened", 0},
+        {"read-only folder",
+         [](const std::filesystem::path& db) {
+             namespace fs = std::filesystem;
+             const auto r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+             const auto x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+             fs::permissions(db, r);
+             fs::permissions(db.parent_path(), r | x);
+         },
+         true, "cannot be saved here", 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World::Get().Reset();
+        std::error_code ec;
+        std::filesystem::permissions(dir(), std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(dir());
+        engine::SaveStore::SetDefaultDirectory(dir());
+        MakeStore()->SetGold(250);
+        engine::World::Get().Reset();
+        engine::SaveStore::SetDefaultDirectory({});
+        c.prepare(dir() / "save.db");
+        fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (c.dropPrivileges && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(10);
+            Notices::ResetOnce();
+            std::vector<std::string> notices;
+            Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+            engine::LogCapture capture;
+            engine::SaveStore::SetDefaultDirectory(dir());
+            DataManager* store = MakeStore();
+            store->SetGold(store->Gold() + 1);
+            store->SetGold(store->Gold() + 1);
+            if (notices.size() != 1) _exit(11);
+            if (notices[0].find(c.notice) == std::string::npos) _exit(12);
+            if (capture.Count(LogLevel::Error, "[DataManager] The save file needed attention") != 1)
+                _exit(13);
+            if (store->Gold() != c.gold + 2) _exit(14);
+            if (c.dropPrivileges && store->AllSaved()) _exit(15);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child exit " << status;
+    }
+    std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(DataManagerTest, SecondStoreRemovesItselfAndKeepsTheFirst) {
