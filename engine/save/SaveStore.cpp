@@ -6,8 +6,8 @@
 
 #include <array>
 #include <atomic>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -364,9 +364,10 @@ void SaveStore::Open() {
         const std::string where = folderWritable ? "the file" : "its folder " + folder.string();
         auto check = OpenReadOnly() ? QueryText(db_, "PRAGMA quick_check") : std::nullopt;
         if (!check || *check != "ok" || !Prepare())
-            return fail(where + " is read-only, so progress cannot be saved there, and it could"
-                        " not be read (" + std::string(db_ ? sqlite3_errmsg(db_) : "no memory") +
-                        ")");
+            return fail(where +
+                        " is read-only, so progress cannot be saved there, and it could"
+                        " not be read (" +
+                        std::string(db_ ? sqlite3_errmsg(db_) : "no memory") + ")");
         report_.outcome = SaveOpenOutcome::ReadOnly;
         report_.message = "Save store " + path_.string() + " was loaded, but " + where +
                           " is read-only: progress cannot be saved there";
@@ -595,8 +596,8 @@ int SaveStore::Salvage(const fs::path& from) {
                 const unsigned char* key = sqlite3_column_text(rows, 0);
                 Stored s = Stored::FromColumns(rows, 1, 2);
                 if (!key || !s.Decodes()) continue;
-                batch.Add({reinterpret_cast<const char*>(key), SaveType(s.type),
-                           SaveBatch::Op::Put, !s.isInteger, s.integer, s.text});
+                batch.Add({reinterpret_cast<const char*>(key), SaveType(s.type), SaveBatch::Op::Put,
+                           !s.isInteger, s.integer, s.text});
             }
             if (CommitLocked(batch)) copied = int(batch.size());
         }
@@ -715,8 +716,7 @@ void SaveBatch::SetIntList(std::string_view key, const std::vector<int32_t>& val
 void SaveBatch::SetBoolLists(std::string_view key, const std::vector<std::vector<bool>>& value) {
     Add({std::string(key), SaveType::BoolLists, Op::Put, true, 0, nlohmann::json(value).dump()});
 }
-void SaveBatch::SetIntLists(std::string_view key,
-                            const std::vector<std::vector<int32_t>>& value) {
+void SaveBatch::SetIntLists(std::string_view key, const std::vector<std::vector<int32_t>>& value) {
     Add({std::string(key), SaveType::IntLists, Op::Put, true, 0, nlohmann::json(value).dump()});
 }
 void SaveBatch::DeleteKey(std::string_view key) {
@@ -787,8 +787,8 @@ SaveResult SaveStore::Apply(const std::vector<SaveBatch::Entry>& entries) {
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         result.status = Busy(rc) ? SaveStatus::Delayed : SaveStatus::WriteFailed;
-        result.error = "Save store " + path_.string() +
-                       " could not start a write: " + sqlite3_errmsg(db_);
+        result.error =
+            "Save store " + path_.string() + " could not start a write: " + sqlite3_errmsg(db_);
         return result;
     }
     for (const SaveBatch::Entry& e : entries) {
@@ -813,8 +813,7 @@ SaveResult SaveStore::CommitLocked(const SaveBatch& batch) {
     all.Append(batch);
     SaveResult result = Apply(all.entries_);
     if (result.ok()) {
-        if (waiting)
-            Log::Info("Save store " + path_.string() + ": the delayed changes are saved");
+        if (waiting) Log::Info("Save store " + path_.string() + ": the delayed changes are saved");
         pending_.clear();
         return result;
     }

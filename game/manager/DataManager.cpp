@@ -62,7 +62,8 @@ template <class Inner, class Valid>
 bool ListsValid(const std::vector<std::vector<Inner>>& lists, Valid valid) {
     return ShortList(lists.size()) &&
            std::all_of(lists.begin(), lists.end(), [&](const std::vector<Inner>& inner) {
-               return inner.size() <= static_cast<std::size_t>(DataManager::kPicturesPerCharacter) &&
+               return inner.size() <=
+                          static_cast<std::size_t>(DataManager::kPicturesPerCharacter) &&
                       std::all_of(inner.begin(), inner.end(), valid);
            });
 }
@@ -74,7 +75,8 @@ std::optional<std::string> ProblemOf(const engine::SaveStore& store, std::string
     if (key == kGold) return Problem(store.GetInt(key), atLeast(0));
     if (key == kCounts)
         return Problem(store.GetIntList(key), [](const std::vector<int>& v) {
-            return ShortList(v.size()) && std::all_of(v.begin(), v.end(), [](int c) { return c >= 0; });
+            return ShortList(v.size()) &&
+                   std::all_of(v.begin(), v.end(), [](int c) { return c >= 0; });
         });
     if (key == kUnlockStatus)
         return Problem(store.GetBoolLists(key), [](const std::vector<std::vector<bool>>& v) {
@@ -197,8 +199,10 @@ void DataManager::RepairSave() {
                                   : "no copy of the save could be kept";
     for (const auto& [key, why] : problems) {
         engine::Log::Error(kTag + "Saved \"" + key + "\" in " + store.Path().string() +
-                           " cannot be used (" + why + "); it starts again from its first-start "
-                           "value and " + kept);
+                           " cannot be used (" + why +
+                           "); it starts again from its first-start "
+                           "value and " +
+                           kept);
         batch_.DeleteKey(key);
     }
     Notices::PostOnce("save-unreadable",
@@ -332,8 +336,7 @@ void DataManager::NoteResult(const engine::SaveResult& result) {
     if (result.ok()) return;
     if (result.status == engine::SaveStatus::Delayed) {
         engine::Log::Warning(kTag + "Saving is delayed: " + result.error);
-        Notices::PostOnce("save-delayed",
-                          "Saving is delayed: another program is using the save");
+        Notices::PostOnce("save-delayed", "Saving is delayed: another program is using the save");
         return;
     }
     writeFailed_ = true;

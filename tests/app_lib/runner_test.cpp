@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -103,9 +103,9 @@ TEST(Runner, SummaryReportsWhatIsInTheSave) {
         SCOPED_TRACE(held ? "held by another program" : "free");
         const auto dir = FreshDir(held ? "summary-held" : "summary-free");
         const auto db = dir / "save.db";
-        ASSERT_EQ(RunBeamrun({"--headless", "--frames", "2", "--save-dir", dir.string()}, dir)
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            RunBeamrun({"--headless", "--frames", "2", "--save-dir", dir.string()}, dir).exitCode,
+            0);
         sqlite3* other = nullptr;
         if (held) {
             ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
@@ -126,8 +126,8 @@ TEST(Runner, SummaryReportsWhatIsInTheSave) {
         EXPECT_EQ(j["stage"], SavedInt(db, "current_stage"));
         EXPECT_EQ(j["stage"], held ? 1 : 2);
         const std::string events = ReadFile(dir / "events.jsonl");
-        const bool told = events.find("\"kind\":\"notice\",\"text\":\"Saving is delayed") !=
-                          std::string::npos;
+        const bool told =
+            events.find("\"kind\":\"notice\",\"text\":\"Saving is delayed") != std::string::npos;
         EXPECT_EQ(told, held);
         EXPECT_EQ(events.find("could not be saved") != std::string::npos, held);
     }

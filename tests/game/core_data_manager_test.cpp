@@ -16,10 +16,10 @@
 #include <functional>
 
 #include "core_fixture.h"
-#include "game/common/Notices.h"
 #include "engine/core/Frames.h"
 #include "engine/core/Random.h"
 #include "engine/save/SaveStore.h"
+#include "game/common/Notices.h"
 #include "game/manager/DataManager.h"
 
 using engine::LogLevel;
@@ -424,7 +424,9 @@ TEST_F(DataManagerTest, UnusableValueIsResetCopiedAsideAndSavingGoesOn) {
          },
          [](DataManager& d) { EXPECT_FALSE(d.IsTutorialPanelShown()); }},
         {"counts list too long",
-         [](engine::SaveStore& s) { s.SetIntList("ingame_girls_get_count", std::vector<int>(25, 1)); },
+         [](engine::SaveStore& s) {
+             s.SetIntList("ingame_girls_get_count", std::vector<int>(25, 1));
+         },
          [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
         {"negative count",
          [](engine::SaveStore& s) {
@@ -462,8 +464,7 @@ TEST_F(DataManagerTest, UnusableValueIsResetCopiedAsideAndSavingGoesOn) {
             engine::SaveStore::SetDefaultDirectory({});
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &db), SQLITE_OK);
-            sqlite3_exec(db,
-                         "INSERT INTO entries VALUES('album_progress', 5, '[[\"x\",0,0]]')",
+            sqlite3_exec(db, "INSERT INTO entries VALUES('album_progress', 5, '[[\"x\",0,0]]')",
                          nullptr, nullptr, nullptr);
             sqlite3_close(db);
             engine::SaveStore::SetDefaultDirectory(dir());
@@ -522,8 +523,8 @@ TEST_F(DataManagerTest, ChangeGroupCommitsOnceThenRaisesInOrder) {
             DataManager::ChangeGroup inner(store);
             store->SetCurrentStage(3);
         }
-        EXPECT_TRUE(trace.lines.empty());            // held back until the group ends
-        EXPECT_EQ(*Save().GetInt("gold"), 500);      // nothing written yet
+        EXPECT_TRUE(trace.lines.empty());        // held back until the group ends
+        EXPECT_EQ(*Save().GetInt("gold"), 500);  // nothing written yet
         EXPECT_EQ(*Save().GetInt("current_stage"), 1);
     }
     DataManager::onGoldChanged.Unsubscribe(token);

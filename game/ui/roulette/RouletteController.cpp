@@ -234,7 +234,8 @@ void RouletteController::GrantPayout(int amount) {
     store->AddGold(amount);
     GameManager* flow = engine::GameObject::FindObjectOfType<GameManager>();
     if (!flow) return;
-    if (!flow->IsGameOver()) store->SetCurrentStage(DataManager::SaturatingAdd(store->CurrentStage(), 1));
+    if (!flow->IsGameOver())
+        store->SetCurrentStage(DataManager::SaturatingAdd(store->CurrentStage(), 1));
     store->girlChangeCount = 0;
     store->mapCycle = 0;
     store->changedCharIdxList.clear();
