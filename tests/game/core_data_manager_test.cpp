@@ -385,63 +385,53 @@ TEST_F(DataManagerTest, SameSeedGivesTheSameDraws) {
     EXPECT_EQ(draw(), draw());
 }
 
-// One saved value that cannot be used, each in turn: it starts again from its
-// first-start value, a copy of the save is kept aside, everything else loads,
-// and saving goes on.
+// One saved value that cannot be used, each in turn, as a hand edit leaves
+// it: it starts again from its first-start value, a copy of the save is kept
+// aside, everything else loads, and saving goes on.
 TEST_F(DataManagerTest, UnusableValueIsResetCopiedAsideAndSavingGoesOn) {
     struct Case {
         const char* name;
-        std::function<void(engine::SaveStore&)> spoil;
+        const char* sql;
         std::function<void(DataManager&)> expectDefault;
     };
-    auto int0 = [](const char* key, int v) {
-        return [key, v](engine::SaveStore& s) {
-            s.DeleteKey(key);
-            s.SetInt(key, v);
-        };
-    };
-    auto text = [](const char* key) {
-        return [key](engine::SaveStore& s) {
-            s.DeleteKey(key);
-            s.SetBool(key, true);  // another type
-        };
-    };
     const std::vector<Case> cases = {
-        {"gold of another type", text("gold"), [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
-        {"negative gold", int0("gold", -5), [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
-        {"stage 0", int0("current_stage", 0),
+        {"gold as text", "UPDATE entries SET value = 'lots' WHERE key = 'gold'",
+         [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
+        {"gold of another type", "UPDATE entries SET type = 2 WHERE key = 'gold'",
+         [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
+        {"negative gold", "UPDATE entries SET value = -5 WHERE key = 'gold'",
+         [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
+        {"stage 0", "UPDATE entries SET value = 0 WHERE key = 'current_stage'",
          [](DataManager& d) { EXPECT_EQ(d.CurrentStage(), 1); }},
-        {"negative stage", int0("current_stage", -3),
+        {"negative stage", "UPDATE entries SET value = -3 WHERE key = 'current_stage'",
          [](DataManager& d) { EXPECT_EQ(d.CurrentStage(), 1); }},
-        {"start level 0", int0("start_level", 0),
+        {"start level 0", "UPDATE entries SET value = 0 WHERE key = 'start_level'",
          [](DataManager& d) { EXPECT_EQ(d.StartLevel(), 1); }},
-        {"income level of another type", text("upgrade_income_level"),
+        {"income level as text",
+         "UPDATE entries SET value = 'two' WHERE key = 'upgrade_income_level'",
          [](DataManager& d) { EXPECT_EQ(d.UpgradeIncomeLevel(), 1); }},
         {"tutorial flag of another type",
-         [](engine::SaveStore& s) {
-             s.DeleteKey("tutorial_panel_shown");
-             s.SetInt("tutorial_panel_shown", 7);
-         },
+         "UPDATE entries SET type = 1, value = 7 WHERE key = 'tutorial_panel_shown'",
          [](DataManager& d) { EXPECT_FALSE(d.IsTutorialPanelShown()); }},
+        {"tutorial flag as text",
+         "UPDATE entries SET value = 'yes' WHERE key = 'tutorial_panel_2_shown'",
+         [](DataManager& d) { EXPECT_FALSE(d.IsTutorialPanel2Shown()); }},
+        {"counts not a list",
+         "UPDATE entries SET value = '{\"a\":1}' WHERE key = 'ingame_girls_get_count'",
+         [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
         {"counts list too long",
-         [](engine::SaveStore& s) {
-             s.SetIntList("ingame_girls_get_count", std::vector<int>(25, 1));
-         },
+         "UPDATE entries SET value = '[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]'"
+         " WHERE key = 'ingame_girls_get_count'",
          [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
         {"negative count",
-         [](engine::SaveStore& s) {
-             std::vector<int> counts(20, 3);
-             counts[4] = -1;
-             s.SetIntList("ingame_girls_get_count", counts);
-         },
+         "UPDATE entries SET value = '[3,3,3,-1]' WHERE key = 'ingame_girls_get_count'",
          [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
         {"album picture list too long",
-         [](engine::SaveStore& s) {
-             s.SetBoolLists("album_unlock_status", BoolLists(20, std::vector<bool>(5, true)));
-         },
+         "UPDATE entries SET value = '[[true,true,true,true,true]]'"
+         " WHERE key = 'album_unlock_status'",
          [](DataManager& d) { EXPECT_FALSE(d.IsAlbumUnlocked(0, 0)); }},
-        {"album progress text where a number belongs",
-         [](engine::SaveStore&) {},  // written raw below
+        {"album progress with text where a number belongs",
+         "UPDATE entries SET value = '[[\"x\",0,0]]' WHERE key = 'album_progress'",
          [](DataManager& d) { EXPECT_EQ(d.GetAlbumProgress(0, 0), 0); }},
     };
     for (const Case& c : cases) {
@@ -450,25 +440,22 @@ TEST_F(DataManagerTest, UnusableValueIsResetCopiedAsideAndSavingGoesOn) {
         Notices::ResetOnce();
         std::filesystem::remove_all(dir());
         engine::SaveStore::SetDefaultDirectory(dir());
-        MakeStore();  // a complete first-start save
-        DataManager::instance->SetGold(300);
-        DataManager::instance->SetCurrentStage(4);
-        DataManager::instance->SetStartLevel(2);
+        DataManager* first = MakeStore();  // a complete first-start save
+        first->SetGold(300);
+        first->SetCurrentStage(4);
+        first->SetStartLevel(2);
+        first->SetIsTutorialPanelShown(true);
+        first->SetIsTutorialPanel2Shown(true);
         engine::World::Get().Reset();
-        engine::SaveStore::SetDefaultDirectory(dir());
-        c.spoil(Save());
-        if (std::string(c.name).find("album progress") != std::string::npos) {
-            engine::SaveBatch raw;
-            raw.DeleteKey("album_progress");
-            Save().Commit(raw);
-            engine::SaveStore::SetDefaultDirectory({});
+        engine::SaveStore::SetDefaultDirectory({});
+        {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &db), SQLITE_OK);
-            sqlite3_exec(db, "INSERT INTO entries VALUES('album_progress', 5, '[[\"x\",0,0]]')",
-                         nullptr, nullptr, nullptr);
+            ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_changes(db), 1);
             sqlite3_close(db);
-            engine::SaveStore::SetDefaultDirectory(dir());
         }
+        engine::SaveStore::SetDefaultDirectory(dir());
         std::vector<std::string> notices;
         const auto token =
             Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
@@ -487,9 +474,12 @@ TEST_F(DataManagerTest, UnusableValueIsResetCopiedAsideAndSavingGoesOn) {
         EXPECT_EQ(notices.size(), 1u);
         EXPECT_EQ(log->Count(LogLevel::Error, "[DataManager] Saved \""), 1);
         int copies = 0;
-        for (const auto& e : std::filesystem::directory_iterator(dir()))
-            copies += e.path().filename().string().find(".unreadable-") != std::string::npos &&
-                      e.path().extension() != ".db-wal" && e.path().extension() != ".db-shm";
+        for (const auto& e : std::filesystem::directory_iterator(dir())) {
+            const std::string name = e.path().filename().string();
+            copies += name.find(".unreadable-") != std::string::npos &&
+                      name.find("-wal") == std::string::npos &&
+                      name.find("-shm") == std::string::npos;
+        }
         EXPECT_EQ(copies, 1);
 
         // Saving goes on, for this key too, and the next start loads cleanly.
