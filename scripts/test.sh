@@ -20,5 +20,8 @@ else
     ctest --test-dir "$release" --output-on-failure -j "$jobs" -L window --timeout 600
 fi
 
+echo "== save crash test (optimised build) =="
+bash "$(dirname "$0")/crash-test.sh" "$release/beamrun"
+
 echo "== fuzz corpus and regression inputs, once each =="
 bash "$(dirname "$0")/fuzz.sh" replay
