@@ -1,8 +1,9 @@
 // The save store opening a database file of arbitrary bytes, then the game's
-// reads and one write. Promises: nothing crashes or throws; a file that is
+// reads and a purchase. Promises: nothing crashes or throws; a file that is
 // not a healthy store of ours is kept aside untouched (or left alone) and the
 // report names it; reads of a damaged value say so instead of inventing one;
-// whatever the store starts, it opens cleanly next time.
+// a purchase is saved whole or not at all; whatever the store starts, it
+// opens cleanly next time.
 #include <unistd.h>
 
 #include <cstddef>
@@ -92,10 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckRead(store.GetBoolLists("album_unlock_status"), "album_unlock_status");
         CheckRead(store.GetIntLists("album_progress"), "album_progress");
 
-        const engine::SaveResult wrote = store.SetInt("gold", 120);
+        // A purchase, as the game commits it: both keys or neither.
+        const auto goldBefore = store.GetInt("gold");
+        const auto levelBefore = store.GetInt("start_level");
+        engine::SaveBatch purchase;
+        purchase.SetInt("gold", 120);
+        purchase.SetInt("start_level", 2);
+        const engine::SaveResult wrote = store.Commit(purchase);
         FUZZ_CHECK(wrote.ok() || wrote.status == SaveStatus::WrongType,
                    "an open store refused a write: " + wrote.error);
-        if (wrote.ok()) FUZZ_CHECK(store.GetInt("gold").value_or(-1) == 120, "a write was lost");
+        const auto gold = store.GetInt("gold");
+        const auto level = store.GetInt("start_level");
+        if (wrote.ok()) {
+            FUZZ_CHECK(gold.value_or(-1) == 120 && level.value_or(-1) == 2, "a write was lost");
+        } else {
+            FUZZ_CHECK(gold.status == goldBefore.status && gold.value == goldBefore.value &&
+                           level.status == levelBefore.status && level.value == levelBefore.value,
+                       "a refused purchase changed part of the store");
+        }
     }
 
     engine::SaveStore again(file);
