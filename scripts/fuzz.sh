@@ -31,7 +31,6 @@ export ASAN_OPTIONS=${FUZZ_ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # Inputs of a target: its corpus and the inputs that once found a fault.
-# tests/fuzz/pending/ holds faults found but not mended yet; they are not replayed.
 inputs() {
   local t=$1
   for d in "$data/corpus/$t" "$data/regressions/$t"; do
