@@ -10,7 +10,7 @@ class AdMobService : public AdService {
   public:
     bool IsPresent() const override;
     void AddMethodOnRewardAdComplete(std::function<void()> method) override;
-    void ShowRewardedAd() override;
+    void ShowRewardedAd(std::function<void(RewardMiss)> onMissed) override;
     bool CanShowInterstitialAd() const override;
     void ShowInterstitialAd() override;
     bool IsADShowing() const override;
