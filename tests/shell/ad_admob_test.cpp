@@ -444,27 +444,27 @@ TEST_P(ADMobWayOutTest, ClearsTheShowingFlagAndReportsTheOutcome) {
     }
     EXPECT_EQ(rewards, 0);
     const ADMob::RewardMiss expected = c.mode == AdMode::CloseEarly ? ADMob::RewardMiss::ClosedEarly
-                                       : c.mode == AdMode::FailOpen ? ADMob::RewardMiss::FailedToOpen
-                                                                    : ADMob::RewardMiss::NotReady;
+                                       : c.mode == AdMode::FailOpen
+                                           ? ADMob::RewardMiss::FailedToOpen
+                                           : ADMob::RewardMiss::NotReady;
     EXPECT_EQ(misses, std::vector<ADMob::RewardMiss>{expected});
-    EXPECT_EQ(notices, std::vector<std::string>{c.mode == AdMode::CloseEarly
-                                                    ? ADMob::kWholeAdNotice
-                                                    : ADMob::kNoAdNotice});
+    EXPECT_EQ(notices, std::vector<std::string>{c.mode == AdMode::CloseEarly ? ADMob::kWholeAdNotice
+                                                                             : ADMob::kNoAdNotice});
 }
 
 std::vector<WayOutCase> AllWaysOut() {
     std::vector<WayOutCase> out;
     for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
                        AdFormat::AppOpen})
-        for (AdMode mode : {AdMode::Fill, AdMode::CloseEarly, AdMode::FailOpen, AdMode::NoFill,
-                            AdMode::Error})
+        for (AdMode mode :
+             {AdMode::Fill, AdMode::CloseEarly, AdMode::FailOpen, AdMode::NoFill, AdMode::Error})
             out.push_back({f, mode});
     return out;
 }
 
 std::string WayOutName(const ::testing::TestParamInfo<WayOutCase>& info) {
-    std::string name = std::string(sdk::AdFormatName(info.param.format)) + "_" +
-                       sdk::AdModeName(info.param.mode);
+    std::string name =
+        std::string(sdk::AdFormatName(info.param.format)) + "_" + sdk::AdModeName(info.param.mode);
     for (char& ch : name)
         if (ch == '-') ch = '_';
     return name;
