@@ -38,8 +38,8 @@ bool AdMobService::CanShowInterstitialAd() const {
     return ads && ads->CanShowInterstitialAd();
 }
 
-void AdMobService::ShowInterstitialAd() {
-    if (shell::ADMob* ads = shell::ADMob::Instance()) ads->ShowInterstitialAd();
+void AdMobService::ShowInterstitialAd(std::function<void()> onEnded) {
+    if (shell::ADMob* ads = shell::ADMob::Instance()) ads->ShowInterstitialAd(std::move(onEnded));
 }
 
 bool AdMobService::IsADShowing() const {

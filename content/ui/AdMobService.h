@@ -12,7 +12,7 @@ class AdMobService : public AdService {
     void AddMethodOnRewardAdComplete(std::function<void()> method) override;
     void ShowRewardedAd(std::function<void(RewardMiss)> onMissed) override;
     bool CanShowInterstitialAd() const override;
-    void ShowInterstitialAd() override;
+    void ShowInterstitialAd(std::function<void()> onEnded) override;
     bool IsADShowing() const override;
 };
 

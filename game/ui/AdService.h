@@ -23,7 +23,10 @@ class AdService {
     virtual void ShowRewardedAd(std::function<void(RewardMiss)> onMissed) = 0;
     void ShowRewardedAd() { ShowRewardedAd(nullptr); }
     virtual bool CanShowInterstitialAd() const = 0;
-    virtual void ShowInterstitialAd() = 0;
+    // `onEnded` runs once, on the main thread, when the interstitial has closed
+    // or failed to open (or there was none to show).
+    virtual void ShowInterstitialAd(std::function<void()> onEnded) = 0;
+    void ShowInterstitialAd() { ShowInterstitialAd(nullptr); }
     // True from the start of a full-screen ad until it closes or fails to open.
     virtual bool IsADShowing() const = 0;
 

@@ -386,7 +386,10 @@ void ADMob::OnClosed(AdFormat format) {
     // Every format's close ends the game's full-screen ad; the per-format
     // flag keeps a resume reported just after it from opening an app-open ad.
     isADShowing = false;
-    if (format == AdFormat::Interstitial) StartCoroutine(ResetInterstitialAdFlag());
+    if (format == AdFormat::Interstitial) {
+        StartCoroutine(ResetInterstitialAdFlag());
+        EndInterstitial();
+    }
     if (format == AdFormat::Rewarded) StartCoroutine(ResetRewardedAdFlag());
     if (format == AdFormat::AppOpen)
         StartCoroutine(ResetFlagAfterTwoSeconds(&ADMob::isAppOpenAdShowing));
@@ -402,6 +405,7 @@ void ADMob::OnFailedToOpen(AdFormat format, const sdk::AdError& error) {
                error.ToString());
     Activity(Text(format).name, "failed");
     isADShowing = false;
+    if (format == AdFormat::Interstitial) EndInterstitial();
     if (format == AdFormat::Rewarded) isRewardedAdShowing = false;
     if (format == AdFormat::RewardedInterstitial) isRewardedInterstitialAdShowing = false;
     if (format == AdFormat::AppOpen) isAppOpenAdShowing = false;
@@ -465,11 +469,14 @@ bool ADMob::CanShowInterstitialAd() const {
            (!EnableTimedInterstitalAds || FlagInterstitial);
 }
 
-void ADMob::ShowInterstitialAd() {
+void ADMob::ShowInterstitialAd(ADCompleteDelegate onEnded) {
     if (!CanShowInterstitialAd()) {
         Log::Error("Interstitial ad is not ready yet.");
+        if (onEnded) StartCoroutine(RunNextFrame(std::move(onEnded)));
         return;
     }
+    EndInterstitial();  // a wait for an earlier one ends with it
+    interstitialEnded_ = std::move(onEnded);
     ResetTimedInterstitial();
     isADShowing = true;
     Log::Info("Showing interstitial ad.");
@@ -565,6 +572,17 @@ void ADMob::MissReward(AdFormat format, RewardMiss why) {
 engine::Routine ADMob::InvokeMissNextFrame(RewardMissDelegate onMissed, RewardMiss why) {
     co_await engine::NextFrame();
     onMissed(why);
+}
+
+engine::Routine ADMob::RunNextFrame(ADCompleteDelegate fn) {
+    co_await engine::NextFrame();
+    fn();
+}
+
+void ADMob::EndInterstitial() {
+    ADCompleteDelegate ended = std::move(interstitialEnded_);
+    interstitialEnded_ = nullptr;
+    if (ended) ended();
 }
 
 engine::Routine ADMob::ResetFlagAfterTwoSeconds(bool ADMob::*flag) {

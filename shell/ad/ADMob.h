@@ -49,8 +49,10 @@ class ADMob : public engine::Component {
     void ShowAppOpenAd();
     // True when an interstitial is held and ready, and the timed gap allows it.
     bool CanShowInterstitialAd() const;
-    // Shows an interstitial; isADShowing stays true until it closes or fails to open.
-    void ShowInterstitialAd();
+    // Shows an interstitial; isADShowing stays true until it closes or fails to
+    // open. `onEnded` runs once when it has closed or failed to open, or a frame
+    // later when there was none to show.
+    void ShowInterstitialAd(ADCompleteDelegate onEnded = {});
     // Shows a rewarded ad; the registered method runs once, on the main thread,
     // one frame after the reward. Without a ready ad the load-failed panel shows.
     // `onMissed` runs once, a frame later, if this show ends without the reward
@@ -129,6 +131,9 @@ class ADMob : public engine::Component {
     // a frame later, whoever asked for the show.
     void MissReward(sdk::AdFormat format, RewardMiss why);
     engine::Routine InvokeMissNextFrame(RewardMissDelegate onMissed, RewardMiss why);
+    engine::Routine RunNextFrame(ADCompleteDelegate fn);
+    // Runs and drops whatever waits for the interstitial shown last to end.
+    void EndInterstitial();
     // Clears `flag` after 2 seconds of scaled game time.
     engine::Routine ResetFlagAfterTwoSeconds(bool ADMob::*flag);
     // The per-show state of a rewarded format.
@@ -173,6 +178,7 @@ class ADMob : public engine::Component {
     std::string rewardedInterstitialKeyword = "beamrun";
     bool rewardedInterstitialLoading = false;
     RewardShow rewardedShow_, rewardedInterstitialShow_;
+    ADCompleteDelegate interstitialEnded_;
     // Retry jitter has its own stream, seeded from the game's seed, so an ad
     // fault never shifts the shared sequence the stages draw from.
     engine::RandomStream jitter_;

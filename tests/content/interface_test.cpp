@@ -312,6 +312,25 @@ TEST_F(InterfaceTest, AWatchedRewardIsPaidInFullWhateverTheFocusDoes) {
     EXPECT_EQ(store->Gold(), promised);
 }
 
+// No thanks waits for the interstitial itself, not for the showing flag a
+// resume clears: the base is paid once, after the ad has closed.
+TEST_F(InterfaceTest, NoThanksPaysTheBaseAfterTheInterstitialWhateverTheFocusDoes) {
+    ASSERT_TRUE(RunUntil([&] { return ads->CanShowInterstitialAd(); }));
+    EndRun(true);
+    ASSERT_TRUE(engine::ui::ClickByName(content::kNoThanksButtonName));
+    ASSERT_TRUE(sim->ShownAd().showing);
+    for (int i = 0; i < 3; ++i) {
+        engine::RunSeconds(1);
+        ToggleFocus();
+        EXPECT_EQ(store->Gold(), 0);
+        EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
+    }
+    ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
+    EXPECT_FALSE(sim->ShownAd().showing);
+    engine::RunSeconds(3);
+    EXPECT_EQ(store->Gold(), 50);
+}
+
 // Every graphic lies on the screen and inside the safe area on phones of
 // several shapes, and the buttons a thumb aims at never overlap.
 TEST_F(InterfaceTest, LayoutFitsPortraitScreensAndItsSafeArea) {

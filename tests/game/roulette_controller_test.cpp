@@ -164,6 +164,8 @@ TEST_F(RouletteTest, NoThanksWaitsOutALongInterstitialAndPaysTheBaseOnce) {
     EXPECT_EQ(Held(3), 2);
 
     engine::RunFrames(200);
+    ads->Resume();  // a resume clears the showing flag; the ad is still up
+    engine::RunFrames(30);
     EXPECT_EQ(store->Gold(), 0);
     EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
 
@@ -233,7 +235,7 @@ TEST_F(RouletteTest, AMissingRewardReleasesTheRouletteWithoutPayingOrLosingTheRu
         claim->Press();
         engine::RunFrames(10);
         if (c.ready) {
-            ads->Close();
+            ads->Resume();
             engine::RunSeconds(roulette->rewardWaitSeconds * 3);
             EXPECT_TRUE(roulette->isLocked);
             ads->Miss(c.miss);
@@ -265,7 +267,7 @@ TEST_F(RouletteTest, ARewardEarnedAfterTheShowingFlagDroppedIsPaidInFullOnce) {
     EndRun(false);
     claim->Press();
     engine::RunFrames(2);
-    ads->Close();  // focus lost and regained: the resume clears the flag mid-ad
+    ads->Resume();  // focus lost and regained: the resume clears the flag mid-ad
     engine::RunSeconds(roulette->rewardWaitSeconds * 3);
     EXPECT_TRUE(roulette->isLocked);
     EXPECT_FALSE(claim->interactable());

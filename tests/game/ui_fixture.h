@@ -41,9 +41,10 @@ class FakeAds : public AdService {
             Miss(RewardMiss::NotReady);
     }
     bool CanShowInterstitialAd() const override { return interstitialReady; }
-    void ShowInterstitialAd() override {
+    void ShowInterstitialAd(std::function<void()> onEnded) override {
         ++interstitialShows;
         showing = true;
+        ended_ = std::move(onEnded);
     }
     bool IsADShowing() const override { return showing; }
 
@@ -54,8 +55,15 @@ class FakeAds : public AdService {
         handler_ = nullptr;
         if (h) h();
     }
-    // The showing flag drops (the ad closed, or a resume cleared it).
-    void Close() { showing = false; }
+    // The shown ad closed.
+    void Close() {
+        showing = false;
+        auto e = std::move(ended_);
+        ended_ = nullptr;
+        if (e) e();
+    }
+    // Focus lost and regained while an ad is up: the resume clears the flag.
+    void Resume() { showing = false; }
     // The rewarded show ended without the reward.
     void Miss(RewardMiss why) {
         showing = false;
@@ -67,6 +75,7 @@ class FakeAds : public AdService {
   private:
     std::function<void()> handler_;
     std::function<void(RewardMiss)> missed_;
+    std::function<void()> ended_;
 };
 
 class UiWorld : public CoreWorld {

@@ -397,7 +397,7 @@ TEST_P(ADMobWayOutTest, ClearsTheShowingFlagAndReportsTheOutcome) {
     std::vector<std::string> notices;
     const auto token =
         Notices::onNotice.Subscribe([&](const std::string& text) { notices.push_back(text); });
-    int rewards = 0;
+    int rewards = 0, ended = 0;
     std::vector<ADMob::RewardMiss> misses;
     auto missed = [&](ADMob::RewardMiss why) { misses.push_back(why); };
     ADMob::AddMethodOnRewardAdComplete([&] { ++rewards; });
@@ -407,7 +407,7 @@ TEST_P(ADMobWayOutTest, ClearsTheShowingFlagAndReportsTheOutcome) {
 
     switch (c.format) {
         case AdFormat::Interstitial:
-            m->ShowInterstitialAd();
+            m->ShowInterstitialAd([&] { ++ended; });
             break;
         case AdFormat::Rewarded:
             m->ShowRewardedAd(missed);
@@ -433,6 +433,10 @@ TEST_P(ADMobWayOutTest, ClearsTheShowingFlagAndReportsTheOutcome) {
     engine::RunSeconds(8);
     Notices::onNotice.Unsubscribe(token);
 
+    // Whoever waits for an interstitial hears once that it has gone.
+    if (c.format == AdFormat::Interstitial) {
+        EXPECT_EQ(ended, 1);
+    }
     const bool rewarding =
         c.format == AdFormat::Rewarded || c.format == AdFormat::RewardedInterstitial;
     if (!rewarding) return;

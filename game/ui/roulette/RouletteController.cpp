@@ -131,8 +131,11 @@ void RouletteController::OnClickNoThanks() {
     const int amount = baseAmount;
     AdService* ads = AdService::Instance();
     if (ads && ads->CanShowInterstitialAd()) {
-        ads->ShowInterstitialAd();
-        StartCoroutine(WaitForInterstitial(amount));
+        // The ad manager says when it has gone; a resume clearing the showing
+        // flag mid-ad does not end the wait.
+        auto ended = std::make_shared<bool>(false);
+        ads->ShowInterstitialAd([ended] { *ended = true; });
+        StartCoroutine(WaitForInterstitial(amount, ended));
         return;
     }
     engine::Log::Warning(kTag + "The interstitial ad cannot be shown; granting " +
@@ -232,14 +235,10 @@ void RouletteController::ReleaseAfterMissingReward() {
 
 // ---- interstitial path ----
 
-engine::Routine RouletteController::WaitForInterstitial(int amount) {
-    AdService* ads = AdService::Instance();
-    if (ads && ads->IsADShowing()) {
-        while (true) {
-            co_await engine::NextFrame();
-            ads = AdService::Instance();
-            if (!ads || !ads->IsADShowing()) break;
-        }
+engine::Routine RouletteController::WaitForInterstitial(int amount, std::shared_ptr<bool> ended) {
+    while (!*ended) {
+        co_await engine::NextFrame();
+        if (!AdService::Instance()) break;  // nothing will say it ended now
     }
     co_await engine::NextFrame();
     GrantPayout(amount);

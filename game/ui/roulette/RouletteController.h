@@ -5,6 +5,7 @@
 // interstitial (when one is ready). Either way the run's characters are
 // committed and the stack cleared first, and once the gold is paid the stage
 // advances (after a cleared run) and the game returns home.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ class RouletteController : public engine::Component {
     void ShowRewardedAd(int payout);
     void ProcessAfterReward();
     engine::Routine ResetGameStateAfterReward(engine::Ref<GameManager> manager);
-    engine::Routine WaitForInterstitial(int amount);
+    // Grants `amount` a frame after `ended` is set (or the ad manager is gone).
+    engine::Routine WaitForInterstitial(int amount, std::shared_ptr<bool> ended);
     // The show of Claim press `attempt` ended without the reward.
     void OnRewardMissed(int attempt, AdService::RewardMiss why);
     engine::Routine ReleaseAfterGrace(int attempt);
