@@ -566,12 +566,7 @@ void ADMob::MissReward(AdFormat format, RewardMiss why) {
     Notices::Post(why == RewardMiss::ClosedEarly ? kWholeAdNotice : kNoAdNotice);
     RewardMissDelegate onMissed = std::move(RewardShowOf(format).onMissed);
     RewardShowOf(format).onMissed = nullptr;
-    if (onMissed) StartCoroutine(InvokeMissNextFrame(std::move(onMissed), why));
-}
-
-engine::Routine ADMob::InvokeMissNextFrame(RewardMissDelegate onMissed, RewardMiss why) {
-    co_await engine::NextFrame();
-    onMissed(why);
+    if (onMissed) StartCoroutine(RunNextFrame([onMissed, why] { onMissed(why); }));
 }
 
 engine::Routine ADMob::RunNextFrame(ADCompleteDelegate fn) {

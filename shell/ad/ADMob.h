@@ -130,7 +130,7 @@ class ADMob : public engine::Component {
     // A rewarded format's show ended without its reward: tell the player and,
     // a frame later, whoever asked for the show.
     void MissReward(sdk::AdFormat format, RewardMiss why);
-    engine::Routine InvokeMissNextFrame(RewardMissDelegate onMissed, RewardMiss why);
+    // Runs `fn` on the next frame, if this component still lives then.
     engine::Routine RunNextFrame(ADCompleteDelegate fn);
     // Runs and drops whatever waits for the interstitial shown last to end.
     void EndInterstitial();
