@@ -235,7 +235,9 @@ std::string TopText() {
 
 // Whichever way an ad of any format ends, with the focus lost and regained
 // while it is up, the end screen stays usable: a rewarded no-fill Claim says
-// why nothing happened and lets go, and the next Claim pays what it promised.
+// why nothing happened and lets go, and the next Claim pays what it promised,
+// in full and once, however the focus comes and goes while it plays. No thanks
+// waits for the interstitial itself, not for the flag a resume clears.
 TEST_F(InterfaceTest, EveryWayOutOfEveryAdLeavesClaimUsable) {
     ads->ShowRewardedInterstitialAd();  // its first request loads it
     ASSERT_TRUE(RunUntil([&] {
@@ -284,51 +286,32 @@ TEST_F(InterfaceTest, EveryWayOutOfEveryAdLeavesClaimUsable) {
             sim->SetMode(AdFormat::Rewarded, AdMode::Fill);
             ASSERT_TRUE(engine::ui::ClickByName(content::kClaimButtonName));
             const int promised = roulette->pendingPayout;
+            EXPECT_GT(promised, 50);
+            for (int i = 0; i < 3; ++i) {
+                engine::RunSeconds(1);
+                ToggleFocus();
+            }
             ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
             gold += promised;
             EXPECT_EQ(store->Gold(), gold);
             engine::RunSeconds(3);
         }
     }
-}
 
-// The reward the network reported is paid in full, once, however often the
-// focus comes and goes while the rewarded ad plays.
-TEST_F(InterfaceTest, AWatchedRewardIsPaidInFullWhateverTheFocusDoes) {
-    ASSERT_TRUE(RunUntil([&] { return sim->LoadRequests(AdFormat::Rewarded) > 0; }));
-    engine::RunSeconds(2);
-    EndRun(true);
-    RouletteController* roulette = Roulette();
-    ASSERT_NE(roulette, nullptr);
-    ASSERT_TRUE(engine::ui::ClickByName(content::kClaimButtonName));
-    const int promised = roulette->pendingPayout;
-    EXPECT_GT(promised, 50);
-    for (int i = 0; i < 4; ++i) {
-        engine::RunSeconds(1);
-        ToggleFocus();
-    }
-    ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
-    engine::RunSeconds(5);
-    EXPECT_EQ(store->Gold(), promised);
-}
-
-// No thanks waits for the interstitial itself, not for the showing flag a
-// resume clears: the base is paid once, after the ad has closed.
-TEST_F(InterfaceTest, NoThanksPaysTheBaseAfterTheInterstitialWhateverTheFocusDoes) {
     ASSERT_TRUE(RunUntil([&] { return ads->CanShowInterstitialAd(); }));
-    EndRun(true);
+    EndRun(false);
     ASSERT_TRUE(engine::ui::ClickByName(content::kNoThanksButtonName));
     ASSERT_TRUE(sim->ShownAd().showing);
     for (int i = 0; i < 3; ++i) {
         engine::RunSeconds(1);
         ToggleFocus();
-        EXPECT_EQ(store->Gold(), 0);
+        EXPECT_EQ(store->Gold(), gold);
         EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
     }
     ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
     EXPECT_FALSE(sim->ShownAd().showing);
     engine::RunSeconds(3);
-    EXPECT_EQ(store->Gold(), 50);
+    EXPECT_EQ(store->Gold(), gold + 50 * store->CurrentStage());
 }
 
 // Every graphic lies on the screen and inside the safe area on phones of
