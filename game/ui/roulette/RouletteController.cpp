@@ -187,7 +187,7 @@ void RouletteController::OnRewardedAdComplete() {
     awaitingReward_ = false;
     const int payout = pendingPayout;
     pendingPayout = 0;
-    if (payout > 0) GrantPayout(payout);
+    GrantPayout(std::max(payout, 0));
     ProcessAfterReward();
 }
 
