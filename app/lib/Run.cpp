@@ -217,8 +217,8 @@ struct Session {
         const std::string line = j.dump() + "\n";
         if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0 ||
             std::ferror(stdout)) {
-            error = std::string("cannot write the summary to standard output: ") +
-                    std::strerror(errno);
+            error =
+                std::string("cannot write the summary to standard output: ") + std::strerror(errno);
             return false;
         }
         return true;

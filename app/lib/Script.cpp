@@ -63,7 +63,8 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         for (const auto& [format, mode] : v.items()) {
             if (format != "all" && !sdk::ParseAdFormat(format))
                 return "unknown ad format \"" + format +
-                       "\" (banner, interstitial, rewarded, rewarded-interstitial, app-open or all)";
+                       "\" (banner, interstitial, rewarded, rewarded-interstitial, app-open or "
+                       "all)";
             if (!mode.is_string() || !sdk::ParseAdMode(mode.get<std::string>()))
                 return "\"ads\" mode for \"" + format +
                        "\" must be \"fill\", \"no-fill\", \"error\", \"fail-open\" or "
@@ -111,8 +112,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         }
         if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long>() < 0 ||
             j["frame"].get<long>() > kMaxFrame) {
-            error = where + "needs \"frame\" as a whole number from 0 to " +
-                    std::to_string(kMaxFrame);
+            error =
+                where + "needs \"frame\" as a whole number from 0 to " + std::to_string(kMaxFrame);
             return std::nullopt;
         }
         std::vector<std::string> found;

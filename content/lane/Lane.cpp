@@ -223,8 +223,7 @@ void BuildLane() {
 
     GameObject* loader = GameObject::Create("StageDataManager");
     // Stage files must keep their objects on this lane.
-    loader->AddComponent<StageDataManager>()->limits = {kLaneHalfWidth, start,
-                                                        start + kLaneLength};
+    loader->AddComponent<StageDataManager>()->limits = {kLaneHalfWidth, start, start + kLaneLength};
 }
 
 }  // namespace content

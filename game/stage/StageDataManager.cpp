@@ -268,7 +268,8 @@ engine::GameObject* StageDataManager::SpawnObjectFromData(const StageObjectData&
               objData.prefabPath + "\")" + where);
         return nullptr;
     }
-    if (path != objData.prefabPath) Info("template for " + objData.objectType + " found at " + path);
+    if (path != objData.prefabPath)
+        Info("template for " + objData.objectType + " found at " + path);
 
     engine::GameObject* obj = engine::Instantiate(engine::Prefab(path), objData.position,
                                                   engine::QuatFromEuler(objData.rotation));

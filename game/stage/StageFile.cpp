@@ -43,8 +43,8 @@ class Checker {
     void Float(const std::string& field, float value, float lo, float hi, bool above = false) {
         if (std::isfinite(value) && value >= lo && value <= hi && !(above && value == lo)) return;
         if (above)
-            Add(field + " " + Number(value) + " must be more than " + Number(lo) +
-                " and at most " + Number(hi));
+            Add(field + " " + Number(value) + " must be more than " + Number(lo) + " and at most " +
+                Number(hi));
         else
             Add(field + " " + Number(value) + " is outside " + Number(lo) + " to " + Number(hi));
     }

@@ -98,8 +98,8 @@ void Woman::UpdateHpBar() {
     if (!hpBarImage) hpBarImage = bar->GetComponent<engine::ui::Image>();
     engine::ui::Image* image = hpBarImage.get();
     if (!image) return;
-    const float ratio =
-        std::clamp(static_cast<float>(static_cast<double>(currentHp_) / double(maxHp_)), 0.0f, 1.0f);
+    const float ratio = std::clamp(
+        static_cast<float>(static_cast<double>(currentHp_) / double(maxHp_)), 0.0f, 1.0f);
     image->SetFillAmount(1.0f - ratio);
 }
 

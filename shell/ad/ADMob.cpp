@@ -176,8 +176,8 @@ void ADMob::ReadUnitConfig() {
         return;
     }
     if (std::optional<std::string> deep = engine::JsonNestingError(*text)) {
-        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath + "\" is refused: " +
-                   *deep + "; only test ads can load.");
+        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath +
+                   "\" is refused: " + *deep + "; only test ads can load.");
         return;
     }
     nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);

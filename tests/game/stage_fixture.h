@@ -87,8 +87,8 @@ class StageWorld : public ::testing::Test {
     void WriteNumberedStage(int n) {
         WriteStage("Stage_" + std::to_string(n),
                    R"({"stageNumber": )" + std::to_string(n) +
-                       R"(, "objects": [{"objectType": "Woman", "girlLevel": 2},)" +
-                       kFinish + "]}");
+                       R"(, "objects": [{"objectType": "Woman", "girlLevel": 2},)" + kFinish +
+                       "]}");
     }
     // The finish line object every playable stage needs.
     static constexpr const char* kFinish =

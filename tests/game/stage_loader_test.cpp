@@ -53,7 +53,8 @@ TEST_F(StageLoader, WithoutStageOneMissingNumbersNameItAndAnotherStageIsPlayed) 
 
     Notices::ResetOnce();
     std::vector<std::string> notices;
-    const auto token = Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
     Loader()->LoadAndSpawnStage(3);
     Notices::onNotice.Unsubscribe(token);
     EXPECT_GE(log->Count(LogLevel::Warning, "[StageDataManager] stage 3 failed to load"), 1);
@@ -92,7 +93,8 @@ TEST_F(StageLoader, BrokenStageFilesAreToldOnceAndNoRunStartsWithoutAStage) {
     };
     Notices::ResetOnce();
     std::vector<std::string> notices;
-    const auto token = Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
     for (const Case& c : cases) {
         WriteStage("Stage_1", c.text);
         Loader()->ClearAllCache();
@@ -131,8 +133,8 @@ TEST_F(StageLoader, ABrokenStageIsReplacedByTheNextGoodOne) {
         int cycle;   // mapCycle after, -1: left as it was
     };
     const Case cases[] = {
-        {3, {3}, 4, -1}, {3, {3, 4, 5}, 2, 1}, {5, {5}, 2, 1},
-        {7, {2, 3}, 4, 2},  // 7 maps to 3; 8 maps to 4
+        {3, {3}, 4, -1},          {3, {3, 4, 5}, 2, 1},
+        {5, {5}, 2, 1},           {7, {2, 3}, 4, 2},  // 7 maps to 3; 8 maps to 4
         {2, {2, 3, 4, 5}, 1, -1},
     };
     for (const Case& c : cases) {
@@ -274,7 +276,8 @@ TEST_F(StageLoader, EmptyObjectListSpawnsNothingAndMissingEnemiesFallsBack) {
     Loader()->SpawnStageObjects(&empty, nullptr);
     EXPECT_TRUE(log->Contains("[StageDataManager] spawned 0 objects"));
 
-    WriteStage("Stage_2", std::string(R"({"objects": [{"objectType": "Woman"}, )") + kFinish + "]}");
+    WriteStage("Stage_2",
+               std::string(R"({"objects": [{"objectType": "Woman"}, )") + kFinish + "]}");
     engine::Destroy(enemies);
     engine::World::Get().FlushDestroys();
     Loader()->LoadAndSpawnStage(2);
