@@ -89,35 +89,43 @@ TEST(BadInput, WriteErrorsStopWithExitTwoAndAMessage) {
     }
 }
 
-// Damaged stage files: each is named with its fault, the game plays the next
-// good stage; with no stage left a headless run ends with exit 2.
+// Damaged stage files: each is named with its fault and the game plays the
+// next good stage; with no stage left a headless run ends with exit 2. Every
+// fault sits in one assets folder, since each start of the game costs.
 TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& stages)> damage;
         int exitCode;
-        const char* message;
+        std::vector<std::string> messages;
+        const char* notice;
     };
-    const auto writeFirst = [](std::string text) {
-        return [text](const fs::path& stages) { Write(stages / "Stage_1.json", text); };
-    };
-    const std::string deep = "{\"objects\": [" + std::string(100000, '{') + "]}";
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 100000; ++i) deep += R"({"position": )";
+    deep += std::string(100000, '}') + "]}";
     const Case cases[] = {
-        {"deep nesting", writeFirst(deep), 0,
-         "StageData/Stage_1.json: JSON is nested deeper than 32 levels"},
-        {"huge level",
-         writeFirst(R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912},)"
-                    R"({"objectType": "FinishLine", "position": {"x": 0, "y": 0, "z": 90}}]})"),
-         0, "StageData/Stage_1.json: objects[0] (Woman): girlLevel 536870912 is outside"},
-        {"half cut", writeFirst(R"({"objects": [{"objectType": "Wo)"), 0,
-         "StageData/Stage_1.json: JSON is unreadable"},
-        {"first deleted", [](const fs::path& stages) { fs::remove(stages / "Stage_1.json"); }, 0,
-         "stage file StageData/Stage_1.json is missing"},
+        {"four faults",
+         [&](const fs::path& stages) {
+             fs::remove(stages / "Stage_1.json");
+             Write(stages / "Stage_2.json", deep);
+             Write(stages / "Stage_3.json",
+                   R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912},)"
+                   R"({"objectType": "FinishLine", "position": {"x": 0, "y": 0, "z": 90}}]})");
+             Write(stages / "Stage_4.json", R"({"objects": [{"objectType": "Wo)");
+         },
+         0,
+         {"stage file StageData/Stage_1.json is missing",
+          "StageData/Stage_2.json: JSON is nested deeper than 32 levels",
+          "StageData/Stage_3.json: objects[0] (Woman): girlLevel 536870912 is outside",
+          "StageData/Stage_4.json: JSON is unreadable"},
+         "Stage 1 could not be loaded: playing stage 5"},
         {"none left",
          [](const fs::path& stages) {
              for (const auto& e : fs::directory_iterator(stages)) Write(e.path(), "{}");
          },
-         2, "StageData/Stage_1.json: no FinishLine object"},
+         2,
+         {"StageData/Stage_1.json: no FinishLine object", "no stage could be loaded"},
+         "No stage could be loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,16 +137,13 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
                         (dir / "save").string(), "--events", (dir / "events.jsonl").string()},
                        dir, ChildSetup{{"BEAMRUN_ASSETS=" + (dir / "assets").string()}, ""});
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
-        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
-        const std::string events = ReadFile(dir / "events.jsonl");
+        for (const std::string& m : c.messages) EXPECT_NE(o.err.find(m), std::string::npos) << m;
+        EXPECT_NE(ReadFile(dir / "events.jsonl")
+                      .find("\"kind\":\"notice\",\"text\":\"" + std::string(c.notice) + "\""),
+                  std::string::npos);
+        // A run that plays on ends as a complete run.
         if (c.exitCode == 0) {
             EXPECT_NE(o.out.find("\"runs\":1"), std::string::npos) << o.out;
-            EXPECT_NE(events.find("\"text\":\"Stage 1 could not be loaded: playing stage 2\""),
-                      std::string::npos);
-        } else {
-            EXPECT_NE(o.err.find("no stage could be loaded"), std::string::npos) << o.err;
-            EXPECT_NE(events.find("\"kind\":\"notice\",\"text\":\"No stage could be loaded\""),
-                      std::string::npos);
         }
     }
 }
