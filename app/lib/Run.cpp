@@ -288,6 +288,8 @@ int RunInWindow(const Options& o, Session& session) {
 int Run(const Options& o) {
     if (o.headless) engine::Log::SetEchoLevel(engine::LogLevel::Warning);
     int code = 0;
+    // Outlives the session, so the lines its shutdown logs still land in the file.
+    std::unique_ptr<EventReport> report;
     {
         Session session;
         if (!session.Prepare(o)) {
@@ -305,11 +307,13 @@ int Run(const Options& o) {
         }
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
-        // The last events are written only now: a full disk still shows.
-        if (session.report && !session.report->Close(session.error) && code != 2) {
-            std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
-            code = 2;
-        }
+        report = std::move(session.report);
+    }
+    // The last events are written only now: a full disk still shows.
+    std::string error;
+    if (report && !report->Close(error) && code != 2) {
+        std::fprintf(stderr, "beamrun: %s\n", error.c_str());
+        code = 2;
     }
     return code;
 }
