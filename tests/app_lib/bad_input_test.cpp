@@ -102,7 +102,7 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
     };
     std::string deep = R"({"objects": [)";
     for (int i = 0; i < 100000; ++i) deep += R"({"position": )";
-    deep += std::string(100000, '}') + "]}";
+    deep += "1" + std::string(100000, '}') + "]}";
     const Case cases[] = {
         {"four faults",
          [&](const fs::path& stages) {
