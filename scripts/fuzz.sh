@@ -94,10 +94,11 @@ for t in "${targets[@]}"; do
     result="FINDING in $build/findings/$t/"
     status=1
   fi
-  start=$(grep -m1 -E 'INITED cov: [0-9]+' "$log" | sed -E 's/.*INITED cov: ([0-9]+).*/\1/')
-  end=$(grep -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n1 | sed -E 's/.*cov: ([0-9]+).*/\1/')
-  execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
-  speed=$(grep -m1 'stat::average_exec_per_sec' "$log" | awk '{print $2}')
+  # A finding while the corpus loads leaves some of these lines out.
+  start=$(grep -m1 -E 'INITED cov: [0-9]+' "$log" | sed -E 's/.*INITED cov: ([0-9]+).*/\1/' || true)
+  end=$(grep -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n1 | sed -E 's/.*cov: ([0-9]+).*/\1/' || true)
+  execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
+  speed=$(grep -m1 'stat::average_exec_per_sec' "$log" | awk '{print $2}' || true)
   echo "fuzz $t: ${execs:-?} runs, ${speed:-?} exec/s, coverage ${start:-?} -> ${end:-?}" \
     "(+$(( ${end:-0} - ${start:-0} ))), $result"
   [ "$result" = "no finding" ] || grep -E -m3 'ERROR|broken promise|SUMMARY' "$log" || true
