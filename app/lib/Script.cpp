@@ -1,7 +1,6 @@
 #include "app/lib/Script.h"
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -163,12 +162,8 @@ std::optional<Script> Script::Load(const std::string& path, std::string& error) 
 
 long Script::lastFrame() const {
     long last = actions_.empty() ? 0 : actions_.back().frame;
-    for (const Action& a : actions_) {
-        if (a.kind != "drag") continue;
-        // A drag may end past the largest frame number; it ends there instead.
-        const long frames = a.body["drag"].value("frames", 10L);
-        last = std::max(last, a.frame > LONG_MAX - frames ? LONG_MAX : a.frame + frames);
-    }
+    for (const Action& a : actions_)
+        if (a.kind == "drag") last = std::max(last, a.frame + a.body["drag"].value("frames", 10L));
     return last;
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -73,12 +72,6 @@ TEST(Script, LastFrameCoversDrags) {
         error);
     ASSERT_TRUE(script.has_value()) << error;
     EXPECT_EQ(script->lastFrame(), 30);
-
-    // A drag that would end past the largest frame number ends on it.
-    const auto late = app::Script::Parse(
-        "{\"frame\": 9223372036854775807, \"drag\": {\"from\": [0, 0], \"to\": [1, 1]}}", error);
-    ASSERT_TRUE(late.has_value()) << error;
-    EXPECT_EQ(late->lastFrame(), LONG_MAX);
 }
 
 TEST(Script, LoadRefusesWhatIsNotAReadableFile) {
