@@ -27,6 +27,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
+#include "game/ui/GalleryPanelController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
 
@@ -146,6 +147,17 @@ struct Session {
         Listen(StackManager::onStackCollected, [](int id, int count) {
             if (auto* r = EventReport::Current()) r->Write("stack", {{"id", id}, {"count", count}});
         });
+        Listen(GalleryPanelController::onPageShown, [](int index) {
+            if (auto* r = EventReport::Current()) r->Write("page", {{"index", index}});
+        });
+        Listen(GalleryPanelController::onAlbumChanged,
+               [](int index, int picture, int progress, bool unlocked) {
+                   if (auto* r = EventReport::Current())
+                       r->Write("album", {{"index", index},
+                                          {"picture", picture},
+                                          {"progress", progress},
+                                          {"unlocked", unlocked}});
+               });
         Listen(engine::ui::EventSystem::onClick, [](const std::string& target) {
             if (auto* r = EventReport::Current()) r->Write("click", {{"target", target}});
         });
@@ -183,6 +195,11 @@ struct Session {
         j["stage"] = data ? data->CurrentStage() : 0;
         j["start_level"] = data ? data->StartLevel() : 0;
         j["income_level"] = data ? data->UpgradeIncomeLevel() : 0;
+        int pictures = 0;
+        if (data)
+            for (const auto& flags : data->AlbumUnlockStatus())
+                for (bool unlocked : flags) pictures += unlocked ? 1 : 0;
+        j["pictures"] = pictures;
         j["frames"] = frames;
         std::printf("%s\n", j.dump().c_str());
         std::fflush(stdout);
