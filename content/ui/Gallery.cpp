@@ -387,18 +387,18 @@ void BuildNavigation(GameObject* safe, UI_Manager* manager) {
 
     // --- the tab bar, on the home screen only ---
     // Under the gold and stage, clear of the banner at the bottom.
-    GameObject* bar = At("TabBar", nav, kTop, {0, -148}, {760, 104});
+    GameObject* bar = At("TabBar", nav, kTop, {0, -148}, {660, 104});
     Picture(bar, "panel_dark", true, Color(1, 1, 1, 0.92f));
     // Tabs share the bar evenly; another tab is one more entry here.
     const std::vector<Tab> tabs = {
         {"Home", kHomeTabButtonName, "HOME", "home_icon", home},
         {"Gallery", kGalleryTabButtonName, "GALLERY", "gallery_icon", panel},
     };
-    const float cell = 740.0f / float(tabs.size());
+    const float cell = 640.0f / float(tabs.size());
     std::vector<shell::ScenePair> pairs;
     for (std::size_t i = 0; i < tabs.size(); ++i)
         pairs.push_back(
-            BuildTab(bar, tabs[i], -370.0f + cell * (float(i) + 0.5f), cell - 12, i == 0));
+            BuildTab(bar, tabs[i], -320.0f + cell * (float(i) + 0.5f), cell - 12, i == 0));
     auto* visible = nav->AddComponent<StatePanel>();
     visible->target = bar;
     visible->showInMain = true;
