@@ -146,6 +146,22 @@ GameObject* BuildFlyingHeart(engine::Transform* parent) {
     return heart;
 }
 
+// A question mark over a card the gallery shows as a black silhouette.
+class SilhouetteMark : public engine::Component {
+  public:
+    engine::Ref<ui::Image> card;
+    engine::Ref<GameObject> mark;
+
+  protected:
+    // After the gallery's redraws of the frame.
+    void LateUpdate() override {
+        const ui::Image* image = card.get();
+        GameObject* m = mark.get();
+        const bool dark = image && image->color().r < 0.5f;
+        if (m && m->activeSelf() != dark) m->SetActive(dark);
+    }
+};
+
 // One page of the strip: the character's card with her GirlInfo.
 void BuildPage(GameObject* strip, int g, GalleryPanelController* gallery) {
     GameObject* page = At("Page" + std::to_string(g), strip, kLeft, {0, 0}, {kCard, kCard});
@@ -153,6 +169,11 @@ void BuildPage(GameObject* strip, int g, GalleryPanelController* gallery) {
     card->SetRaycastTarget(false);
     card->SetPreserveAspect(true);
     gallery->grils.emplace_back(AddGirlInfo(page, g, false));  // pictures drawn when shown
+    ui::Text* question = Label("Unknown", page, "?", 300, Color::FromHex(0x4A4470), kCenter,
+                               {0, 10}, {kCard, kCard});
+    auto* silhouette = page->AddComponent<SilhouetteMark>();
+    silhouette->card = card;
+    silhouette->mark = &question->gameObject();
 }
 
 void BuildPages(GameObject* panel, GalleryPanelController* gallery, ui::Button* previous,
@@ -266,11 +287,11 @@ void BuildProfile(GameObject* panel, GalleryPanelController* gallery) {
 
     Label("Name_TMP", profile, "", 62, kInk, kTopLeft, {290, -26}, {440, 80}, true,
           Align::MiddleLeft);
-    Label("Age_TMP", profile, "", 34, kInkSoft, kTopLeft, {292, -118}, {680, 46}, false,
+    Label("Age_TMP", profile, "", 29, kInkSoft, kTopLeft, {292, -118}, {680, 46}, false,
           Align::MiddleLeft);
-    Label("BirthDay_TMP", profile, "", 34, kInkSoft, kTopLeft, {292, -166}, {680, 46}, false,
+    Label("BirthDay_TMP", profile, "", 29, kInkSoft, kTopLeft, {292, -166}, {680, 46}, false,
           Align::MiddleLeft);
-    Label("BWH_TMP", profile, "", 34, kInkSoft, kTopLeft, {292, -214}, {680, 46}, false,
+    Label("BWH_TMP", profile, "", 29, kInkSoft, kTopLeft, {292, -214}, {680, 46}, false,
           Align::MiddleLeft);
 
     // Copies waiting, with her face; the flying heart starts here.

@@ -32,6 +32,7 @@
 #include "game/ui/TimedHint.h"
 #include "game/ui/roulette/RouletteController.h"
 #include "game/ui/roulette/RoulettePointer.h"
+#include "shell/home/AddAdToAllButtons.h"
 
 namespace content {
 namespace {
@@ -273,8 +274,8 @@ void BuildHome(GameObject* safe, UI_Manager* manager) {
         if (UI_Manager* m = ref.get()) m->OnClick_Income_Level_Upgrade_Button();
     });
     // Both show a rewarded ad when the gold is short.
-    startCard.button->gameObject().SetTag("Adbutton");
-    incomeCard.button->gameObject().SetTag("Adbutton");
+    startCard.button->gameObject().SetTag(shell::AddAdToAllButtons::kAdButtonTag);
+    incomeCard.button->gameObject().SetTag(shell::AddAdToAllButtons::kAdButtonTag);
     manager->Start_Level_Upgrade_Button = &startCard.button->gameObject();
     manager->Upgrade_Start_Level_TMP = startCard.level;
     manager->Gold_Upgrade_Start_Level_TMP = startCard.price;
@@ -360,7 +361,7 @@ void BuildRoulette(GameObject* card) {
 
     roulette->claimButton = PillButton(kClaimButtonName, card, "button_green", kTop, {0, -975},
                                        {580, 180}, "CLAIM", 76, "ad_icon");
-    roulette->claimButton->gameObject().SetTag("Adbutton");
+    roulette->claimButton->gameObject().SetTag(shell::AddAdToAllButtons::kAdButtonTag);
     roulette->nothanksButton = GhostButton(kNoThanksButtonName, card, kTop, {0, -1172}, {380, 88},
                                            "No thanks", "panel", kGhostOnDark, kSoftWhite);
 }

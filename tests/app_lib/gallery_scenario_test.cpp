@@ -53,12 +53,13 @@ TEST(GalleryScenario, AnUnlockedPictureSurvivesARestartAndOpens) {
     std::map<int, int> held, progress;
     std::map<int, bool> unlocked;
     int girl = -1, needed = 0;
-    // Each process plays one run; the bot spends what it can before it, so
-    // the copies of that run are left waiting.
-    for (int run = 0; run < 20 && girl < 0; ++run) {
-        const auto events = dir / ("play" + std::to_string(run) + ".jsonl");
-        const auto o = RunBeamrun({"--headless", "--autoplay", "--runs", "1", "--save-dir", save,
-                                   "--events", events.string()},
+    // The bot spends what it can at every visit home; the copies of its last
+    // run are left waiting. Nine runs with this seed bring a character to
+    // her first picture; should play change, one more run at a time.
+    for (int attempt = 0; attempt < 12 && girl < 0; ++attempt) {
+        const auto events = dir / ("play" + std::to_string(attempt) + ".jsonl");
+        const auto o = RunBeamrun({"--headless", "--autoplay", "--runs", attempt ? "1" : "9",
+                                   "--seed", "2", "--save-dir", save, "--events", events.string()},
                                   dir);
         ASSERT_EQ(o.exitCode, 0) << o.err;
         for (const json& e : Events(events)) {

@@ -120,20 +120,20 @@ TEST_F(GallerySceneTest, TabsSwitchBetweenHomeAndTheGalleryOfTwentyPages) {
     EXPECT_TRUE(Shown(content::kGalleryPanelName));
     EXPECT_TRUE(Shown("GalleryTabActive"));
 
+    // Buttons that show an ad of their own are tagged so the hook skips them.
+    auto tagged = [](const char* name) {
+        for (auto* b : GameObject::FindObjectsOfType<engine::ui::Button>(true))
+            if (b->gameObject().name() == name) return b->CompareTag("Adbutton");
+        return false;
+    };
+    for (const char* name : {content::kClaimButtonName, content::kUpgradeStartLevelButtonName,
+                             content::kUpgradeIncomeButtonName})
+        EXPECT_TRUE(tagged(name)) << name;
+    EXPECT_FALSE(tagged(content::kStartButtonName));
+
     // The tab bar is for the home screen only.
     GameObject::FindObjectOfType<GameManager>()->SetcurrentGameState(GameState::InGame);
     EXPECT_FALSE(Shown("TabBar"));
-}
-
-TEST_F(GallerySceneTest, ButtonsThatShowTheirOwnAdAreTagged) {
-    for (const char* name : {content::kClaimButtonName, content::kUpgradeStartLevelButtonName,
-                             content::kUpgradeIncomeButtonName}) {
-        bool tagged = false;
-        for (auto* b : GameObject::FindObjectsOfType<engine::ui::Button>(true))
-            tagged = tagged || (b->gameObject().name() == name && b->CompareTag("Adbutton"));
-        EXPECT_TRUE(tagged) << name;
-    }
-    EXPECT_FALSE(GameObject::Find(content::kStartButtonName)->CompareTag("Adbutton"));
 }
 
 TEST_F(GallerySceneTest, PagerAndGalleryStayOnTheSamePage) {
@@ -171,6 +171,12 @@ TEST_F(GallerySceneTest, CopiesAreSpentByTheLockButtonsAndThePictureOpensFullSiz
     ASSERT_TRUE(ClickByName(content::kGalleryNextButtonName));
     GalleryPanelController* g = Gallery();
     EXPECT_EQ(g->girlCountText->text(), "X4");
+    // Spending a copy never asks for an interstitial; paging does.
+    auto listeners = [](const std::string& name) {
+        return GameObject::Find(name)->GetComponent<engine::ui::Button>()->onClick.listenerCount();
+    };
+    EXPECT_EQ(listeners(Lock(0)), 1u);
+    EXPECT_EQ(listeners(content::kGalleryNextButtonName), 3u);  // gallery, pager, hook
     EXPECT_FALSE(ClickByName(Slot(0)));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickByName(Lock(0)));
     EXPECT_TRUE(store->IsAlbumUnlocked(1, 0));
