@@ -187,20 +187,34 @@ struct Session {
 
     // The autoplay summary: one JSON object on the last line of standard output.
     void PrintSummary(long frames) const {
+        // The session is over: delayed writes get their last chance first.
+        if (DataManager* data = DataManager::instance.get()) data->EndSession();
         if (!bot) return;
         const AutoPlayer::Summary s = bot->summary();
         nlohmann::ordered_json j{{"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}};
+        // What the save holds, not what memory holds: null for a value that
+        // cannot be read back.
         const DataManager* data = DataManager::instance.get();
-        j["gold"] = data ? data->Gold() : 0;
-        j["stage"] = data ? data->CurrentStage() : 0;
-        j["start_level"] = data ? data->StartLevel() : 0;
-        j["income_level"] = data ? data->UpgradeIncomeLevel() : 0;
-        int pictures = 0;
-        if (data)
-            for (const auto& flags : data->AlbumUnlockStatus())
-                for (bool unlocked : flags) pictures += unlocked ? 1 : 0;
-        j["pictures"] = pictures;
+        const DataManager::SavedProgress saved = DataManager::ReadSaved();
+        auto value = [](const std::optional<int>& v) {
+            return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
+        };
+        j["gold"] = value(saved.gold);
+        j["stage"] = value(saved.current_stage);
+        j["start_level"] = value(saved.start_level);
+        j["income_level"] = value(saved.upgrade_income_level);
+        j["pictures"] = nullptr;
+        if (auto flags = engine::SaveStore::Shared().GetBoolLists("album_unlock_status");
+            flags.ok()) {
+            int pictures = 0;
+            for (const auto& character : *flags)
+                for (bool unlocked : character) pictures += unlocked ? 1 : 0;
+            j["pictures"] = pictures;
+        } else if (!engine::SaveStore::Shared().HasKey("album_unlock_status")) {
+            j["pictures"] = 0;  // nothing unlocked has been saved yet
+        }
         j["frames"] = frames;
+        j["saved"] = data != nullptr && data->AllSaved();
         std::printf("%s\n", j.dump().c_str());
         std::fflush(stdout);
     }
