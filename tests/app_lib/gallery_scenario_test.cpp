@@ -26,10 +26,10 @@ std::vector<json> Events(const std::filesystem::path& file) {
     return out;
 }
 
-// Clicks, one every ten frames from `frame` on: the gallery button, the
-// shorter way round to page `page`, then `extra`.
-void WriteScript(const std::filesystem::path& file, int page,
-                 const std::vector<std::string>& extra) {
+// Clicks, one every ten frames: the gallery button, the shorter way round to
+// page `page`, then `extra`. Returns a frame count that leaves time for them.
+std::string WriteScript(const std::filesystem::path& file, int page,
+                        const std::vector<std::string>& extra) {
     std::vector<std::string> clicks{"GalleryButton"};
     const bool forward = page <= 20 - page;
     for (int i = 0; i < (forward ? page : 20 - page); ++i)
@@ -41,6 +41,7 @@ void WriteScript(const std::filesystem::path& file, int page,
         out << json{{"frame", frame}, {"click", c}}.dump() << "\n";
         frame += 10;
     }
+    return std::to_string(frame + 60);
 }
 
 // Plays as a person would across restarts: runs until a character has enough
