@@ -23,8 +23,9 @@ build-asan: deps
 play: build
 	@bash scripts/play.sh $(BUILD)/beamrun
 
-# The quick source gates run first, so a format or layering slip fails in seconds.
-test: deps format-check layers build build-asan
+# The quick source gates run first, so a format or layering slip fails in
+# seconds; clang-tidy needs the optimised build's compile_commands.json.
+test: deps format-check layers build lint build-asan
 	@bash scripts/test.sh $(BUILD) $(ASAN)
 
 format: deps
