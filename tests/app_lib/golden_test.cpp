@@ -60,8 +60,9 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
         const bool moreB = static_cast<bool>(std::getline(b, lb));
         if (!moreA && !moreB) return "the event files are identical";
         if (!moreA || !moreB || la != lb)
-            return "first difference at line " + std::to_string(n) + ":\n  checked in: " +
-                   (moreA ? la : "(end)") + "\n  this build: " + (moreB ? lb : "(end)");
+            return "first difference at line " + std::to_string(n) +
+                   ":\n  checked in: " + (moreA ? la : "(end)") +
+                   "\n  this build: " + (moreB ? lb : "(end)");
     }
 }
 
@@ -69,10 +70,10 @@ TEST(GoldenRun, EventFileMatchesTheCheckedInHash) {
     const auto dir = FreshDir("golden");
     const auto save = dir / "save";
     std::filesystem::create_directories(save);
-    const auto o = RunBeamrun({"--headless", "--frames", "2160", "--seed", "7", "--save-dir",
-                               save.string(), "--script", (kGolden / "run.jsonl").string(),
-                               "--events", (dir / "events.jsonl").string()},
-                              dir);
+    const auto o = RunBeamrun(
+        {"--headless", "--frames", "2160", "--seed", "7", "--save-dir", save.string(), "--script",
+         (kGolden / "run.jsonl").string(), "--events", (dir / "events.jsonl").string()},
+        dir);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string events = Comparable(ReadFile(dir / "events.jsonl"), dir);
     ASSERT_NE(events.find("\"kind\":\"stage\",\"value\":2"), std::string::npos)
