@@ -7,7 +7,7 @@ ASAN := build-asan
 WERROR ?= ON
 export JOBS
 
-.PHONY: play test deps build build-asan bench clean format format-check layers lint golden
+.PHONY: play test deps build build-asan bench clean crash-test format format-check layers lint golden
 
 deps:
 	@bash scripts/install-deps.sh
@@ -43,6 +43,10 @@ lint: build
 # Rewrites the checked-in event-file hash after a change that alters play on purpose.
 golden: build
 	@bash scripts/golden.sh $(BUILD)
+
+# The save crash test alone; KILLS sets the number of random kills (default 50).
+crash-test: build
+	@KILLS=$(or $(KILLS),50) bash scripts/crash-test.sh $(BUILD)/beamrun
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
