@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  clang-format clang-tidy
   sqlite3
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
