@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus"};
+const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus", "key"};
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
@@ -57,6 +57,13 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
     }
     if (kind == "online" || kind == "focus")
         return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
+    if (kind == "key") {
+        if (!v.is_string() || !engine::KeyFromName(v.get<std::string>()))
+            return "\"key\" must be one of Left, Right, A, D, Space, Enter, Escape, P, F11";
+        if (!line.contains("down") || !line["down"].is_boolean())
+            return "\"key\" needs \"down\": true or false";
+        return "";
+    }
     return "unknown action";
 }
 
@@ -99,7 +106,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         }
         std::vector<std::string> found;
         for (const auto& [key, _] : j.items()) {
-            if (key == "frame" || key == "x" || key == "y") continue;
+            if (key == "frame" || key == "x" || key == "y" || key == "down") continue;
             if (std::find(std::begin(kKinds), std::end(kKinds), key) == std::end(kKinds)) {
                 error = where + "unknown action \"" + key + "\"";
                 return std::nullopt;
@@ -107,7 +114,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             found.push_back(key);
         }
         if (found.size() != 1) {
-            error = where + "needs exactly one action (click, pointer, drag, ads, online or focus)";
+            error = where + "needs exactly one action (click, pointer, drag, ads, online, focus or key)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {
@@ -187,6 +194,8 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
             }
         } else if (a.kind == "online") {
             engine::Application::SetReachabilityOverride(v.get<bool>());
+        } else if (a.kind == "key") {
+            Input::QueueKey(*engine::KeyFromName(v.get<std::string>()), a.body["down"].get<bool>());
         } else if (a.kind == "focus") {
             engine::Application::SetFocused(v.get<bool>());
             engine::World::Get().SetPaused(!v.get<bool>());

@@ -7,6 +7,7 @@
 #include "content/art/Art.h"
 #include "content/roster/Roster.h"
 #include "content/ui/AdMobService.h"
+#include "content/ui/Controls.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -466,6 +467,7 @@ void BuildInterface() {
     BuildEndPanel(canvasObject, manager);
     BuildReviewPanel(canvasObject, manager);
     BuildLevelLabel(manager);
+    BuildControls(canvasObject);
 }
 
 }  // namespace content

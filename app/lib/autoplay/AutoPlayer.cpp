@@ -121,6 +121,8 @@ void AutoPlayer::BeforeFrame(long frame) {
         Release();
         return;
     }
+    // A player does nothing while an ad or another window is in front.
+    if (engine::World::Get().paused()) return;
     GameManager* gm = Manager();
     if (!gm) return;  // the game scene is not up yet
     const GameState state = gm->currentGameState();
