@@ -16,6 +16,7 @@ struct Options {
     std::string eventsFile;
     std::string screenshotFile;  // window only: write the last frame as PNG
     std::string adsMode;         // every format's mode at start
+    int windowWidth = 540, windowHeight = 960;  // the window's size at start
     bool offline = false;
     bool help = false;
 };

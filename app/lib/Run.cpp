@@ -256,6 +256,8 @@ int RunHeadless(const Options& o, Session& session) {
 int RunInWindow(const Options& o, Session& session) {
     WindowConfig config;
     config.frames = o.frames;
+    config.width = o.windowWidth;
+    config.height = o.windowHeight;
     config.screenshotFile = o.screenshotFile;
     long last = 0;  // the last frame allowed to run
     const int code = RunWindowed(config, [&](long frame) {
