@@ -5,6 +5,7 @@
 #include "content/lane/PlayerObject.h"
 #include "content/roster/Roster.h"
 #include "content/ui/Interface.h"
+#include "content/ui/NoticeView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "shell/ad/ADMob.h"
@@ -23,6 +24,7 @@ void BuildGameScene() {
     content::BuildLane();
     content::BuildPlayer();
     content::BuildInterface();
+    content::BuildNoticeView();
     // The ad manager outlives scene loads, so only the first load creates it.
     if (!shell::ADMob::Instance())
         engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
