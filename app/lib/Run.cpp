@@ -192,7 +192,8 @@ struct Session {
                 r->Write("pause", {{"value", on}, {"reason", reason}});
         });
         Listen(GameSettings::onSettingChanged, [](const std::string& name, int v) {
-            if (auto* r = EventReport::Current()) r->Write("setting", {{"name", name}, {"value", v}});
+            if (auto* r = EventReport::Current())
+                r->Write("setting", {{"name", name}, {"value", v}});
         });
         Listen(shell::ADMob::onAdActivity, [](const std::string& format, const std::string& what) {
             if (auto* r = EventReport::Current())

@@ -141,7 +141,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             found.push_back(key);
         }
         if (found.size() != 1) {
-            error = where + "needs exactly one action (click, pointer, drag, ads, online, focus or key)";
+            error = where +
+                    "needs exactly one action (click, pointer, drag, ads, online, focus or key)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {

@@ -10,7 +10,8 @@ inline constexpr float kPlayerMaxX = 3.5f;
 // sensitivity per pixel follows the screen's width. Crossing the whole lane
 // takes two thirds of the width: fine control without running out of screen.
 inline constexpr float kDragLaneShareOfWidth = 2.0f / 3.0f;
-inline constexpr float kDragUnitsPerScreenWidth = (kPlayerMaxX - kPlayerMinX) / kDragLaneShareOfWidth;
+inline constexpr float kDragUnitsPerScreenWidth =
+    (kPlayerMaxX - kPlayerMinX) / kDragLaneShareOfWidth;
 inline constexpr float kCameraFollowRatio = 0.6f;
 inline constexpr float kCameraHeight = 5.5f;
 inline constexpr float kCameraPitch = 33.0f;  // degrees, looking down the lane

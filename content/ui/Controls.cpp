@@ -82,8 +82,8 @@ ui::Image* Flat(GameObject* o, Color color, bool touch) {
 }
 
 ui::Text* Label(const std::string& name, GameObject* parent, const std::string& text, float size,
-                Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box,
-                bool bold = true, ui::TextAlign align = ui::TextAlign::MiddleCenter) {
+                Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box, bool bold = true,
+                ui::TextAlign align = ui::TextAlign::MiddleCenter) {
     GameObject* o = At(name, parent, anchor, position, box);
     ui::Text* label = o->AddComponent<ui::Text>();
     label->SetText(text);
@@ -163,7 +163,8 @@ void VolumeRow(GameObject* card, SettingsPanel* panel, const std::string& name,
                                    if (SettingsPanel* p = ref.get())
                                        music ? p->ToggleMusicMute() : p->ToggleEffectsMute();
                                });
-    ui::Text* muteLabel = m->gameObject().transform().Find("Caption")->gameObject().GetComponent<ui::Text>();
+    ui::Text* muteLabel =
+        m->gameObject().transform().Find("Caption")->gameObject().GetComponent<ui::Text>();
     if (music) {
         panel->musicFill = bar;
         panel->musicValue = value;
@@ -213,13 +214,14 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
 
     Label("Version", card, "Version " + engine::Application::version(), 34, kInkSoft, kTop,
           {0, -1080}, {800, 60}, false);
-    TextButton(kSettingsCloseButtonName, card, kTop, {0, -1200}, {420, 140}, "button_green",
-               "DONE", 60, kWhite, Call(menu, &PauseMenu::CloseSettings));
+    TextButton(kSettingsCloseButtonName, card, kTop, {0, -1200}, {420, 140}, "button_green", "DONE",
+               60, kWhite, Call(menu, &PauseMenu::CloseSettings));
 
     GameObject* confirmLayer = nullptr;
     GameObject* confirm = Dialog("ResetProgressConfirm", card, {860, 600}, &confirmLayer);
     Label("Question", confirm, "Start again from stage 1?", 52, kInk, kTop, {0, -70}, {800, 80});
-    Label("Body", confirm, "Gold, upgrades and characters go back to the start. A copy of the old save is kept.", 34,
+    Label("Body", confirm,
+          "Gold, upgrades and characters go back to the start. A copy of the old save is kept.", 34,
           kInkSoft, kTop, {0, -170}, {780, 130}, false);
     engine::Ref<SettingsPanel> ref(panel);
     TextButton(kResetConfirmButtonName, confirm, kTop, {-200, -380}, {340, 130}, "button_blue",
@@ -244,8 +246,8 @@ void BuildControls(GameObject* canvas) {
 
     // The pause button, top right of the run HUD, under the top bar.
     if (GameObject* hud = FindUnder(canvas, "SafeArea/RunHud")) {
-        TextButton(kPauseButtonName, hud, kTopRight, {-36, -36}, {130, 110}, "panel_dark", "II",
-                   56, kWhite, Call(menu, &PauseMenu::Pause));
+        TextButton(kPauseButtonName, hud, kTopRight, {-36, -36}, {130, 110}, "panel_dark", "II", 56,
+                   kWhite, Call(menu, &PauseMenu::Pause));
     } else {
         engine::Log::Warning("Interface: no run HUD for the pause button");
     }
@@ -270,8 +272,8 @@ void BuildControls(GameObject* canvas) {
     GameObject* homeLayer = nullptr;
     GameObject* home = Dialog("PauseHomeConfirm", pause, {820, 560}, &homeLayer);
     Label("Question", home, "Leave this run?", 60, kInk, kTop, {0, -70}, {760, 80});
-    Label("Body", home, "The run will be lost: no gold and no characters from it.", 36, kPink,
-          kTop, {0, -170}, {760, 120}, false);
+    Label("Body", home, "The run will be lost: no gold and no characters from it.", 36, kPink, kTop,
+          {0, -170}, {760, 120}, false);
     TextButton(kPauseHomeConfirmButtonName, home, kTop, {-190, -360}, {330, 130}, "button_blue",
                "LEAVE", 54, kWhite, Call(menu, &PauseMenu::ConfirmHome));
     TextButton(kPauseHomeCancelButtonName, home, kTop, {190, -360}, {330, 130}, "button_green",

@@ -355,7 +355,8 @@ void World::RemoveFullScreenCheck(int token) {
 void World::PollFullScreen() {
     if (fullScreenChecks_.empty()) return;
     bool covered = false;
-    for (const auto& check : fullScreenChecks_) covered = covered || (check.second && check.second());
+    for (const auto& check : fullScreenChecks_)
+        covered = covered || (check.second && check.second());
     if (covered != frozenFor(FreezeReason::FullScreenContent))
         SetFrozen(FreezeReason::FullScreenContent, covered);
 }

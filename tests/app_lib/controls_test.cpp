@@ -64,11 +64,10 @@ class ControlsTest : public ::testing::Test {
         if (check_) World::Get().RemoveFullScreenCheck(check_);
         sim = std::make_shared<sdk::SimulatedAdNetwork>();
         sdk::SetAdNetworkService(sim);
-        check_ = World::Get().AddFullScreenCheck(
-            [n = std::weak_ptr<sdk::SimulatedAdNetwork>(sim)] {
-                const auto s = n.lock();
-                return s && s->ShownAd().showing;
-            });
+        check_ = World::Get().AddFullScreenCheck([n = std::weak_ptr<sdk::SimulatedAdNetwork>(sim)] {
+            const auto s = n.lock();
+            return s && s->ShownAd().showing;
+        });
         content::RegisterScenes();
         engine::SceneManager::LoadScene(content::kGameSceneIndex);
         engine::RunFrames(2);
@@ -228,8 +227,8 @@ TEST_F(ControlsTest, AnAppOpenAdOnResumeTakesTheClickThatBroughtTheGameBack) {
 
 TEST_F(ControlsTest, PauseFreezesTheRunAndHomeAsksThenEndsItAsALossWithoutPayout) {
     std::vector<GameState> states;
-    const auto token = GameManager::onGameStateChanged.Subscribe(
-        [&](GameState s) { states.push_back(s); });
+    const auto token =
+        GameManager::onGameStateChanged.Subscribe([&](GameState s) { states.push_back(s); });
     const int gold = store->Gold(), stage = store->CurrentStage();
     Click("StartButton");
     engine::RunFrames(30);
@@ -254,8 +253,8 @@ TEST_F(ControlsTest, PauseFreezesTheRunAndHomeAsksThenEndsItAsALossWithoutPayout
     EXPECT_FALSE(World::Get().frozen());
     EXPECT_FALSE(Shown("PausePanel"));
     EXPECT_FALSE(Shown("EndPanel"));
-    EXPECT_EQ(states, (std::vector<GameState>{GameState::InGame, GameState::GameEnd,
-                                              GameState::Main}));
+    EXPECT_EQ(states,
+              (std::vector<GameState>{GameState::InGame, GameState::GameEnd, GameState::Main}));
     EXPECT_EQ(store->Gold(), gold);
     EXPECT_EQ(store->CurrentStage(), stage);
     engine::RunFrames(120);

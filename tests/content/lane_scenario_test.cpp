@@ -89,7 +89,8 @@ class CarefulPilot {
         if (next_ >= rows_.size() || next_ == steered_) return;
         steered_ = next_;
         const float x = Choose(rows_[next_], p.x, gm->CurrentGameLevel());
-        if (std::abs(x - p.x) > 0.01f) Drag((x - p.x) * 1080.0f / content::kDragUnitsPerScreenWidth);
+        if (std::abs(x - p.x) > 0.01f)
+            Drag((x - p.x) * 1080.0f / content::kDragUnitsPerScreenWidth);
     }
 
   private:

@@ -123,10 +123,10 @@ TEST(WindowToScreenTest, ThePortraitPictureIsCentredAndClicksAreMappedIntoIt) {
         gl::PictureRect picture;
     };
     const Case cases[] = {
-        {{540, 960}, {0, 0, 540, 960}},      // already 9:16
-        {{1280, 720}, {437, 0, 405, 720}},   // landscape: pillarboxed
-        {{540, 1200}, {0, 120, 540, 960}},   // taller than 9:16: letterboxed
-        {{0, 0}, {0, 0, 0, 0}},              // minimised
+        {{540, 960}, {0, 0, 540, 960}},     // already 9:16
+        {{1280, 720}, {437, 0, 405, 720}},  // landscape: pillarboxed
+        {{540, 1200}, {0, 120, 540, 960}},  // taller than 9:16: letterboxed
+        {{0, 0}, {0, 0, 0, 0}},             // minimised
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.drawable.x) + "x" + std::to_string(c.drawable.y));
