@@ -76,7 +76,7 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
     if (kind == "key") {
         if (!v.is_string() || !engine::KeyFromName(v.get<std::string>()))
-            return "\"key\" must be one of Left, Right, A, D, Space, Enter, Escape, P, F11";
+            return "\"key\" must be one of Left, Right, A, D, Space, Enter, Escape, P";
         if (!line.contains("down") || !line["down"].is_boolean())
             return "\"key\" needs \"down\": true or false";
         return "";

@@ -9,8 +9,8 @@ namespace engine {
 namespace {
 constexpr int kButtons = 3;
 constexpr int kKeys = static_cast<int>(Key::kCount);
-constexpr std::string_view kKeyNames[kKeys] = {"Left",  "Right",  "A", "D",  "Space",
-                                               "Enter", "Escape", "P", "F11"};
+constexpr std::string_view kKeyNames[kKeys] = {"Left",  "Right", "A",      "D",
+                                               "Space", "Enter", "Escape", "P"};
 
 struct Queued {
     enum Kind { Move, Button, TouchEvent, KeyEvent } kind;

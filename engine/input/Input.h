@@ -19,9 +19,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// The keys the game answers to.
-enum class Key : int { Left, Right, A, D, Space, Enter, Escape, P, F11, kCount };
-// "Left", "Right", "A", "D", "Space", "Enter", "Escape", "P", "F11".
+// The keys the game answers to (full screen is the window's own: F11, Alt+Enter).
+enum class Key : int { Left, Right, A, D, Space, Enter, Escape, P, kCount };
+// "Left", "Right", "A", "D", "Space", "Enter", "Escape", "P".
 std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 

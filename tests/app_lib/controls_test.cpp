@@ -80,8 +80,8 @@ class ControlsTest : public ::testing::Test {
         ASSERT_NE(player, nullptr);
         ASSERT_NE(ads, nullptr);
         ads->EnableTimedInterstitalAds = false;
-        // The loads complete and the start-up app-open ad (if any) is over.
-        engine::RunSeconds(7.0f);
+        // The ad network starts and its first loads complete.
+        engine::RunSeconds(1.0f);
     }
 
     void TearDown() override {
