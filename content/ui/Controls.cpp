@@ -218,11 +218,11 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
                60, kWhite, Call(menu, &PauseMenu::CloseSettings));
 
     GameObject* confirmLayer = nullptr;
-    GameObject* confirm = Dialog("ResetProgressConfirm", card, {860, 600}, &confirmLayer);
+    GameObject* confirm = Dialog("ResetProgressConfirm", layer, {860, 600}, &confirmLayer);
     Label("Question", confirm, "Start again from stage 1?", 52, kInk, kTop, {0, -70}, {800, 80});
     Label("Body", confirm,
-          "Gold, upgrades and characters go back to the start. A copy of the old save is kept.", 34,
-          kInkSoft, kTop, {0, -170}, {780, 130}, false);
+          "Gold, upgrades and characters go back\nto the start. A copy of the old save is kept.",
+          34, kInkSoft, kTop, {0, -170}, {780, 130}, false);
     engine::Ref<SettingsPanel> ref(panel);
     TextButton(kResetConfirmButtonName, confirm, kTop, {-200, -380}, {340, 130}, "button_blue",
                "RESET", 54, kWhite, [ref] {
@@ -270,10 +270,10 @@ void BuildControls(GameObject* canvas) {
                kWhite, Call(menu, &PauseMenu::AskHome));
 
     GameObject* homeLayer = nullptr;
-    GameObject* home = Dialog("PauseHomeConfirm", pause, {820, 560}, &homeLayer);
+    GameObject* home = Dialog("PauseHomeConfirm", pauseLayer, {820, 560}, &homeLayer);
     Label("Question", home, "Leave this run?", 60, kInk, kTop, {0, -70}, {760, 80});
-    Label("Body", home, "The run will be lost: no gold and no characters from it.", 36, kPink, kTop,
-          {0, -170}, {760, 120}, false);
+    Label("Body", home, "The run will be lost:\nno gold and no characters from it.", 36, kPink,
+          kTop, {0, -170}, {760, 120}, false);
     TextButton(kPauseHomeConfirmButtonName, home, kTop, {-190, -360}, {330, 130}, "button_blue",
                "LEAVE", 54, kWhite, Call(menu, &PauseMenu::ConfirmHome));
     TextButton(kPauseHomeCancelButtonName, home, kTop, {190, -360}, {330, 130}, "button_green",
