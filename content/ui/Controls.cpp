@@ -18,6 +18,7 @@
 #include "game/manager/GameManager.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/SettingsPanel.h"
+#include "shell/home/SceneController.h"
 
 namespace content {
 namespace {
@@ -251,14 +252,6 @@ void BuildControls(GameObject* canvas) {
     } else {
         engine::Log::Warning("Interface: no run HUD for the pause button");
     }
-    // The settings button on the home screen, top left under the gold.
-    if (GameObject* home = FindUnder(canvas, "SafeArea/HomePanel")) {
-        TextButton(kSettingsTabButtonName, home, kTopLeft, {36, -160}, {130, 110}, "panel_dark",
-                   "\u2699", 64, kWhite, Call(menu, &PauseMenu::OpenSettings));
-    } else {
-        engine::Log::Warning("Interface: no home panel for the settings button");
-    }
-
     GameObject* pauseLayer = nullptr;
     GameObject* pause = Dialog("PausePanel", canvas, {760, 900}, &pauseLayer);
     Label("Heading", pause, "PAUSED", 90, kInk, kTop, {0, -70}, {700, 120});
@@ -294,7 +287,35 @@ void BuildControls(GameObject* canvas) {
     menu->pausePanel = pauseLayer;
     menu->homeConfirm = homeLayer;
     menu->quitConfirm = quitLayer;
-    menu->settingsPanel = BuildSettings(canvas, menu, gm);
+    GameObject* settings = BuildSettings(canvas, menu, gm);
+    menu->settingsPanel = settings;
+
+    // On the home screen: a Settings tab at the end of the home tab bar, or,
+    // without a tab bar, a settings button under the gold.
+    auto* tabs = GameObject::FindObjectOfType<shell::SceneController>(true);
+    GameObject* bar = FindUnder(canvas, "SafeArea/Navigation/TabBar");
+    if (tabs && bar && !tabs->pairs().empty()) {
+        const glm::vec2 size{104, 104};
+        const float x = Rect(bar).sizeDelta().x * 0.5f + 12.0f + size.x * 0.5f;
+        GameObject* active = At("SettingsTabActive", bar, kCenter, {x, 0}, size);
+        ui::Image* activeLook = Picture(active, "button_blue", kWhite, true);
+        auto* activeButton = active->AddComponent<ui::Button>();
+        activeButton->SetTargetGraphic(activeLook);
+        Label("Caption", active, "\u2699", 60, kWhite, kCenter, {0, 4}, size);
+        ui::Button* inactiveButton = TextButton(kSettingsTabButtonName, bar, kCenter, {x, 0}, size,
+                                                "panel_dark", "\u2699", 60, kWhite, [] {});
+        active->SetActive(false);
+        std::vector<shell::ScenePair> pairs = tabs->pairs();
+        pairs.push_back({activeButton, inactiveButton, settings});
+        tabs->SetPairs(std::move(pairs));
+        menu->settingsTab = inactiveButton;
+        menu->homeTab = tabs->pairs().front().inactiveButton;
+    } else if (GameObject* home = FindUnder(canvas, "SafeArea/HomePanel")) {
+        TextButton(kSettingsTabButtonName, home, kTopLeft, {36, -160}, {130, 110}, "panel_dark",
+                   "\u2699", 64, kWhite, Call(menu, &PauseMenu::OpenSettings));
+    } else {
+        engine::Log::Warning("Interface: no home panel for the settings button");
+    }
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
@@ -98,10 +99,20 @@ void PauseMenu::ConfirmQuit() {
 }
 
 void PauseMenu::OpenSettings() {
+    if (engine::ui::Button* tab = settingsTab.get(); tab && !IsPaused()) {
+        if (tab->gameObject().activeInHierarchy()) tab->Press();
+        return;
+    }
     Show(settingsPanel, true);
 }
 
 void PauseMenu::CloseSettings() {
+    // Opened as a tab, closing it goes back to the Home tab.
+    if (engine::ui::Button* tab = homeTab.get();
+        tab && !IsPaused() && tab->gameObject().activeInHierarchy()) {
+        tab->Press();
+        if (!Shown(settingsPanel)) return;
+    }
     Show(settingsPanel, false);
 }
 

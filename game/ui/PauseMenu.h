@@ -14,7 +14,10 @@
 
 namespace engine {
 class GameObject;
+namespace ui {
+class Button;
 }
+}  // namespace engine
 class GameManager;
 
 class PauseMenu : public engine::Component {
@@ -24,6 +27,9 @@ class PauseMenu : public engine::Component {
     engine::Ref<engine::GameObject> homeConfirm;  // "the run will be lost"
     engine::Ref<engine::GameObject> quitConfirm;  // "quit the game?"
     engine::Ref<engine::GameObject> settingsPanel;
+    // On the home screen the settings are a tab of the home tab bar, when
+    // there is one: these press its Settings and Home tabs.
+    engine::Ref<engine::ui::Button> settingsTab, homeTab;
 
     // Button names the main key presses, per screen.
     std::string startButton = "StartButton";

@@ -346,8 +346,22 @@ TEST_F(ControlsTest, CrossingTheWholeLaneTakesTwoThirdsOfTheScreenWidthAtAnySize
 }
 
 TEST_F(ControlsTest, EverySettingSurvivesARestartAndResetKeepsTheOldSave) {
+    // A tab of the home tab bar: it takes the home panel's place, and closing
+    // it, by its button or Escape, brings the home panel back. (No
+    // interstitial on the tabs here: it would take the keys while it plays.)
+    sim->SetMode(AdFormat::Interstitial, sdk::AdMode::NoFill);
+    for (const bool byEscape : {false, true}) {
+        Click(content::kSettingsTabButtonName);
+        ASSERT_TRUE(Shown("SettingsPanel"));
+        EXPECT_FALSE(Shown("HomePanel"));
+        if (byEscape)
+            Press(engine::Key::Escape);
+        else
+            Click(content::kSettingsCloseButtonName);
+        EXPECT_FALSE(Shown("SettingsPanel"));
+        EXPECT_TRUE(Shown("HomePanel"));
+    }
     Click(content::kSettingsTabButtonName);
-    ASSERT_TRUE(Shown("SettingsPanel"));
     for (int i = 0; i < 3; ++i) Click(content::kMusicDownButtonName);
     Click(content::kEffectsUpButtonName);
     Click(content::kMusicMuteButtonName);
