@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 
-.PHONY: play test deps build build-asan bench clean crash-test
+.PHONY: play test deps build build-asan bench clean crash-test stages progression
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +25,14 @@ test: build build-asan
 # The save crash test alone; KILLS sets the number of random kills (default 50).
 crash-test: build
 	@KILLS=$(or $(KILLS),50) bash scripts/crash-test.sh $(BUILD)/beamrun
+
+# Rewrites assets/StageData/Stage_1..30.json from tools/stagegen.
+stages: build
+	@$(BUILD)/stagegen assets/StageData
+
+# Plays RUNS autoplay runs on a fresh save and plots them to build/progression.png.
+progression: build
+	@RUNS=$(or $(RUNS),60) bash scripts/progression.sh $(BUILD)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

@@ -16,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/gate/Gate.h"
 #include "game/gate/GateMoving.h"
+#include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/player/Player_Drag.h"
 #include "game/player/Player_Move.h"
@@ -29,6 +30,8 @@ constexpr long kHomeWait = 45;
 constexpr long kPayoutWait = 90;
 // Frames between retries when a click did not move the game on.
 constexpr long kHomeRetry = 60;
+// Frames between two upgrade purchases, as a person taps.
+constexpr long kUpgradeRetry = 20;
 constexpr long kPayoutRetry = 360;
 // After this many tries the bot starts the run itself.
 constexpr int kHomeAttempts = 8;
@@ -47,6 +50,10 @@ constexpr float kLethal = 1.0e6f;
 constexpr float kPassSeconds = 0.3f;
 // A new choice must beat the current one by this much, so the bot does not dither.
 constexpr float kHysteresis = 6.0f;
+
+// The home screen's upgrade buttons.
+constexpr const char* kUpgradeStartLevel = "UpgradeStartLevelButton";
+constexpr const char* kUpgradeIncome = "UpgradeIncomeButton";
 
 bool AnyInterface() {
     return engine::GameObject::FindObjectOfType<engine::ui::Button>(true) != nullptr;
@@ -165,14 +172,38 @@ void AutoPlayer::OnState(GameState state, long frame) {
         runStartedAt_ = engine::Time::unscaledTime();
         engine::Log::Info("AutoPlayer: run " + std::to_string(summary_.runs) +
                           (won_ ? " won" : " lost"));
+        if (onRunEnded) onRunEnded({runStage_, won_, false, frame});
     } else if (state == GameState::InGame) {
         targetX_ = 0.0f;
+        if (const DataManager* store = DataManager::instance.get())
+            runStage_ = store->CurrentStage();
     }
+}
+
+bool AutoPlayer::BuyUpgrade() {
+    const DataManager* store = DataManager::instance.get();
+    if (!store) return false;
+    const long long gold = store->Gold();
+    const long long startCost = 100LL * store->StartLevel();
+    const long long incomeCost = 100LL * store->UpgradeIncomeLevel();
+    // Only what the gold pays for: the same button takes an ad when it does not.
+    const char* pick = nullptr;
+    if (gold >= startCost && (startCost <= incomeCost || gold < incomeCost))
+        pick = kUpgradeStartLevel;
+    else if (gold >= incomeCost)
+        pick = kUpgradeIncome;
+    if (!pick || !Clickable(pick)) return false;
+    return engine::ui::ClickByName(pick);
 }
 
 void AutoPlayer::Home(long frame) {
     if (frame - enteredAt_ < kHomeWait) return;
-    if (lastAction_ && frame - lastAction_ < kHomeRetry) return;
+    if (lastAction_ && frame - lastAction_ < kUpgradeRetry) return;
+    if (attempts_ == 0 && BuyUpgrade()) {
+        lastAction_ = frame;
+        return;
+    }
+    if (lastAction_ && frame - lastAction_ < kHomeRetry && attempts_ > 0) return;
     lastAction_ = frame;
     ++attempts_;
     if (AnyInterface() && attempts_ <= kHomeAttempts) {
@@ -215,6 +246,7 @@ void AutoPlayer::EndStuckRun(long frame) {
     engine::Log::Error("AutoPlayer: run " + std::to_string(summary_.runs) + " stuck in " +
                        (gm ? GameStateName(was) : "no game") + " after " +
                        std::to_string(int(stuckAfter_)) + " s of game time; ended as a loss");
+    if (onRunEnded) onRunEnded({runStage_, false, true, frame});
     Release();
     if (gm && was != GameState::Main) {
         if (was == GameState::InGame) gm->GameOver();
