@@ -1,7 +1,10 @@
 #include "tools/stagegen/StageGen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -15,6 +18,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 enum Op { kAdd = 0, kSub = 1, kMul = 2, kDiv = 3 };
+enum Row { kSingle, kCluster, kGates, kWall, kBlocks, kMover, kMovingGate, kTrail, kItem };
 
 // A small generator of its own, so the files never depend on a library's
 // random engine: the same stage number always gives the same file.
@@ -31,12 +35,21 @@ struct Rng {
     float Real(float lo, float hi) { return lo + (hi - lo) * float(Next() % 10001u) / 10000.0f; }
 };
 
+// Positions in tenths and scales in hundredths keep the files readable.
+double Round(float v, double unit) {
+    return std::round(double(v) / unit) * unit;
+}
+
 float Tenth(float v) {
-    return std::round(v * 10.0f) / 10.0f;
+    return float(Round(v, 0.1));
 }
 
 Json Vec(float x, float y, float z) {
-    return Json{{"x", double(Tenth(x))}, {"y", double(y)}, {"z", double(Tenth(z))}};
+    return Json{{"x", Round(x, 0.1)}, {"y", Round(y, 0.01)}, {"z", Round(z, 0.1)}};
+}
+
+Json Scale(float x) {
+    return Json{{"x", Round(x, 0.01)}, {"y", 1.0}, {"z", 1.0}};
 }
 
 int Apply(int op, int v, int level) {
@@ -123,7 +136,7 @@ class Builder {
         const float xb = left + width + gap + width / 2;
         for (auto [x, op, v] : {std::tuple{xa, c.opA, c.vA}, std::tuple{xb, c.opB, c.vB}}) {
             Json& g = Add("Gate", x, 0.0f, z);
-            g["scale"] = Vec(0.75f, 1.0f, 1.0f);
+            g["scale"] = Scale(0.75f);
             g["gateOperator"] = op;
             g["gateValue"] = v;
         }
@@ -135,11 +148,13 @@ class Builder {
     void Wall() {
         const float gap = kPlayerWidth + kPassMargin + rng_.Real(0.4f, 1.0f);
         const float centre = rng_.Real(-2.8f, 2.8f);
-        const float lo = centre - gap / 2, hi = centre + gap / 2;
+        const float lo = Tenth(centre - gap / 2), hi = Tenth(centre + gap / 2);
         for (auto [a, b] : {std::pair{-kLaneHalfWidth, lo}, std::pair{hi, kLaneHalfWidth}}) {
             if (b - a < 0.3f) continue;
-            Json& o = Add("Obstacle", (a + b) / 2, 0.0f, z);
-            o["scale"] = Vec((b - a) / kObstacleWidth, 1.0f, 1.0f);
+            // Centre in hundredths, so the block ends exactly at the gap.
+            Json& o = Add("Obstacle", 0.0f, 0.0f, z);
+            o["position"]["x"] = Round((a + b) / 2, 0.01);
+            o["scale"] = Scale((b - a) / kObstacleWidth);
         }
         z += 12.0f;
     }
@@ -153,9 +168,15 @@ class Builder {
         z += 11.0f;
     }
 
-    // A swept obstacle near the middle: the sides stay open.
+    // Where a mover sweeps: off the middle, so one side stays open all along.
+    float MoverX() {
+        const float x = rng_.Real(1.2f, 1.6f);
+        return rng_.Int(0, 1) ? x : -x;
+    }
+
+    // A swept obstacle.
     void Mover() {
-        Json& o = Add("MovingGate", rng_.Real(-0.8f, 0.8f), 0.0f, z);
+        Json& o = Add("MovingGate", MoverX(), 0.0f, z);
         o["prefabPath"] = kMovingObstaclePath;
         z += 13.0f;
     }
@@ -163,7 +184,7 @@ class Builder {
     // A swept gate: worth catching, or one to stay clear of.
     void MovingGate() {
         const bool good = rng_.Int(0, 2) != 0;
-        Json& o = Add("MovingGate", rng_.Real(-0.8f, 0.8f), 0.0f, z);
+        Json& o = Add("MovingGate", MoverX(), 0.0f, z);
         o["gateOperator"] = good ? kAdd : kSub;
         o["gateValue"] = good ? 1 + stage_ / 8 : 2 + stage_ / 6;
         z += 13.0f;
@@ -231,22 +252,33 @@ Json FirstStage() {
     return b.Finish();
 }
 
+// How many rows of each kind a stage has: every kind grows with the stage
+// number, so each stage asks a little more than the one before.
+std::vector<int> RowPlan(int stage) {
+    std::vector<int> rows;
+    auto add = [&](int kind, int count) { rows.insert(rows.end(), std::size_t(std::max(0, count)), kind); };
+    add(kSingle, 3 + stage / 5);
+    add(kGates, 1 + stage / 8);
+    add(kBlocks, 1 + stage / 10);
+    add(kItem, 1 + stage / 15);
+    if (stage >= 3) add(kCluster, 1 + stage / 5);
+    if (stage >= 3) add(kMover, 1 + (stage - 3) / 6);
+    if (stage >= 5) add(kWall, 1 + (stage - 5) / 6);
+    if (stage >= 6) add(kMovingGate, 1 + (stage - 6) / 8);
+    // Money comes in trails of four to six coins.
+    for (int money = MoneyCount(stage); money > 0; money -= 5) add(kTrail, 1);
+    return rows;
+}
+
 Json LaterStage(int stage) {
     Builder b(stage);
-    enum Row { kSingle, kCluster, kGates, kWall, kBlocks, kMover, kMovingGate, kTrail, kItem };
-    // Rows grow in number with the stage; harder rows join as it rises.
-    const int rows = 8 + stage / 2;
-    int money = MoneyCount(stage);
-    std::vector<int> pool = {kSingle, kSingle, kGates, kBlocks, kTrail};
-    if (stage >= 3) pool.insert(pool.end(), {kCluster, kMover});
-    if (stage >= 5) pool.insert(pool.end(), {kWall, kMovingGate, kCluster});
-    if (stage >= 10) pool.insert(pool.end(), {kWall, kMover, kCluster});
+    std::vector<int> rows = RowPlan(stage);
+    for (std::size_t i = rows.size(); i > 1; --i)
+        std::swap(rows[i - 1], rows[std::size_t(b.rng().Int(0, int(i) - 1))]);
+    // A stage opens with a target to drain.
     b.Single();
-    int last = kSingle;
-    for (int i = 0; i < rows; ++i) {
-        int r = pool[std::size_t(b.rng().Int(0, int(pool.size()) - 1))];
-        if (r == last && r != kSingle) r = kSingle;
-        if (r == kTrail && money <= 0) r = kItem;
+    int money = MoneyCount(stage);
+    for (int r : rows) {
         switch (r) {
             case kSingle: b.Single(); break;
             case kCluster: b.Cluster(); break;
@@ -257,17 +289,47 @@ Json LaterStage(int stage) {
             case kMovingGate: b.MovingGate(); break;
             case kItem: b.Item(); break;
             case kTrail: {
-                const int n = std::min(money, b.rng().Int(4, 6));
+                const int n = std::min(money, 5);
                 b.Trail(n);
                 money -= n;
                 break;
             }
         }
-        last = r;
     }
-    if (money > 0) b.Trail(money);
     b.Cluster();
     return b.Finish();
+}
+
+// The serialiser writes a double's every digit (0.30000000000000004); the
+// files keep the two decimals they were laid out in.
+std::string TidyNumbers(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const bool starts = (text[i] == '-' || std::isdigit(static_cast<unsigned char>(text[i]))) &&
+                            (i == 0 || text[i - 1] == ' ');
+        if (!starts) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
+                                     text[end] == '.' || text[end] == 'e' || text[end] == '-'))
+            ++end;
+        const std::string number = text.substr(i, end - i);
+        if (number.find('.') == std::string::npos) {
+            out += number;
+        } else {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.2f", std::strtod(number.c_str(), nullptr));
+            std::string tidy = buf;
+            while (tidy.back() == '0' && tidy[tidy.size() - 2] != '.') tidy.pop_back();
+            if (tidy == "-0.0") tidy = "0.0";
+            out += tidy;
+        }
+        i = end;
+    }
+    return out;
 }
 
 }  // namespace
@@ -275,7 +337,7 @@ Json LaterStage(int stage) {
 std::string GenerateStage(int stage) {
     if (stage < 1 || stage > kStageCount) throw std::out_of_range("no stage " + std::to_string(stage));
     const Json j = stage == 1 ? FirstStage() : LaterStage(stage);
-    return j.dump(2) + "\n";
+    return TidyNumbers(j.dump(2)) + "\n";
 }
 
 }  // namespace stagegen
