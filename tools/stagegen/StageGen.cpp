@@ -160,7 +160,14 @@ class Builder {
     }
 
     // One or two fixed blocks somewhere across the lane.
+    // The first one of a stage stands in the middle: no stage is won without steering.
     void Blocks() {
+        if (!middleBlocked_) {
+            middleBlocked_ = true;
+            Add("Obstacle", rng_.Real(-0.4f, 0.4f), 0.0f, z);
+            z += 11.0f;
+            return;
+        }
         const int n = rng_.Int(1, 2);
         const float first = rng_.Real(-3.2f, n == 1 ? 3.2f : -0.6f);
         Add("Obstacle", first, 0.0f, z);
@@ -226,6 +233,7 @@ class Builder {
     int stage_;
     Rng rng_;
     int level_;
+    bool middleBlocked_ = false;
     std::vector<Json> objects_;
 };
 
