@@ -25,11 +25,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "game/gate/Gate.h"
-#include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/stage/StageDataManager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
-#include "tools/stagegen/StagePlan.h"
 
 using engine::GameObject;
 
@@ -154,42 +152,6 @@ TEST_F(AutoPlayTest, ARunThatNeverEndsIsCountedStuckAndTheNextOneStarts) {
     // Each stuck run was started and then sent home.
     EXPECT_EQ(seen, (std::vector<GameState>{GameState::InGame, GameState::Main, GameState::InGame,
                                             GameState::Main}));
-}
-
-// Every stage, played by the bot from the home screen at the start level the
-// economy gives a player who buys upgrades (and with no gold to buy more).
-TEST_F(AutoPlayTest, WinsEveryStageAtTheStartLevelOfItsEconomy) {
-    FreshSave();
-    engine::Random::InitState(3);
-    content::RegisterScenes();
-    engine::SceneManager::LoadScene(content::kGameSceneIndex);
-    engine::RunFrames(2);
-    GameManager* gm = GameObject::FindObjectOfType<GameManager>();
-    DataManager* store = DataManager::instance.get();
-    ASSERT_TRUE(gm && store);
-    long frame = 0;
-    for (int n = 1; n <= stagegen::kStageCount; ++n) {
-        const int start = stagegen::EconomyAt(n).startLevel;
-        SCOPED_TRACE("stage " + std::to_string(n) + " from level " + std::to_string(start));
-        store->SetGold(0);
-        store->SetStartLevel(start);
-        store->SetCurrentStage(n);
-        // Home again, so the stage is spawned afresh.
-        gm->SetcurrentGameState(GameState::GameEnd);
-        gm->SetcurrentGameState(GameState::Main);
-        app::AutoPlayer bot(1);
-        int startLevelSeen = -1;
-        while (!bot.Finished() && frame < 100L * 60 * 60) {
-            bot.BeforeFrame(++frame);
-            engine::World::Get().Tick(engine::kHeadlessStep);
-            if (startLevelSeen < 0 && gm->currentGameState() == GameState::InGame)
-                startLevelSeen = gm->CurrentGameLevel();
-        }
-        ASSERT_TRUE(bot.Finished());
-        EXPECT_EQ(startLevelSeen, start);
-        EXPECT_EQ(bot.summary().wins, 1);
-        EXPECT_EQ(store->CurrentStage(), n + 1);
-    }
 }
 
 // The bot alone on a lane with a few objects placed by hand.

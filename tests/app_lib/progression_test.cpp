@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "RunBinary.h"
 #include "app/lib/ProgressReport.h"
 #include "content/roster/Roster.h"
+#include "engine/save/SaveStore.h"
+#include "tools/stagegen/StagePlan.h"
 
 namespace {
 
@@ -104,6 +107,33 @@ TEST(Progression, SixtyRunsKeepCollectingPastStageEleven) {
     const double framesPerCopy = double(last.frames) / double(last.collected);
     const double hours = albumCopies * framesPerCopy / 60.0 / 3600.0;
     EXPECT_GT(hours, 4.0) << albumCopies << " copies at " << framesPerCopy << " frames each";
+}
+
+// Every stage, played by the bot from the home screen at the start level the
+// economy gives a player who buys upgrades (and with no gold to buy more).
+TEST(Progression, EveryStageIsWonAtTheStartLevelOfItsEconomy) {
+    const testing_app::TempDir dir("every_stage");
+    for (int n = 1; n <= stagegen::kStageCount; ++n) {
+        const int start = stagegen::EconomyAt(n).startLevel;
+        SCOPED_TRACE("stage " + std::to_string(n) + " from level " + std::to_string(start));
+        const std::filesystem::path saves = dir / std::to_string(n);
+        {
+            engine::SaveStore store(saves / "save.db");
+            store.SetInt("start_level", start);
+            store.SetInt("current_stage", n);
+            store.SetInt("gold", 0);
+            store.SetInt("upgrade_income_level", 1);
+            store.SetIntList("ingame_girls_get_count", std::vector<int32_t>(20, 0));
+        }
+        const auto o = RunBeamrun(
+            {"--headless", "--autoplay", "--runs", "1", "--save-dir", saves.string()}, dir,
+            FastestBinary());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const auto summary = nlohmann::json::parse(o.out.substr(o.out.rfind('{')));
+        EXPECT_EQ(summary["wins"], 1);
+        EXPECT_EQ(summary["stage"], n + 1);
+        EXPECT_EQ(summary["start_level"], start);
+    }
 }
 
 TEST(Progression, ReportNeedsAutoplayAndAWritableFile) {
