@@ -58,7 +58,8 @@ std::vector<Row> ReadRows(const std::string& text, std::string& header) {
 // there and minutes under the sanitizers.
 ChildSetup FastestBinary() {
     ChildSetup setup;
-    const std::filesystem::path release = std::filesystem::path(BEAMRUN_SOURCE_DIR) / "build" / "beamrun";
+    const std::filesystem::path release =
+        std::filesystem::path(BEAMRUN_SOURCE_DIR) / "build" / "beamrun";
     if (std::filesystem::exists(release)) setup.binary = release.string();
     return setup;
 }
@@ -125,9 +126,9 @@ TEST(Progression, EveryStageIsWonAtTheStartLevelOfItsEconomy) {
             store.SetInt("upgrade_income_level", 1);
             store.SetIntList("ingame_girls_get_count", std::vector<int32_t>(20, 0));
         }
-        const auto o = RunBeamrun(
-            {"--headless", "--autoplay", "--runs", "1", "--save-dir", saves.string()}, dir,
-            FastestBinary());
+        const auto o =
+            RunBeamrun({"--headless", "--autoplay", "--runs", "1", "--save-dir", saves.string()},
+                       dir, FastestBinary());
         ASSERT_EQ(o.exitCode, 0) << o.err;
         const auto summary = nlohmann::json::parse(o.out.substr(o.out.rfind('{')));
         EXPECT_EQ(summary["wins"], 1);

@@ -128,9 +128,8 @@ TEST_F(ShippedStageFiles, LeaveAFairWayPastEverything) {
                     const Extent eb{At(b).lo - sb, At(b).hi + sb, At(b).zlo, At(b).zhi};
                     if (!ZOverlap(ea, eb, sg::kPlayerDepth)) continue;
                     const float gap = std::max(eb.lo - ea.hi, ea.lo - eb.hi);
-                    EXPECT_GT(gap, sg::kPlayerWidth)
-                        << "gates at z " << a.position.z << " x " << a.position.x << " and "
-                        << b.position.x;
+                    EXPECT_GT(gap, sg::kPlayerWidth) << "gates at z " << a.position.z << " x "
+                                                     << a.position.x << " and " << b.position.x;
                 }
             }
 
@@ -231,7 +230,8 @@ TEST_F(ShippedStageFiles, FirstStageIsALesson) {
     std::vector<int> gateResults;
     int money = 0, obstacles = 0, items = 0, strong = 0;
     for (const StageObjectData& x : o) {
-        if (x.objectType == "Gate") gateResults.push_back(Gate::Apply(x.gateOperator, x.gateValue, 3));
+        if (x.objectType == "Gate")
+            gateResults.push_back(Gate::Apply(x.gateOperator, x.gateValue, 3));
         money += x.objectType == "Money";
         obstacles += x.objectType == "Obstacle";
         items += x.objectType == "Item";

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
@@ -54,10 +54,14 @@ Json Scale(float x) {
 
 int Apply(int op, int v, int level) {
     switch (op) {
-        case kAdd: return level + v;
-        case kSub: return std::max(0, level - v);
-        case kMul: return level * v;
-        default: return v == 0 ? level : level / v;
+        case kAdd:
+            return level + v;
+        case kSub:
+            return std::max(0, level - v);
+        case kMul:
+            return level * v;
+        default:
+            return v == 0 ? level : level / v;
     }
 }
 
@@ -116,10 +120,8 @@ class Builder {
         };
         const int small = 1 + stage_ / 6;
         const Choice choices[] = {
-            {kAdd, small + 1, kSub, small + 1},
-            {kMul, 2, kDiv, 2},
-            {kAdd, small + 2, kMul, 2},
-            {kSub, small, kAdd, small * 2},
+            {kAdd, small + 1, kSub, small + 1}, {kMul, 2, kDiv, 2},
+            {kAdd, small + 2, kMul, 2},         {kSub, small, kAdd, small * 2},
             {kDiv, 2, kAdd, small + 1},
         };
         Choice c = choices[rng_.Int(0, stage_ < 3 ? 0 : 4)];
@@ -171,7 +173,8 @@ class Builder {
         const int n = rng_.Int(1, 2);
         const float first = rng_.Real(-3.2f, n == 1 ? 3.2f : -0.6f);
         Add("Obstacle", first, 0.0f, z);
-        if (n == 2) Add("Obstacle", first + rng_.Real(4.0f, 6.4f - std::max(0.0f, first + 3.2f)), 0, z);
+        if (n == 2)
+            Add("Obstacle", first + rng_.Real(4.0f, 6.4f - std::max(0.0f, first + 3.2f)), 0, z);
         z += 11.0f;
     }
 
@@ -216,10 +219,10 @@ class Builder {
 
     Json Finish() {
         Add("FinishLine", 0.0f, 0.0f, z + 8.0f);
-        Json player = {{"position", Vec(0, 0, 0)},     {"rotation", Vec(0, 0, 0)},
-                       {"scale", Vec(1, 1, 1)},        {"moveSpeed", 5.0},
-                       {"laserSlowDownRatio", 0.6},    {"cameraZOffset", -4.2},
-                       {"stackCount", 0},              {"stackDistanceZ", 0.75}};
+        Json player = {{"position", Vec(0, 0, 0)},  {"rotation", Vec(0, 0, 0)},
+                       {"scale", Vec(1, 1, 1)},     {"moveSpeed", 5.0},
+                       {"laserSlowDownRatio", 0.6}, {"cameraZOffset", -4.2},
+                       {"stackCount", 0},           {"stackDistanceZ", 0.75}};
         return Json{{"stageNumber", stage_},
                     {"stageName", "Stage " + std::to_string(stage_)},
                     {"playerData", player},
@@ -264,7 +267,9 @@ Json FirstStage() {
 // number, so each stage asks a little more than the one before.
 std::vector<int> RowPlan(int stage) {
     std::vector<int> rows;
-    auto add = [&](int kind, int count) { rows.insert(rows.end(), std::size_t(std::max(0, count)), kind); };
+    auto add = [&](int kind, int count) {
+        rows.insert(rows.end(), std::size_t(std::max(0, count)), kind);
+    };
     add(kSingle, 3 + stage / 5);
     add(kGates, 1 + stage / 8);
     add(kBlocks, 1 + stage / 10);
@@ -288,14 +293,30 @@ Json LaterStage(int stage) {
     int money = MoneyCount(stage);
     for (int r : rows) {
         switch (r) {
-            case kSingle: b.Single(); break;
-            case kCluster: b.Cluster(); break;
-            case kGates: b.GateRow(); break;
-            case kWall: b.Wall(); break;
-            case kBlocks: b.Blocks(); break;
-            case kMover: b.Mover(); break;
-            case kMovingGate: b.MovingGate(); break;
-            case kItem: b.Item(); break;
+            case kSingle:
+                b.Single();
+                break;
+            case kCluster:
+                b.Cluster();
+                break;
+            case kGates:
+                b.GateRow();
+                break;
+            case kWall:
+                b.Wall();
+                break;
+            case kBlocks:
+                b.Blocks();
+                break;
+            case kMover:
+                b.Mover();
+                break;
+            case kMovingGate:
+                b.MovingGate();
+                break;
+            case kItem:
+                b.Item();
+                break;
             case kTrail: {
                 const int n = std::min(money, 5);
                 b.Trail(n);
@@ -343,7 +364,8 @@ std::string TidyNumbers(const std::string& text) {
 }  // namespace
 
 std::string GenerateStage(int stage) {
-    if (stage < 1 || stage > kStageCount) throw std::out_of_range("no stage " + std::to_string(stage));
+    if (stage < 1 || stage > kStageCount)
+        throw std::out_of_range("no stage " + std::to_string(stage));
     const Json j = stage == 1 ? FirstStage() : LaterStage(stage);
     return TidyNumbers(j.dump(2)) + "\n";
 }

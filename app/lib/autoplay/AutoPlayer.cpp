@@ -171,8 +171,9 @@ void AutoPlayer::OnState(GameState state, long frame) {
         won_ = gm && !gm->IsGameOver();
         if (!won_)
             if (const engine::GameObject* p = player_.get())
-                engine::Log::Info("AutoPlayer: lost at x " + std::to_string(p->transform().position().x) +
-                                  ", z " + std::to_string(p->transform().position().z));
+                engine::Log::Info("AutoPlayer: lost at x " +
+                                  std::to_string(p->transform().position().x) + ", z " +
+                                  std::to_string(p->transform().position().z));
         Release();
     } else if (state == GameState::Main && previous == GameState::GameEnd) {
         ++summary_.runs;
@@ -357,8 +358,8 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
             if (const Sweep sweep = SweepOf(*c, lastCentre_, seen); sweep.hi > sweep.lo) {
                 // Its whole sweep is worth avoiding too, where the lane leaves room.
                 const float half = 0.5f * (b.max.x - b.min.x);
-                things.push_back({sweep.lo - half, sweep.hi + half, t.weight, ahead, kSweepAvoid,
-                                  0.0f});
+                things.push_back(
+                    {sweep.lo - half, sweep.hi + half, t.weight, ahead, kSweepAvoid, 0.0f});
             }
         } else if (const Gate* g = o.GetComponent<Gate>()) {
             // 64-bit: a huge gate's result minus the level overflows 32 bits.
