@@ -59,6 +59,9 @@ class AutoPlayer {
     void Home(long frame);
     // Presses an upgrade the gold pays for, the cheaper first; false when none.
     bool BuyUpgrade();
+    // Between runs: opens the gallery, pages to characters with copies
+    // waiting and spends them, then goes back home. True while busy.
+    bool SpendCopies(long frame);
     void Steer();
     void Payout(long frame);
     void Release();
@@ -76,7 +79,9 @@ class AutoPlayer {
     long lastAction_ = 0;  // frame of the last click or fallback
     int attempts_ = 0;     // clicks tried in this state
     bool won_ = false;
-    int runStage_ = 0;  // the stage of the run under way
+    int runStage_ = 0;          // the stage of the run under way
+    bool copiesSpent_ = false;  // the gallery is done for this visit home
+    int galleryActions_ = 0;
     float stuckAfter_;
     float runStartedAt_ = -1.0f;  // unscaled time the current loop began
 
