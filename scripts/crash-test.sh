@@ -60,9 +60,9 @@ creation_commits=$((n - 1))
 
 # 2. A purchase, a run and its payout on a save with gold, killed at every commit.
 play "$work/base" 0 --frames 3 || fail "no baseline save"
-sqlite3 "$work/base/save.db" "UPDATE entries SET value=1000 WHERE key='gold'"
-echo '{"frame": 20, "click": "UpgradeStartLevelButton"}' > "$work/buy.jsonl"
-scenario=(--autoplay --runs 1 --script "$work/buy.jsonl")
+sqlite3 "$work/base/save.db" "UPDATE entries SET value=100 WHERE key='gold'"
+# The bot buys the one upgrade this gold pays for.
+scenario=(--autoplay --runs 1)
 states=("$(values "$work/base")")
 n=1
 while :; do
