@@ -34,13 +34,16 @@ Plays Beamrun in a window, or headless for tests and automation.
                         {"frame": 60, "ads": {"rewarded": "no-fill"}}
                         {"frame": 70, "online": false}
                         {"frame": 80, "focus": false}
+                        {"frame": 90, "reduced_motion": true}
                       x and y are pixels of a 1080 x 1920 portrait screen, origin top-left
   --events FILE       write one JSON object per line for every state, level, gold,
                       stage, start level, income level, held count, stack,
-                      click, ad, scene and log event
+                      click, ad, notice, sound, setting, scene and log event
   --ads MODE          every ad format starts in MODE: fill, no-fill, error,
                       fail-open or close-early
   --offline           report the network as unreachable
+  --audio-out FILE    write the mixed sound of the run as a 16-bit mono WAV file
+                      (headless too: what a loudspeaker would have played)
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
   --help              show this text
@@ -91,6 +94,9 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.screenshotFile = v;
+        } else if (a == "--audio-out") {
+            if (!value(v) || v.empty()) return fail("--audio-out needs a file");
+            o.audioOutFile = v;
         } else if (a == "--ads") {
             if (!value(v) || v.empty()) return fail("--ads needs a mode");
             o.adsMode = v;

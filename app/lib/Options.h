@@ -16,6 +16,7 @@ struct Options {
     std::string eventsFile;
     std::string screenshotFile;  // window only: write the last frame as PNG
     std::string adsMode;         // every format's mode at start
+    std::string audioOutFile;    // the mixed sound of the run, as a WAV file
     bool offline = false;
     bool help = false;
 };

@@ -13,6 +13,8 @@
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/window/WindowDriver.h"
 #include "content/Scenes.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Frames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -24,6 +26,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "game/common/Notices.h"
+#include "game/feel/MotionSettings.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
@@ -70,11 +73,15 @@ struct Session {
     ScriptHooks hooks;
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
     std::vector<std::function<void()>> unsubscribe;
+    engine::audio::WavWriter wav;
+    int wavOutput = 0;
     std::string error;
     bool failed = false;
 
     ~Session() {
         for (auto& u : unsubscribe) u();
+        if (wavOutput) engine::audio::Audio::RemoveOutput(wavOutput);
+        wav.Close();
         sdk::SetAdNetworkService(nullptr);
     }
 
@@ -95,6 +102,7 @@ struct Session {
             return false;
         }
         hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };
+        hooks.reducedMotion = [](bool on) { MotionSettings::SetReducedMotion(on); };
         hooks.ads = [this](const std::string& format, const std::string& mode, std::string& why) {
             if (ads->SetMode(format, mode)) return true;
             why = "unknown ad format or mode '" + format + "': '" + mode + "'";
@@ -110,6 +118,11 @@ struct Session {
             report = std::make_unique<EventReport>();
             if (!report->Open(o.eventsFile, error)) return false;
             SubscribeReport();
+        }
+        if (!o.audioOutFile.empty()) {
+            if (!wav.Open(o.audioOutFile, engine::audio::kSampleRate, error)) return false;
+            wavOutput = engine::audio::Audio::AddOutput(
+                [this](const float* samples, int count) { wav.Write(samples, count); });
         }
         if (o.autoplay) bot.emplace(o.runs);
         return true;
@@ -151,6 +164,13 @@ struct Session {
         });
         Listen(Notices::onNotice, [](const std::string& text) {
             if (auto* r = EventReport::Current()) r->Write("notice", {{"text", text}});
+        });
+        Listen(engine::audio::Audio::onSoundStarted, [](const std::string& name) {
+            if (auto* r = EventReport::Current()) r->Write("sound", {{"name", name}});
+        });
+        Listen(MotionSettings::onReducedMotionChanged, [](bool on) {
+            if (auto* r = EventReport::Current())
+                r->Write("setting", {{"name", "reduced_motion"}, {"value", on}});
         });
         Listen(shell::ADMob::onAdActivity, [](const std::string& format, const std::string& what) {
             if (auto* r = EventReport::Current())

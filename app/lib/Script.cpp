@@ -16,7 +16,8 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus"};
+const char* const kKinds[] = {"click",  "pointer", "drag",          "ads",
+                              "online", "focus",   "reduced_motion"};
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
@@ -55,7 +56,7 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
             if (!mode.is_string()) return "\"ads\" mode for \"" + format + "\" must be a string";
         return "";
     }
-    if (kind == "online" || kind == "focus")
+    if (kind == "online" || kind == "focus" || kind == "reduced_motion")
         return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
     return "unknown action";
 }
@@ -107,7 +108,9 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             found.push_back(key);
         }
         if (found.size() != 1) {
-            error = where + "needs exactly one action (click, pointer, drag, ads, online or focus)";
+            error = where +
+                    "needs exactly one action (click, pointer, drag, ads, online, focus or "
+                    "reduced_motion)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {
@@ -190,6 +193,12 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
         } else if (a.kind == "focus") {
             engine::Application::SetFocused(v.get<bool>());
             engine::World::Get().SetPaused(!v.get<bool>());
+        } else if (a.kind == "reduced_motion") {
+            if (!hooks.reducedMotion) {
+                error = where + "this build has no motion setting";
+                return false;
+            }
+            hooks.reducedMotion(v.get<bool>());
         }
     }
     return true;

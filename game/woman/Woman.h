@@ -2,6 +2,7 @@
 // A target character on the lane: level, hit points (four per level), the
 // being-hit look and HP bar, the level label, and what happens when drained.
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class TextMesh;
@@ -14,6 +15,9 @@ class StackManager;
 
 class Woman : public engine::Component {
   public:
+    // Raised when a drained target starts running to the player.
+    static engine::Event<Woman&> onRunToPlayer;
+
     engine::Ref<engine::GameObject> Non_Laser_Hit;
     engine::Ref<engine::GameObject> Laser_Hit;
     engine::Ref<engine::GameObject> Hp_Canvas;
