@@ -44,7 +44,7 @@ void GameAudio::OnDisable() {
 }
 
 void GameAudio::Update() {
-    if (!laser) laser = engine::GameObject::FindObjectOfType<Laser>();
+    if (!laser) laser = engine::GameObject::FindObjectOfType<Laser>(true);
     const Laser* beam = laser.get();
     const bool firing = beam && beam->laserVisible;
     if (firing && !Audio::IsPlaying(laserVoice_)) {
@@ -55,12 +55,11 @@ void GameAudio::Update() {
     }
 
     // A tick each time the roulette's pointer crosses into another zone.
-    RouletteController* r = roulette_.get();
-    if (!r || !r->isActiveAndEnabled()) {
-        r = engine::GameObject::FindObjectOfType<RouletteController>();
-        roulette_ = r;
-    }
-    const engine::ui::RectTransform* pointer = r ? r->pointer.get() : nullptr;
+    // Found once, hidden or not: the end panel shows and hides it.
+    if (!roulette_) roulette_ = engine::GameObject::FindObjectOfType<RouletteController>(true);
+    const RouletteController* r = roulette_.get();
+    const engine::ui::RectTransform* pointer =
+        r && r->isActiveAndEnabled() ? r->pointer.get() : nullptr;
     if (!pointer || r->isLocked) {
         lastZone_ = -1;
         return;

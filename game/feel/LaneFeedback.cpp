@@ -85,8 +85,10 @@ void LaneFeedback::OnGateTaken(Gate& gate, int before, int after) {
     if (const engine::TextMesh* label = gate.Gate_Number_TMP.get()) text = label->text();
     if (text.empty()) text = (after >= before ? "+" : "") + std::to_string(after - before);
     const bool good = after >= before;
-    FloatText(text, gate.transform().position() + glm::vec3(0, 3.4f, -0.4f), good ? kGood : kBad,
-              1.1f);
+    // The player meets the gate at the bottom of the screen: the number rises
+    // a little ahead of it, where the eye already is.
+    const glm::vec3 at = gate.transform().position();
+    FloatText(text, {at.x * 0.6f, 2.2f, at.z + 3.0f}, good ? kGood : kBad, 0.75f);
 
     // The gate's panel lights up and settles back to its colour.
     engine::Transform* panel = gate.transform().Find("Panel");
@@ -111,10 +113,10 @@ void LaneFeedback::OnGoldChanged(int gold) {
 
 void LaneFeedback::OnContact(const std::string& tag, glm::vec3 where) {
     if (tag == "Money") {
-        FloatText("+" + std::to_string(std::max(goldDelta_, 0)), where + glm::vec3(0, 1.2f, -0.3f),
-                  kGoldInk, 0.9f);
+        FloatText("+" + std::to_string(std::max(goldDelta_, 0)), {where.x, 2.0f, where.z + 2.0f},
+                  kGoldInk, 0.5f);
     } else if (tag == "Item") {
-        FloatText("+1", where + glm::vec3(0, 1.2f, -0.3f), kItemInk, 0.9f);
+        FloatText("+1", {where.x, 2.0f, where.z + 2.0f}, kItemInk, 0.5f);
     } else if (!MotionSettings::ReducedMotion()) {
         shakeLeft_ = shakeSeconds;
     }

@@ -134,6 +134,7 @@ void ScreenFeedback::FlyCoins(glm::vec2 from, int count) {
 
 void ScreenFeedback::OnStateChanged(GameState state) {
     if (state != GameState::GameEnd) return;
+    lastConfetti_ = 0;
     const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
     if (gm && !gm->IsGameOver() && !MotionSettings::ReducedMotion()) Confetti();
 }

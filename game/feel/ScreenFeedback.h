@@ -32,7 +32,7 @@ class ScreenFeedback : public engine::Component {
 
     // The number the gold label shows now (mid-count included).
     int shownGold() const { return int(shown_ + 0.5f); }
-    // Pieces of confetti spawned by the last win.
+    // Pieces of confetti spawned at the end of the last run.
     int lastConfetti() const { return lastConfetti_; }
 
   protected:

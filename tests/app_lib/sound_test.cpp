@@ -46,38 +46,32 @@ float Rms(const std::vector<float>& s, long from, long to) {
     return n ? float(std::sqrt(sum / double(n))) : 0.0f;
 }
 
-class SoundRun : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir("sound");
+// One scripted autoplay run, paused from frame 150 to 210, with its events
+// and its sound written; the checks below read both.
+struct SoundRun {
+    SoundRun() : dir("sound") {
         {
-            std::ofstream script(*dir_ / "script.jsonl");
+            std::ofstream script(dir / "script.jsonl");
             script << "{\"frame\": 150, \"focus\": false}\n{\"frame\": 210, \"focus\": true}\n";
         }
-        outcome_ = RunBeamrun(
-            {"--headless", "--autoplay", "--runs", "1", "--save-dir", (*dir_ / "save").string(),
-             "--script", (*dir_ / "script.jsonl").string(), "--events",
-             (*dir_ / "events.jsonl").string(), "--audio-out", (*dir_ / "run.wav").string()},
-            *dir_);
+        outcome = RunBeamrun(
+            {"--headless", "--autoplay", "--runs", "1", "--save-dir", (dir / "save").string(),
+             "--script", (dir / "script.jsonl").string(), "--events",
+             (dir / "events.jsonl").string(), "--audio-out", (dir / "run.wav").string()},
+            dir);
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static TempDir* dir_;
-    static Outcome outcome_;
+    TempDir dir;
+    Outcome outcome;
 };
-TempDir* SoundRun::dir_ = nullptr;
-Outcome SoundRun::outcome_;
 
-TEST_F(SoundRun, TheWavIsLoudWhileTheLaserFiresAndSilentWhilePaused) {
-    ASSERT_EQ(outcome_.exitCode, 0) << outcome_.err;
+void CheckLevels(const SoundRun& run) {
+    const TempDir* dir = &run.dir;
     engine::audio::WavData wav;
     std::string error;
-    ASSERT_TRUE(engine::audio::ReadWav((*dir_ / "run.wav").string(), wav, error)) << error;
+    ASSERT_TRUE(engine::audio::ReadWav((*dir / "run.wav").string(), wav, error)) << error;
     EXPECT_EQ(wav.sampleRate, 48000);
 
-    const std::vector<Line> events = ReadEvents(*dir_ / "events.jsonl");
+    const std::vector<Line> events = ReadEvents(*dir / "events.jsonl");
     long laser = -1, last = 0;
     for (const Line& l : events) {
         last = std::max(last, l.frame);
@@ -95,9 +89,9 @@ TEST_F(SoundRun, TheWavIsLoudWhileTheLaserFiresAndSilentWhilePaused) {
     EXPECT_GT(Rms(wav.samples, 212, 240), 0.01f) << "the sound comes back on resume";
 }
 
-TEST_F(SoundRun, EachEffectIsReportedInTheFrameOfWhatCausedIt) {
-    ASSERT_EQ(outcome_.exitCode, 0) << outcome_.err;
-    const std::vector<Line> events = ReadEvents(*dir_ / "events.jsonl");
+void CheckTiming(const SoundRun& run) {
+    const TempDir* dir = &run.dir;
+    const std::vector<Line> events = ReadEvents(*dir / "events.jsonl");
     std::map<long, std::multiset<std::string>> sounds;
     for (const Line& l : events)
         if (l.kind == "sound") sounds[l.frame].insert(l.body["name"].get<std::string>());
@@ -136,7 +130,21 @@ TEST_F(SoundRun, EachEffectIsReportedInTheFrameOfWhatCausedIt) {
         }
 }
 
-TEST(SoundOptions, AnUnwritableAudioFileIsRefusedUpFront) {
+// One run serves both checks: it is the slow part.
+TEST(Sound, AHeadlessRunsWavFollowsTheLaserThePauseAndTheEvents) {
+    SoundRun run;
+    ASSERT_EQ(run.outcome.exitCode, 0) << run.outcome.err;
+    {
+        SCOPED_TRACE("levels in the WAV");
+        CheckLevels(run);
+    }
+    {
+        SCOPED_TRACE("sound events in their frames");
+        CheckTiming(run);
+    }
+}
+
+TEST(Sound, AnUnwritableAudioFileIsRefusedUpFront) {
     TempDir dir("sound_bad");
     const Outcome o =
         RunBeamrun({"--headless", "--frames", "5", "--save-dir", (dir / "save").string(),
