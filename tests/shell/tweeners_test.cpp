@@ -107,6 +107,35 @@ TEST_F(TweenersTest, FloatingAndRotationRestoresPositionAndAngles) {
     EXPECT_NEAR(t->transform().eulerAngles().y, 0.0f, 1e-3f);
 }
 
+// Notes where its object stands when the object goes.
+class LastPosition : public engine::Component {
+  public:
+    glm::vec3* out = nullptr;
+
+  protected:
+    void OnDestroy() override {
+        if (out) *out = transform().position();
+    }
+};
+
+TEST_F(TweenersTest, DestroyingABobbingObjectRestoresItBeforeItGoes) {
+    glm::vec3 seen{-1.0f};
+    {
+        engine::BuildScope scope;
+        GameObject* o = GameObject::Create("Decor");
+        o->transform().SetPosition({0, 3, 0});
+        o->AddComponent<shell::FloatingTweener>();
+        o->AddComponent<LastPosition>()->out = &seen;
+    }
+    Run(1.0f);
+    GameObject* o = GameObject::Find("Decor");
+    ASSERT_NE(o, nullptr);
+    ASSERT_GT(o->transform().position().y, 3.1f);
+    engine::Destroy(o);
+    Run(0.1f);
+    EXPECT_EQ(seen, glm::vec3(0, 3, 0));
+}
+
 TEST_F(TweenersTest, BackgroundScrollSlidesEitherWayAndStopsWithTime) {
     engine::ui::RawImage* image = nullptr;
     {
