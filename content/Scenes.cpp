@@ -6,6 +6,7 @@
 #include "content/lane/PlayerObject.h"
 #include "content/roster/Roster.h"
 #include "content/ui/Interface.h"
+#include "content/ui/NoticeView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "shell/ad/ADMob.h"
@@ -25,6 +26,7 @@ void BuildGameScene() {
     content::BuildPlayer();
     content::BuildInterface();
     content::BuildFeel();
+    content::BuildNoticeView();
     // The ad manager outlives scene loads, so only the first load creates it.
     if (!shell::ADMob::Instance())
         engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();

@@ -193,13 +193,16 @@ struct Session {
         return true;
     }
 
+    bool AnyStuck() const { return bot && bot->summary().stuck > 0; }
+
     // The autoplay summary: one JSON object on the last line of standard output.
     void PrintSummary(long frames) const {
         // The session is over: delayed writes get their last chance first.
         if (DataManager* data = DataManager::instance.get()) data->EndSession();
         if (!bot) return;
         const AutoPlayer::Summary s = bot->summary();
-        nlohmann::ordered_json j{{"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}};
+        nlohmann::ordered_json j{
+            {"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}, {"stuck", s.stuck}};
         // What the save holds, not what memory holds: null for a value that
         // cannot be read back.
         const DataManager* data = DataManager::instance.get();
@@ -226,26 +229,21 @@ void LoadFirstScene() {
 int RunHeadless(const Options& o, Session& session) {
     LoadFirstScene();
     long frame = 0;  // frames run
-    bool stuck = false;
     const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
     while (limit < 0 || frame < limit) {
         if (!session.Feed(frame + 1)) break;
         engine::World::Get().Tick(engine::kHeadlessStep);
         ++frame;
+        // An autoplay ends: the bot gives each run a bounded time.
         if (engine::Application::quitRequested()) break;
-        if (limit < 0 && frame > 60L * 60 * 60) {  // an hour of game time: something is stuck
-            engine::Log::Error("The headless run stopped after an hour of game time");
-            stuck = true;
-            break;
-        }
     }
     if (session.failed) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
     }
     session.PrintSummary(frame);
-    // The bot did not finish its runs: say so in the exit code, not only in the log.
-    return stuck ? 1 : 0;
+    // A run the bot had to end: say so in the exit code, not only in the log.
+    return session.AnyStuck() ? 1 : 0;
 }
 
 int RunInWindow(const Options& o, Session& session) {
@@ -265,7 +263,7 @@ int RunInWindow(const Options& o, Session& session) {
         return 2;
     }
     session.PrintSummary(last);
-    return code;
+    return code == kWindowOk && session.AnyStuck() ? 1 : code;
 }
 
 }  // namespace

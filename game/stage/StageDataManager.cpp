@@ -112,8 +112,12 @@ std::shared_ptr<const StageData> StageDataManager::LoadStageData(int stageNumber
 }
 
 std::shared_ptr<const StageData> StageDataManager::MapOntoCycle(int stageNumber) {
-    Warning("stage file for stage " + std::to_string(stageNumber) +
-            " not found, mapping it onto the stage cycle");
+    // Playing past the last file is normal: say so once, not on every load.
+    if (!cycleNoted_) {
+        cycleNoted_ = true;
+        Info("stage file for stage " + std::to_string(stageNumber) +
+             " not found, mapping it onto the stage cycle");
+    }
     int last = 0;
     for (int i = 1; i <= kMaxProbedStages; ++i) {
         if (!engine::Resources::LoadText(GetJsonResourcePath(i))) break;
@@ -344,8 +348,12 @@ StageData StageDataManager::CreateStageDataFromScene(int stageNumber,
         Warning("no object tagged Player; default player record kept");
     }
     for (const char* tag : {"Woman", "Obstacle", "Money", "Gate", "Item", "MovingGate"})
-        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag))
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+            // What a mover sweeps belongs to the mover's own record.
+            const engine::Transform* parent = o->transform().parent();
+            if (parent && parent->gameObject().CompareTag("MovingGate")) continue;
             data.objects.push_back(StageObjectData::FromSceneObject(o));
+        }
     Info("captured " + std::to_string(data.objects.size()) + " objects");
     return data;
 }

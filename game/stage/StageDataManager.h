@@ -54,4 +54,5 @@ class StageDataManager : public engine::Component {
                                             engine::Transform* parent);
     void SetupObjectComponents(engine::GameObject* obj, const StageObjectData& objData);
     std::shared_ptr<const StageData> MapOntoCycle(int stageNumber);
+    bool cycleNoted_ = false;
 };

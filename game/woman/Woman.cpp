@@ -103,7 +103,8 @@ void Woman::UpdateHpBar() {
 }
 
 void Woman::is_Laser_Hit() {
-    Show(Hp_Canvas, true);
+    // Drained is final: the bar went down with her last hit point.
+    Show(Hp_Canvas, currentHp_ > 0);
     Show(Non_Laser_Hit, false);
     Show(Laser_Hit, true);
     UpdateHpBar();

@@ -29,6 +29,9 @@ TEST_F(StageLoader, NumbersBeyondTheLastStageCycleThroughTwoToLast) {
     // The mapped number is cached, the missing one never is.
     EXPECT_EQ(Loader()->stageDataCache.count(11), 0u);
     EXPECT_EQ(Loader()->stageDataCache.count(2), 1u);
+    // Playing on past the last file is normal: one line of information, no warning.
+    EXPECT_EQ(log->Count(LogLevel::Info, "not found, mapping it onto the stage cycle"), 1);
+    EXPECT_EQ(log->Count(LogLevel::Warning, "[StageDataManager]"), 0);
 }
 
 TEST_F(StageLoader, TwoStagesCycleOnTheSecondAndOneStageRepeatsIt) {
@@ -226,6 +229,19 @@ TEST_F(StageLoader, SceneCaptureTakesLaneObjectsByTagButNotTheFinish) {
     EXPECT_EQ(captured.objects[3].gateValue, 4);
     const std::string name = "Custom";
     EXPECT_EQ(Loader()->CreateStageDataFromScene(2, &name).stageName, "Custom");
+}
+
+// A swept obstacle is a mover with an obstacle child: one record, the mover's.
+TEST_F(StageLoader, SceneCaptureCountsASweptObstacleOnce) {
+    engine::GameObject* mover = engine::GameObject::Create("MovingObstacle");
+    mover->SetTag("MovingGate");
+    mover->transform().SetPosition({0, 0, 30});
+    engine::GameObject::Create("Obstacle", &mover->transform())->SetTag("Obstacle");
+    engine::GameObject::Create("Obstacle")->SetTag("Obstacle");
+    std::vector<std::string> types;
+    for (const auto& o : Loader()->CreateStageDataFromScene(3, nullptr).objects)
+        types.push_back(o.objectType);
+    EXPECT_EQ(types, (std::vector<std::string>{"Obstacle", "MovingGate"}));
 }
 
 TEST_F(StageLoader, FirstLoaderWinsAndInstanceMakesOneWhenMissing) {

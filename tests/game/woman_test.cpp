@@ -99,6 +99,10 @@ TEST_F(Targets, DrainedAtTheRunLevelSheRunsToThePlayerAndJoinsTheStack) {
     EXPECT_TRUE(w->isMovingToPlayer);
     EXPECT_FALSE(Active(w->Hp_Canvas));
     EXPECT_TRUE(Active(w->Laser_Hit));
+    // The laser may still be on her the next frames: the bar stays down.
+    w->is_Laser_Hit();
+    EXPECT_FALSE(Active(w->Hp_Canvas));
+    EXPECT_TRUE(Active(w->Laser_Hit));
     player->transform().SetPosition({1, 0, 9});  // the end point does not follow
     engine::RunSeconds(0.25f);
     EXPECT_TRUE(w->gameObject().activeSelf());

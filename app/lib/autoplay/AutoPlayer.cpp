@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Screen.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/gate/Gate.h"
@@ -101,7 +102,8 @@ Sweep SweepOf(const engine::Collider& c, const std::unordered_map<std::uint64_t,
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(int runs) : runs_(std::max(0, runs)) {}
+AutoPlayer::AutoPlayer(int runs, float stuckAfterSeconds)
+    : runs_(std::max(0, runs)), stuckAfter_(stuckAfterSeconds) {}
 
 GameManager* AutoPlayer::Manager() {
     if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>(true);
@@ -119,6 +121,12 @@ AutoPlayer::Summary AutoPlayer::summary() const {
 void AutoPlayer::BeforeFrame(long frame) {
     if (Finished()) {
         Release();
+        return;
+    }
+    const float now = engine::Time::unscaledTime();
+    if (runStartedAt_ < 0.0f) runStartedAt_ = now;
+    if (now - runStartedAt_ > stuckAfter_) {
+        EndStuckRun(frame);
         return;
     }
     GameManager* gm = Manager();
@@ -153,6 +161,7 @@ void AutoPlayer::OnState(GameState state, long frame) {
     } else if (state == GameState::Main && previous == GameState::GameEnd) {
         ++summary_.runs;
         ++(won_ ? summary_.wins : summary_.losses);
+        runStartedAt_ = engine::Time::unscaledTime();
         engine::Log::Info("AutoPlayer: run " + std::to_string(summary_.runs) +
                           (won_ ? " won" : " lost"));
     } else if (state == GameState::InGame) {
@@ -194,6 +203,31 @@ void AutoPlayer::Payout(long frame) {
         engine::ui::ClickByName(first);
     else if (Clickable(second))
         engine::ui::ClickByName(second);
+}
+
+void AutoPlayer::EndStuckRun(long frame) {
+    GameManager* gm = Manager();
+    const GameState was = gm ? gm->currentGameState() : GameState::Main;
+    ++summary_.runs;
+    ++summary_.losses;
+    ++summary_.stuck;
+    engine::Log::Error("AutoPlayer: run " + std::to_string(summary_.runs) + " stuck in " +
+                       (gm ? GameStateName(was) : "no game") + " after " +
+                       std::to_string(int(stuckAfter_)) + " s of game time; ended as a loss");
+    Release();
+    if (gm && was != GameState::Main) {
+        if (was == GameState::InGame) gm->GameOver();
+        gm->SetcurrentGameState(GameState::Main);
+    }
+    // Home again without a payout: the next loop starts here, uncounted.
+    if (gm)
+        state_ = gm->currentGameState();
+    else
+        state_.reset();
+    enteredAt_ = frame;
+    lastAction_ = 0;
+    attempts_ = 0;
+    runStartedAt_ = engine::Time::unscaledTime();
 }
 
 void AutoPlayer::Release() {
