@@ -1,7 +1,9 @@
 #include "app/lib/Run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,11 +32,19 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
+#include "game/stage/StageDataManager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
 
 namespace app {
 namespace {
+
+// True when `a` and `b` are one existing file, however they are named
+// (links, "./", another path to the same inode).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
 
 // The data files: BEAMRUN_ASSETS when set, else beside the binary's build
 // folder, else the source tree the binary was built from, so the game starts
@@ -77,6 +87,7 @@ struct Session {
     int wavOutput = 0;
     std::string error;
     bool failed = false;
+    bool headless = false;  // a run without a window stops when no stage can be played
 
     ~Session() {
         for (auto& u : unsubscribe) u();
@@ -113,6 +124,12 @@ struct Session {
         if (!o.scriptFile.empty()) {
             script = Script::Load(o.scriptFile, error);
             if (!script) return false;
+            // Opening the report would overwrite the script with events.
+            if (!o.eventsFile.empty() && SameFile(o.scriptFile, o.eventsFile)) {
+                error = "--script and --events name the same file (" + o.scriptFile +
+                        "); the events would overwrite the script";
+                return false;
+            }
         }
         if (!o.eventsFile.empty()) {
             report = std::make_unique<EventReport>();
@@ -182,6 +199,18 @@ struct Session {
     // frame runs). False stops the run.
     bool Feed(long frame) {
         if (failed) return false;
+        if (report && report->Failed()) {
+            error = report->Failure();
+            failed = true;
+            return false;
+        }
+        // No stage can be played: a run would never reach a finish line.
+        if (const StageDataManager* loader = StageDataManager::instance.get();
+            headless && loader && loader->NoStageLoaded()) {
+            error = "no stage could be loaded (the errors above say why)";
+            failed = true;
+            return false;
+        }
         if (script && !script->Apply(frame, hooks, error)) {
             failed = true;
             return false;
@@ -196,10 +225,11 @@ struct Session {
     bool AnyStuck() const { return bot && bot->summary().stuck > 0; }
 
     // The autoplay summary: one JSON object on the last line of standard output.
-    void PrintSummary(long frames) const {
+    // False (with `error`) when standard output cannot take it.
+    bool PrintSummary(long frames) {
         // The session is over: delayed writes get their last chance first.
         if (DataManager* data = DataManager::instance.get()) data->EndSession();
-        if (!bot) return;
+        if (!bot) return true;
         const AutoPlayer::Summary s = bot->summary();
         nlohmann::ordered_json j{
             {"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}, {"stuck", s.stuck}};
@@ -216,8 +246,14 @@ struct Session {
         j["income_level"] = value(saved.upgrade_income_level);
         j["frames"] = frames;
         j["saved"] = data != nullptr && data->AllSaved();
-        std::printf("%s\n", j.dump().c_str());
-        std::fflush(stdout);
+        const std::string line = j.dump() + "\n";
+        if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0 ||
+            std::ferror(stdout)) {
+            error =
+                std::string("cannot write the summary to standard output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
     }
 };
 
@@ -227,6 +263,7 @@ void LoadFirstScene() {
 }
 
 int RunHeadless(const Options& o, Session& session) {
+    session.headless = true;
     LoadFirstScene();
     long frame = 0;  // frames run
     const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
@@ -237,11 +274,10 @@ int RunHeadless(const Options& o, Session& session) {
         // An autoplay ends: the bot gives each run a bounded time.
         if (engine::Application::quitRequested()) break;
     }
-    if (session.failed) {
+    if (session.failed || !session.PrintSummary(frame)) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
     }
-    session.PrintSummary(frame);
     // A run the bot had to end: say so in the exit code, not only in the log.
     return session.AnyStuck() ? 1 : 0;
 }
@@ -258,11 +294,10 @@ int RunInWindow(const Options& o, Session& session) {
         return true;
     });
     if (code == kWindowUnavailable) return code;
-    if (session.failed) {
+    if (session.failed || !session.PrintSummary(last)) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
     }
-    session.PrintSummary(last);
     return code == kWindowOk && session.AnyStuck() ? 1 : code;
 }
 
@@ -271,6 +306,8 @@ int RunInWindow(const Options& o, Session& session) {
 int Run(const Options& o) {
     if (o.headless) engine::Log::SetEchoLevel(engine::LogLevel::Warning);
     int code = 0;
+    // Outlives the session, so the lines its shutdown logs still land in the file.
+    std::unique_ptr<EventReport> report;
     {
         Session session;
         if (!session.Prepare(o)) {
@@ -288,6 +325,13 @@ int Run(const Options& o) {
         }
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
+        report = std::move(session.report);
+    }
+    // The last events are written only now: a full disk still shows.
+    std::string error;
+    if (report && !report->Close(error) && code != 2) {
+        std::fprintf(stderr, "beamrun: %s\n", error.c_str());
+        code = 2;
     }
     return code;
 }

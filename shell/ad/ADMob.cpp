@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
+#include "engine/json/JsonReader.h"
 #include "engine/resources/Resources.h"
 #include "engine/routine/Routine.h"
 #include "engine/time/Time.h"
@@ -175,6 +176,11 @@ void ADMob::ReadUnitConfig() {
     if (!text) {
         Log::Warning(std::string("Ad unit configuration \"") + kUnitConfigPath +
                      "\" is missing; only test ads can load.");
+        return;
+    }
+    if (std::optional<std::string> deep = engine::JsonNestingError(*text)) {
+        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath +
+                   "\" is refused: " + *deep + "; only test ads can load.");
         return;
     }
     nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);

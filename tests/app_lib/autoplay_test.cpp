@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
@@ -245,6 +247,9 @@ TEST_F(AutoSteerTest, PicksTheBetterOfTwoGates) {
         {"add beats subtract", GateOperator::Subtract, GateOperator::Add, 3, 3, true},
         {"multiply beats add", GateOperator::Multiply, GateOperator::Add, 3, 1, false},
         {"add beats divide", GateOperator::Add, GateOperator::Divide, 2, 2, false},
+        // 1 + INT_MAX wraps to the lowest level: its score must not wrap to the highest.
+        {"a gate that wraps round is avoided", GateOperator::Add, GateOperator::Add, INT_MAX, 1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -217,6 +221,28 @@ TEST_F(ADMobTest, ProductionModeUsesTheConfiguredUnitIds) {
               (std::set<std::string>{"beamrun/android/app-open", "beamrun/android/interstitial",
                                      "beamrun/android/rewarded"}));
     EXPECT_TRUE(sim->Banner().visible);
+}
+
+// A configuration nested far too deep is refused before it is built, like a missing one.
+TEST_F(ADMobTest, ADeeplyNestedUnitConfigurationIsRefused) {
+    const auto assets = std::filesystem::temp_directory_path() /
+                        ("beamrun_admob_deep_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(assets / "Config");
+    std::ofstream config(assets / "Config" / "AdUnits.json");
+    config << R"({"android": )";
+    for (int i = 0; i < 100000; ++i) config << R"({"banner": )";
+    config << R"("x")" << std::string(100000, '}') << "}";
+    config.close();
+    engine::Resources::SetAssetsRoot(assets.string());
+    Make([](ADMob& m) { m.isTestAD = false; });
+    engine::RunFrames(60);
+    engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
+    std::filesystem::remove_all(assets);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Ad unit configuration \"Config/AdUnits\" is refused: "
+                        "JSON is nested deeper than 32 levels"),
+              1);
+    for (auto& r : net->Requests()) EXPECT_EQ(r.unit.rfind("beamrun/", 0), std::string::npos);
 }
 
 TEST_F(ADMobTest, DuplicateRemovesItselfAndTheFirstStays) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -313,11 +314,15 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
         if (o.CompareTag("Obstacle")) {
             t.danger = kLethal;
         } else if (const Gate* g = o.GetComponent<Gate>()) {
-            t.reward = 40.0f * float(Gate::Apply(g->Operator, g->Value, level) - level);
+            // 64-bit: a huge gate's result minus the level overflows 32 bits.
+            const std::int64_t gain =
+                std::int64_t(Gate::Apply(g->Operator, g->Value, level)) - std::int64_t(level);
+            // Capped, so no gate outweighs something deadly.
+            t.reward = std::clamp(40.0f * float(gain), -0.1f * kLethal, 0.1f * kLethal);
         } else if (o.CompareTag("Woman")) {
             const Woman* w = o.GetComponent<Woman>();
             if (!w || w->CurrentHp() <= 0 || w->isMovingToPlayer) continue;
-            if (w->CurrentHp() > std::max(0, level) * HitsBeforeContact(ahead))
+            if (w->CurrentHp() > std::int64_t(std::max(0, level)) * HitsBeforeContact(ahead))
                 t.danger = 0.8f * kLethal;
         } else if (o.CompareTag("Money")) {
             t.reward = 8.0f;
