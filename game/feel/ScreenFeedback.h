@@ -2,6 +2,7 @@
 // The interface's answers: coins flying from a pickup (or from the roulette's
 // payout) to the gold counter while it counts up, confetti over a won run
 // (not with reduced motion), and a press punch on every button clicked.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -31,7 +32,7 @@ class ScreenFeedback : public engine::Component {
     float countSeconds = 0.6f;
 
     // The number the gold label shows now (mid-count included).
-    int shownGold() const { return int(shown_ + 0.5f); }
+    int shownGold() const { return int(std::lround(shown_)); }
     // Pieces of confetti spawned at the end of the last run.
     int lastConfetti() const { return lastConfetti_; }
 

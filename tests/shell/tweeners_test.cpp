@@ -2,6 +2,8 @@
 // the safe area do their one job.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -34,7 +36,7 @@ class TweenersTest : public ::testing::Test {
         engine::World::Get().Reset();
     }
     void Run(float seconds) {
-        for (int i = 0; i < int(seconds * 60.0f + 0.5f); ++i)
+        for (long i = 0; i < std::lround(seconds * 60.0f); ++i)
             engine::World::Get().Tick(1.0f / 60.0f);
     }
     template <class T>
