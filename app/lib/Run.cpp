@@ -32,6 +32,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
+#include "game/settings/GameSettings.h"
 #include "game/stage/StageDataManager.h"
 #include "game/ui/GalleryPanelController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
@@ -113,7 +114,21 @@ struct Session {
             error = "--ads: unknown mode '" + o.adsMode + "'";
             return false;
         }
-        hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };
+        // Nobody can press a button behind a full-screen ad or while away.
+        hooks.click = [](const std::string& name) {
+            if (engine::World::Get().paused()) {
+                engine::Log::Warning("The game is not in front; \"" + name + "\" was not pressed");
+                return false;
+            }
+            return engine::ui::ClickByName(name);
+        };
+        // While an ad plays the game beneath is frozen, as on a phone.
+        const int check = engine::World::Get().AddFullScreenCheck(
+            [network = std::weak_ptr<sdk::SimulatedAdNetwork>(ads)] {
+                const auto n = network.lock();
+                return n && n->ShownAd().showing;
+            });
+        unsubscribe.push_back([check] { engine::World::Get().RemoveFullScreenCheck(check); });
         hooks.reducedMotion = [](bool on) { MotionSettings::SetReducedMotion(on); };
         hooks.ads = [this](const std::string& format, const std::string& mode, std::string& why) {
             if (ads->SetMode(format, mode)) return true;
@@ -197,9 +212,16 @@ struct Session {
         Listen(engine::audio::Audio::onSoundStarted, [](const std::string& name) {
             if (auto* r = EventReport::Current()) r->Write("sound", {{"name", name}});
         });
-        Listen(MotionSettings::onReducedMotionChanged, [](bool on) {
+        Listen(engine::World::Get().onFreezeChanged, [](engine::FreezeReason why, bool on) {
+            const char* reason = why == engine::FreezeReason::Player       ? "player"
+                                 : why == engine::FreezeReason::Background ? "background"
+                                                                           : "full-screen";
             if (auto* r = EventReport::Current())
-                r->Write("setting", {{"name", "reduced_motion"}, {"value", on}});
+                r->Write("pause", {{"value", on}, {"reason", reason}});
+        });
+        Listen(GameSettings::onSettingChanged, [](const std::string& name, int v) {
+            if (auto* r = EventReport::Current())
+                r->Write("setting", {{"name", name}, {"value", v}});
         });
         Listen(shell::ADMob::onAdActivity, [](const std::string& format, const std::string& what) {
             if (auto* r = EventReport::Current())
@@ -307,6 +329,8 @@ int RunHeadless(const Options& o, Session& session) {
 int RunInWindow(const Options& o, Session& session) {
     WindowConfig config;
     config.frames = o.frames;
+    config.width = o.windowWidth;
+    config.height = o.windowHeight;
     config.screenshotFile = o.screenshotFile;
     long last = 0;  // the last frame allowed to run
     const int code = RunWindowed(config, [&](long frame) {

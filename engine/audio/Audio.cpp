@@ -39,8 +39,10 @@ State& Hooked() {
     if (!s.hooked) {
         s.hooked = true;
         World::Get().AddSystem(SystemPhase::EndOfFrame, [] {
-            S().mixer.SetPaused(World::Get().paused());
-            Audio::Pump(Time::unscaledDeltaTime());
+            // Frozen for any reason (away, an ad in front, the pause panel): silent,
+            // yet the silence still takes the frame's real time.
+            S().mixer.SetPaused(World::Get().frozen());
+            Audio::Pump(Time::realDeltaTime());
         });
         World::Get().onReset.Subscribe([] {
             State& st = S();

@@ -3,11 +3,11 @@
 // process-wide mixer, and the outputs that hear them.
 //
 // Once per frame (end of frame) the service renders as many samples as the
-// frame lasted on the unscaled clock and hands them to every output: the
+// frame really lasted and hands them to every output: the
 // window's audio device, a WAV file, a test. With no output the mixer still
 // runs, so what plays does not depend on who listens. While the world is
-// paused (lost focus, full-screen content in front) the mix is silent and
-// every voice holds its place.
+// frozen (lost focus, full-screen content in front, the pause panel) the mix
+// is silent and every voice holds its place.
 #include <functional>
 #include <string>
 

@@ -10,9 +10,23 @@
 #include "game/manager/StackManager.h"
 #include "game/player/Laser.h"
 #include "game/player/Player_Hit.h"
+#include "game/settings/GameSettings.h"
 #include "game/ui/roulette/RouletteController.h"
 
 using engine::audio::Audio;
+
+namespace {
+
+// The player's volumes (0..100) scale the mix's own balance of the two buses.
+void ApplyVolumes() {
+    const float music = GameSettings::MusicMuted() ? 0.0f : GameSettings::MusicVolume() / 100.0f;
+    const float effects =
+        GameSettings::EffectsMuted() ? 0.0f : GameSettings::EffectsVolume() / 100.0f;
+    Audio::SetVolume(engine::audio::Bus::Music, 0.75f * music);
+    Audio::SetVolume(engine::audio::Bus::Effects, effects);
+}
+
+}  // namespace
 
 void GameAudio::Awake() {
     SoundBank::RegisterAll();
@@ -29,6 +43,9 @@ void GameAudio::OnEnable() {
         [this](int id, int count) { OnStackCollected(id, count); });
     clickToken_ = engine::ui::EventSystem::onClick.Subscribe(
         [this](const std::string& target) { OnClick(target); });
+    settingToken_ =
+        GameSettings::onSettingChanged.Subscribe([](const std::string&, int) { ApplyVolumes(); });
+    ApplyVolumes();
     Audio::PlayMusic(SoundBank::kMusic);
 }
 
@@ -38,6 +55,7 @@ void GameAudio::OnDisable() {
     Player_Hit::onContact.Unsubscribe(contactToken_);
     StackManager::onStackCollected.Unsubscribe(stackToken_);
     engine::ui::EventSystem::onClick.Unsubscribe(clickToken_);
+    GameSettings::onSettingChanged.Unsubscribe(settingToken_);
     Audio::Stop(laserVoice_);
     laserVoice_ = 0;
     Audio::StopMusic();

@@ -40,5 +40,5 @@ class GameAudio : public engine::Component {
     int lastZone_ = -1;
     engine::Ref<RouletteController> roulette_;
     std::uint64_t stateToken_ = 0, gateToken_ = 0, contactToken_ = 0, stackToken_ = 0,
-                  clickToken_ = 0;
+                  clickToken_ = 0, settingToken_ = 0;
 };

@@ -1,19 +1,20 @@
 #include "game/feel/MotionSettings.h"
 
-#include "engine/save/SaveStore.h"
+#include "game/settings/GameSettings.h"
 
 namespace MotionSettings {
 
 engine::Event<bool> onReducedMotionChanged;
 
+// The choice itself belongs to the player's settings; this is the feedback's view of it.
 bool ReducedMotion() {
-    return engine::SaveStore::Shared().GetBool(kReducedMotionKey).value_or(false);
+    return GameSettings::ReducedMotion();
 }
 
 void SetReducedMotion(bool value) {
-    if (ReducedMotion() == value && engine::SaveStore::Shared().HasKey(kReducedMotionKey)) return;
-    engine::SaveStore::Shared().SetBool(kReducedMotionKey, value);
-    onReducedMotionChanged.Invoke(value);
+    const bool before = ReducedMotion();
+    GameSettings::SetReducedMotion(value);
+    if (ReducedMotion() != before) onReducedMotionChanged.Invoke(value);
 }
 
 }  // namespace MotionSettings

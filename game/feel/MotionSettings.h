@@ -6,12 +6,12 @@
 
 namespace MotionSettings {
 
-// The save key.
+// The save key (the player's settings own it).
 inline constexpr const char* kReducedMotionKey = "ReducedMotion";
 
 // The saved choice; off when it was never set or cannot be read.
 bool ReducedMotion();
-// Saves the choice and raises onReducedMotionChanged when it changed.
+// Saves the choice through the settings and raises onReducedMotionChanged when it changed.
 void SetReducedMotion(bool value);
 
 extern engine::Event<bool> onReducedMotionChanged;

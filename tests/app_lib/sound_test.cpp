@@ -72,10 +72,11 @@ void CheckLevels(const SoundRun& run) {
     EXPECT_EQ(wav.sampleRate, 48000);
 
     const std::vector<Line> events = ReadEvents(*dir / "events.jsonl");
-    long laser = -1, last = 0;
+    long laser = -1, win = -1, last = 0;
     for (const Line& l : events) {
         last = std::max(last, l.frame);
         if (laser < 0 && l.kind == "sound" && l.body["name"] == "laser") laser = l.frame;
+        if (win < 0 && l.kind == "sound" && l.body["name"] == "win") win = l.frame;
     }
     ASSERT_GT(laser, 0) << "the laser fired";
     ASSERT_LT(laser + 20, 150) << "the laser starts before the pause";
@@ -86,7 +87,9 @@ void CheckLevels(const SoundRun& run) {
     EXPECT_GT(firing, 0.05f) << "the laser hums";
     EXPECT_GT(firing, music * 1.3f) << "louder than the music alone";
     EXPECT_EQ(Rms(wav.samples, 151, 209), 0.0f) << "nothing sounds while the game is paused";
-    EXPECT_GT(Rms(wav.samples, 212, 240), 0.01f) << "the sound comes back on resume";
+    // Back in front (after the app-open ad the return may bring) the game sounds again.
+    ASSERT_GT(win, 210);
+    EXPECT_GT(Rms(wav.samples, win, win + 20), 0.05f) << "the win fanfare after the pause";
 }
 
 void CheckTiming(const SoundRun& run) {
