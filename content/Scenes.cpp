@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/core/GameCore.h"
+#include "content/feel/Feel.h"
 #include "content/lane/Lane.h"
 #include "content/lane/PlayerObject.h"
 #include "content/roster/Roster.h"
@@ -24,6 +25,7 @@ void BuildGameScene() {
     content::BuildLane();
     content::BuildPlayer();
     content::BuildInterface();
+    content::BuildFeel();
     content::BuildNoticeView();
     // The ad manager outlives scene loads, so only the first load creates it.
     if (!shell::ADMob::Instance()) {

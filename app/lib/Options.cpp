@@ -45,10 +45,11 @@ Plays Beamrun in a window, or headless for tests and automation.
                         {"frame": 60, "ads": {"rewarded": "no-fill"}}
                         {"frame": 70, "online": false}
                         {"frame": 80, "focus": false}
+                        {"frame": 90, "reduced_motion": true}
                       x and y are pixels of a 1080 x 1920 portrait screen, origin top-left
   --events FILE       write one JSON object per line for every state, level, gold,
                       stage, start level, income level, held count, stack,
-                      click, ad, scene and log event
+                      click, ad, notice, sound, setting, scene and log event
   --progress-report FILE
                       with --autoplay: write one CSV row per run (stage, result,
                       gold, start level, income level, characters collected,
@@ -56,6 +57,8 @@ Plays Beamrun in a window, or headless for tests and automation.
   --ads MODE          every ad format starts in MODE: fill, no-fill, error,
                       fail-open or close-early
   --offline           report the network as unreachable
+  --audio-out FILE    write the mixed sound of the run as a 16-bit mono WAV file
+                      (headless too: what a loudspeaker would have played)
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
   --window WxH        the window's size at start (default 540x960); the game
@@ -111,6 +114,9 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.screenshotFile = v;
+        } else if (a == "--audio-out") {
+            if (!value(v) || v.empty()) return fail("--audio-out needs a file");
+            o.audioOutFile = v;
         } else if (a == "--window") {
             const std::size_t x = value(v) ? v.find('x') : std::string_view::npos;
             if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||

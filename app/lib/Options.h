@@ -18,6 +18,7 @@ struct Options {
     std::string screenshotFile;                 // window only: write the last frame as PNG
     std::string adsMode;                        // every format's mode at start
     int windowWidth = 540, windowHeight = 960;  // the window's size at start
+    std::string audioOutFile;                   // the mixed sound of the run, as a WAV file
     bool offline = false;
     bool help = false;
 };

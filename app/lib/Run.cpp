@@ -16,6 +16,8 @@
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/window/WindowDriver.h"
 #include "content/Scenes.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Frames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -27,6 +29,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "game/common/Notices.h"
+#include "game/feel/MotionSettings.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
@@ -84,12 +87,16 @@ struct Session {
     ScriptHooks hooks;
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
     std::vector<std::function<void()>> unsubscribe;
+    engine::audio::WavWriter wav;
+    int wavOutput = 0;
     std::string error;
     bool failed = false;
     bool headless = false;  // a run without a window stops when no stage can be played
 
     ~Session() {
         for (auto& u : unsubscribe) u();
+        if (wavOutput) engine::audio::Audio::RemoveOutput(wavOutput);
+        wav.Close();
         sdk::SetAdNetworkService(nullptr);
     }
 
@@ -124,6 +131,7 @@ struct Session {
                 return n && n->ShownAd().showing;
             });
         unsubscribe.push_back([check] { engine::World::Get().RemoveFullScreenCheck(check); });
+        hooks.reducedMotion = [](bool on) { MotionSettings::SetReducedMotion(on); };
         hooks.ads = [this](const std::string& format, const std::string& mode, std::string& why) {
             if (ads->SetMode(format, mode)) return true;
             why = "unknown ad format or mode '" + format + "': '" + mode + "'";
@@ -158,6 +166,11 @@ struct Session {
             }
             progress = std::make_unique<ProgressReport>();
             if (!progress->Open(o.progressFile, error)) return false;
+        }
+        if (!o.audioOutFile.empty()) {
+            if (!wav.Open(o.audioOutFile, engine::audio::kSampleRate, error)) return false;
+            wavOutput = engine::audio::Audio::AddOutput(
+                [this](const float* samples, int count) { wav.Write(samples, count); });
         }
         if (o.autoplay) bot.emplace(o.runs);
         if (bot && progress)
@@ -212,6 +225,9 @@ struct Session {
         });
         Listen(Notices::onNotice, [](const std::string& text) {
             if (auto* r = EventReport::Current()) r->Write("notice", {{"text", text}});
+        });
+        Listen(engine::audio::Audio::onSoundStarted, [](const std::string& name) {
+            if (auto* r = EventReport::Current()) r->Write("sound", {{"name", name}});
         });
         Listen(engine::World::Get().onFreezeChanged, [](engine::FreezeReason why, bool on) {
             const char* reason = why == engine::FreezeReason::Player       ? "player"

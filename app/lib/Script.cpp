@@ -17,7 +17,8 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus", "key"};
+const char* const kKinds[] = {"click",  "pointer", "drag", "ads",
+                              "online", "focus",   "key",  "reduced_motion"};
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
@@ -72,7 +73,7 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         }
         return "";
     }
-    if (kind == "online" || kind == "focus")
+    if (kind == "online" || kind == "focus" || kind == "reduced_motion")
         return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
     if (kind == "key") {
         if (!v.is_string() || !engine::KeyFromName(v.get<std::string>()))
@@ -142,7 +143,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         }
         if (found.size() != 1) {
             error = where +
-                    "needs exactly one action (click, pointer, drag, ads, online, focus or key)";
+                    "needs exactly one action (click, pointer, drag, ads, online, focus, key or "
+                    "reduced_motion)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {
@@ -227,6 +229,12 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
         } else if (a.kind == "focus") {
             engine::Application::SetFocused(v.get<bool>());
             engine::World::Get().SetPaused(!v.get<bool>());
+        } else if (a.kind == "reduced_motion") {
+            if (!hooks.reducedMotion) {
+                error = where + "this build has no motion setting";
+                return false;
+            }
+            hooks.reducedMotion(v.get<bool>());
         }
     }
     return true;

@@ -17,6 +17,8 @@ struct ScriptHooks {
     std::function<bool(const std::string& name)> click;
     // Sets an ad format's ("all" for every one) mode; false with a message when refused.
     std::function<bool(const std::string& format, const std::string& mode, std::string& error)> ads;
+    // Turns the reduced-motion setting on or off.
+    std::function<void(bool on)> reducedMotion;
 };
 
 class Script {

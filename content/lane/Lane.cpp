@@ -13,6 +13,7 @@
 #include "game/gate/GateMoving.h"
 #include "game/stage/StageDataManager.h"
 #include "game/woman/Woman.h"
+#include "shell/tweeners/FloatingAndRotationTweener.h"
 
 namespace content {
 namespace {
@@ -171,6 +172,7 @@ GameObject* BuildPickup(Transform* parent, const char* name, const char* sprite)
     GameObject* root = Root(name, name, parent);
     Trigger(root, {1.0f, 1.0f, 0.6f}, {0, 0, 0});
     root->AddComponent<SpriteRenderer>()->SetSprite(Art::Sprite(sprite));
+    root->AddComponent<shell::FloatingAndRotationTweener>()->floatingPower = 0.35f;
     return root;
 }
 

@@ -13,7 +13,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -34,6 +33,7 @@
 #include "game/ui/roulette/RouletteController.h"
 #include "game/ui/roulette/RoulettePointer.h"
 #include "shell/home/AddAdToAllButtons.h"
+#include "shell/tweeners/SafeArea.h"
 
 namespace content {
 namespace {
@@ -178,13 +178,7 @@ ui::Button* GhostButton(const std::string& name, GameObject* parent, glm::vec2 a
 // The part of the screen without cut-outs, as anchors of the canvas.
 GameObject* SafeArea(GameObject* canvas) {
     GameObject* o = Fill("SafeArea", canvas);
-    const float w = static_cast<float>(engine::Screen::width());
-    const float h = static_cast<float>(engine::Screen::height());
-    if (w > 0 && h > 0) {
-        const engine::ScreenRect safe = engine::Screen::safeArea();
-        Rect(o).SetAnchors({safe.x / w, safe.y / h},
-                           {(safe.x + safe.width) / w, (safe.y + safe.height) / h});
-    }
+    o->AddComponent<shell::SafeArea>();
     return o;
 }
 

@@ -66,9 +66,14 @@ void Gate::Start() {
     if (!gameManager) gameManager = engine::GameObject::FindObjectOfType<GameManager>();
 }
 
+engine::Event<Gate&, int, int> Gate::onGateTaken;
+
 void Gate::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     GameManager* gm = gameManager.get();
     if (!gm) return;
-    gm->SetCurrentGameLevel(Apply(Operator, Value, gm->CurrentGameLevel()));
+    const bool running = gm->currentGameState() == GameState::InGame;
+    const int before = gm->CurrentGameLevel();
+    gm->SetCurrentGameLevel(Apply(Operator, Value, before));
+    if (running) onGateTaken.Invoke(*this, before, Apply(Operator, Value, before));
 }

@@ -2,6 +2,7 @@
 // A lane gate: applies its operation to the run level each time the player
 // enters it, and shows the operation on its label.
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "game/gate/GateOperator.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ class Gate : public engine::Component {
     // The level the operation gives from `level` (32-bit arithmetic, with the
     // clamps that keep subtract and divide from going below zero).
     static int Apply(GateOperator op, int value, int level);
+
+    // Raised when the player passes a gate during a run: the gate, the run
+    // level before and after.
+    static engine::Event<Gate&, int, int> onGateTaken;
 
   protected:
     // On enable: refreshes the label.

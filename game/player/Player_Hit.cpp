@@ -11,6 +11,8 @@
 #include "game/player/Player_Move.h"
 #include "game/woman/Woman.h"
 
+engine::Event<const std::string&, glm::vec3> Player_Hit::onContact;
+
 void Player_Hit::Start() {
     playerMove = GetComponent<Player_Move>();
     if (!playerMove) {
@@ -42,8 +44,10 @@ void Player_Hit::OnTriggerEnter(engine::Collider& other) {
         // A drained target on its way to the player is harmless.
         const Woman* woman = obj.GetComponent<Woman>();
         if (woman && woman->CurrentHp() < 1) return;
+        onContact.Invoke("Woman", obj.transform().position());
         Lose();
     } else if (obj.CompareTag("Obstacle")) {
+        onContact.Invoke("Obstacle", obj.transform().position());
         Lose();
     } else if (obj.CompareTag("Money")) {
         DataManager* store = DataManager::instance.get();
@@ -51,9 +55,11 @@ void Player_Hit::OnTriggerEnter(engine::Collider& other) {
         // Single precision, half to even.
         const float amount = store->Income() * 10.0f;
         store->AddGold(static_cast<int>(std::nearbyintf(amount)));
+        onContact.Invoke("Money", obj.transform().position());
         Pickup(obj);
     } else if (obj.CompareTag("Item")) {
         if (gm) gm->SetCurrentGameLevel(gm->CurrentGameLevel() + 1);
+        onContact.Invoke("Item", obj.transform().position());
         Pickup(obj);
     }
 }

@@ -1,13 +1,21 @@
 #pragma once
 // Decides what touching a lane object does: the finish line wins the run, an
 // obstacle or an undrained target loses it, money adds gold, items add a level.
+#include <string>
+
+#include <glm/vec3.hpp>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 class Player_Move;
 class GameManager;
 
 class Player_Hit : public engine::Component {
   public:
+    // Raised when a contact acts: the tag ("Money", "Item", "Obstacle", "Woman")
+    // and where the other object stood.
+    static engine::Event<const std::string&, glm::vec3> onContact;
     // Shown in the editor; no behaviour reads these three.
     float moneyVibrationAmplitude = 1.0f;
     float moneyVibrationFrequency = 0.4f;

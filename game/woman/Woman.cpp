@@ -146,6 +146,8 @@ void Woman::OnHpZero() {
     MoveToPlayer();
 }
 
+engine::Event<Woman&> Woman::onRunToPlayer;
+
 void Woman::MoveToPlayer() {
     if (isMovingToPlayer) return;
     isMovingToPlayer = true;
@@ -162,6 +164,7 @@ void Woman::MoveToPlayer() {
         .OnComplete([self] {
             if (Woman* w = self.get()) w->OnReachedPlayer();
         });
+    onRunToPlayer.Invoke(*this);
 }
 
 void Woman::OnReachedPlayer() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class TextMesh;
@@ -16,6 +17,9 @@ class StackManager;
 
 class Woman : public engine::Component {
   public:
+    // Raised when a drained target starts running to the player.
+    static engine::Event<Woman&> onRunToPlayer;
+
     engine::Ref<engine::GameObject> Non_Laser_Hit;
     engine::Ref<engine::GameObject> Laser_Hit;
     engine::Ref<engine::GameObject> Hp_Canvas;

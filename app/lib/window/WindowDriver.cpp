@@ -9,6 +9,7 @@
 #include "app/lib/window/FrameTimer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/gl/AudioDevice.h"
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/Png.h"
 #include "engine/gl/Window.h"
@@ -70,6 +71,10 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
             "Window: the renderer cannot run on this OpenGL; cannot run in a window");
         return kWindowUnavailable;
     }
+
+    // Sound is optional: without a device the game plays on silently.
+    engine::gl::AudioDevice speaker;
+    speaker.Open();
 
     AdInputGate gate;
     auto filter = [&](const engine::gl::PointerEvent& e) {
