@@ -4,6 +4,7 @@
 #include "content/lane/Lane.h"
 #include "content/lane/PlayerObject.h"
 #include "content/roster/Roster.h"
+#include "content/startup/StartupScreens.h"
 #include "content/ui/Interface.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -23,14 +24,17 @@ void BuildGameScene() {
     content::BuildLane();
     content::BuildPlayer();
     content::BuildInterface();
-    // The ad manager outlives scene loads, so only the first load creates it.
+    // The ad manager comes from the loading scene; a game started on this
+    // scene directly (tests) makes its own.
     if (!shell::ADMob::Instance())
         engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+    content::BuildConsentControls();
 }
 
 }  // namespace
 
 void RegisterScenes() {
+    engine::SceneManager::Register(kLoadingSceneIndex, "Loading", content::BuildLoadingScene);
     engine::SceneManager::Register(kGameSceneIndex, "Game", BuildGameScene);
 }
 

@@ -34,13 +34,21 @@ Plays Beamrun in a window, or headless for tests and automation.
                         {"frame": 60, "ads": {"rewarded": "no-fill"}}
                         {"frame": 70, "online": false}
                         {"frame": 80, "focus": false}
+                        {"frame": 90, "consent": "required"}
+                        {"frame": 95, "push": {"from": "news", "title": "Hi", "body": "New stage"}}
                       x and y are pixels of a 1080 x 1920 portrait screen, origin top-left
   --events FILE       write one JSON object per line for every state, level, gold,
                       stage, start level, income level, held count, stack,
-                      click, ad, scene and log event
+                      click, ad, scene, notice, consent, analytics, push,
+                      review, url, alert, timescale and log event
   --ads MODE          every ad format starts in MODE: fill, no-fill, error,
                       fail-open or close-early
-  --offline           report the network as unreachable
+  --consent MODE      the consent service answers MODE: not-required (default),
+                      required (a form asks the player), update-error or form-error
+  --analytics MODE    the analytics service's check: available (default) or missing
+  --review MODE       the review service answers: ok (default), no-info or error
+  --offline           start with the network unreachable: the game waits behind
+                      a connection alert until a script line sets online
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
   --help              show this text
@@ -94,6 +102,10 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (a == "--ads") {
             if (!value(v) || v.empty()) return fail("--ads needs a mode");
             o.adsMode = v;
+        } else if (a == "--consent" || a == "--analytics" || a == "--review") {
+            if (!value(v) || v.empty()) return fail(std::string(a) + " needs a mode");
+            (a == "--consent" ? o.consentMode : a == "--analytics" ? o.analyticsMode
+                                                                   : o.reviewMode) = v;
         } else {
             return fail("unknown option '" + std::string(a) + "' (see --help)");
         }

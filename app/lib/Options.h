@@ -16,6 +16,9 @@ struct Options {
     std::string eventsFile;
     std::string screenshotFile;  // window only: write the last frame as PNG
     std::string adsMode;         // every format's mode at start
+    std::string consentMode;     // the consent service's region answer at start
+    std::string analyticsMode;   // the analytics service's dependency check
+    std::string reviewMode;      // the review service's answer
     bool offline = false;
     bool help = false;
 };

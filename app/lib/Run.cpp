@@ -28,7 +28,12 @@
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
+#include "sdk/analytics/SimulatedAnalyticsService.h"
+#include "sdk/consent/SimulatedConsentService.h"
+#include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
+#include "shell/connectivity/InternetConnectionChecker.h"
+#include "shell/review/StoreReview.h"
 
 namespace app {
 namespace {
@@ -69,13 +74,77 @@ struct Session {
     std::optional<AutoPlayer> bot;
     ScriptHooks hooks;
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
+    std::shared_ptr<sdk::SimulatedConsentService> consent;
+    std::shared_ptr<sdk::SimulatedAnalyticsService> analytics;
+    std::shared_ptr<sdk::SimulatedReviewService> review;
     std::vector<std::function<void()>> unsubscribe;
     std::string error;
     bool failed = false;
+    bool headless = false;
+    // Headless, a store page opened puts the game in the background; it comes back next frame.
+    bool awayForURL = false;
 
     ~Session() {
         for (auto& u : unsubscribe) u();
         sdk::SetAdNetworkService(nullptr);
+        sdk::SetConsentService(nullptr);
+        sdk::SetAnalyticsService(nullptr);
+        sdk::SetReviewService(nullptr);
+    }
+
+    // The consent, analytics and review stand-ins, in the modes the options name.
+    bool PrepareServices(const Options& o) {
+        // --save-dir, already applied, or the user's data folder.
+        const std::filesystem::path dir = engine::SaveStore::DefaultDirectory();
+        const auto consentMode =
+            sdk::ConsentModeFromName(o.consentMode.empty() ? "not-required" : o.consentMode);
+        if (!consentMode) {
+            error = "--consent: unknown mode '" + o.consentMode +
+                    "' (not-required, required, update-error or form-error)";
+            return false;
+        }
+        const auto analyticsMode =
+            sdk::AnalyticsModeFromName(o.analyticsMode.empty() ? "available" : o.analyticsMode);
+        if (!analyticsMode) {
+            error = "--analytics: unknown mode '" + o.analyticsMode + "' (available or missing)";
+            return false;
+        }
+        const auto reviewMode = sdk::ReviewModeFromName(o.reviewMode.empty() ? "ok" : o.reviewMode);
+        if (!reviewMode) {
+            error = "--review: unknown mode '" + o.reviewMode + "' (ok, no-info or error)";
+            return false;
+        }
+        consent = std::make_shared<sdk::SimulatedConsentService>(dir, *consentMode);
+        analytics = std::make_shared<sdk::SimulatedAnalyticsService>(dir, *analyticsMode);
+        review = std::make_shared<sdk::SimulatedReviewService>(*reviewMode);
+        sdk::SetConsentService(consent);
+        sdk::SetAnalyticsService(analytics);
+        sdk::SetReviewService(review);
+        hooks.consent = [this](const std::string& mode, std::string& why) {
+            const auto m = sdk::ConsentModeFromName(mode);
+            if (!m) {
+                why = "unknown consent mode '" + mode +
+                      "' (not-required, required, update-error or form-error)";
+                return false;
+            }
+            consent->SetMode(*m);
+            return true;
+        };
+        hooks.push = [this](const std::string& from, const std::optional<std::string>& title,
+                            const std::optional<std::string>& body) {
+            sdk::PushMessage m;
+            m.From = from;
+            if (title || body) m.notification = sdk::Notification{title.value_or(""), body.value_or("")};
+            analytics->InjectMessage(std::move(m));
+        };
+        // A phone leaves the game for the store page and comes back to it;
+        // headless there is no browser, so the game only steps away for a frame.
+        Listen(engine::Application::onURLOpened(), [this](const std::string&) {
+            if (!headless) return;
+            awayForURL = true;
+            engine::World::Get().SetPaused(true);
+        });
+        return true;
     }
 
     bool Prepare(const Options& o) {
@@ -94,6 +163,8 @@ struct Session {
             error = "--ads: unknown mode '" + o.adsMode + "'";
             return false;
         }
+        if (!PrepareServices(o)) return false;
+        headless = o.headless;
         hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };
         hooks.ads = [this](const std::string& format, const std::string& mode, std::string& why) {
             if (ads->SetMode(format, mode)) return true;
@@ -156,12 +227,42 @@ struct Session {
             if (auto* r = EventReport::Current())
                 r->Write("ad", {{"format", format}, {"what", what}});
         });
+        Listen(sdk::SimulatedConsentService::onActivity,
+               [](const std::string& what, const std::string& status) {
+                   if (auto* r = EventReport::Current())
+                       r->Write("consent", {{"what", what}, {"status", status}});
+               });
+        // Raised on the analytics worker while the frame waits for it.
+        Listen(sdk::SimulatedAnalyticsService::onEventLogged, [](const std::string& name) {
+            if (auto* r = EventReport::Current()) r->Write("analytics", {{"name", name}});
+        });
+        Listen(sdk::SimulatedAnalyticsService::onPush, [](const std::string& what) {
+            if (auto* r = EventReport::Current()) r->Write("push", {{"what", what}});
+        });
+        auto reviewEvent = [](const std::string& what) {
+            if (auto* r = EventReport::Current()) r->Write("review", {{"what", what}});
+        };
+        Listen(sdk::SimulatedReviewService::onActivity, reviewEvent);
+        Listen(shell::StoreReview::onReview, reviewEvent);
+        Listen(engine::Application::onURLOpened(), [](const std::string& url) {
+            if (auto* r = EventReport::Current()) r->Write("url", {{"url", url}});
+        });
+        Listen(shell::InternetConnectionChecker::onAlert, [](bool shown) {
+            if (auto* r = EventReport::Current()) r->Write("alert", {{"shown", shown}});
+        });
+        Listen(shell::InternetConnectionChecker::onTimeScale, [](float value) {
+            if (auto* r = EventReport::Current()) r->Write("timescale", {{"value", value}});
+        });
     }
 
     // Feeds the script's actions and the bot's input for `frame` (before that
     // frame runs). False stops the run.
     bool Feed(long frame) {
         if (failed) return false;
+        if (awayForURL) {
+            awayForURL = false;
+            engine::World::Get().SetPaused(false);
+        }
         if (script && !script->Apply(frame, hooks, error)) {
             failed = true;
             return false;

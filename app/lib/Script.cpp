@@ -16,7 +16,8 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus"};
+const char* const kKinds[] = {"click",  "pointer", "drag", "ads",
+                              "online", "focus",   "consent", "push"};
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
@@ -53,6 +54,19 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
             return "\"ads\" needs an object like {\"rewarded\": \"no-fill\"}";
         for (const auto& [format, mode] : v.items())
             if (!mode.is_string()) return "\"ads\" mode for \"" + format + "\" must be a string";
+        return "";
+    }
+    if (kind == "consent")
+        return v.is_string() && !v.get<std::string>().empty()
+                   ? ""
+                   : "\"consent\" needs a mode like \"required\"";
+    if (kind == "push") {
+        if (!v.is_object()) return "\"push\" needs an object like {\"from\": \"news\"}";
+        for (const auto& [key, field] : v.items()) {
+            if (key != "from" && key != "title" && key != "body")
+                return "\"push\" takes only \"from\", \"title\" and \"body\"";
+            if (!field.is_string()) return "\"push\" \"" + key + "\" must be a string";
+        }
         return "";
     }
     if (kind == "online" || kind == "focus")
@@ -107,7 +121,9 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             found.push_back(key);
         }
         if (found.size() != 1) {
-            error = where + "needs exactly one action (click, pointer, drag, ads, online or focus)";
+            error = where +
+                    "needs exactly one action (click, pointer, drag, ads, online, focus, consent "
+                    "or push)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {
@@ -185,6 +201,22 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
                     return false;
                 }
             }
+        } else if (a.kind == "consent") {
+            std::string problem;
+            if (!hooks.consent || !hooks.consent(v.get<std::string>(), problem)) {
+                error = where + (problem.empty() ? "consent cannot be controlled here" : problem);
+                return false;
+            }
+        } else if (a.kind == "push") {
+            if (!hooks.push) {
+                error = where + "push messages cannot be sent here";
+                return false;
+            }
+            auto field = [&v](const char* key) -> std::optional<std::string> {
+                if (!v.contains(key)) return std::nullopt;
+                return v[key].get<std::string>();
+            };
+            hooks.push(field("from").value_or(""), field("title"), field("body"));
         } else if (a.kind == "online") {
             engine::Application::SetReachabilityOverride(v.get<bool>());
         } else if (a.kind == "focus") {

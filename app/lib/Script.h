@@ -17,6 +17,12 @@ struct ScriptHooks {
     std::function<bool(const std::string& name)> click;
     // Sets an ad format's ("all" for every one) mode; false with a message when refused.
     std::function<bool(const std::string& format, const std::string& mode, std::string& error)> ads;
+    // Sets the consent service's mode; false with a message when refused.
+    std::function<bool(const std::string& mode, std::string& error)> consent;
+    // Delivers a push message; title and body absent make a data-only message.
+    std::function<void(const std::string& from, const std::optional<std::string>& title,
+                       const std::optional<std::string>& body)>
+        push;
 };
 
 class Script {

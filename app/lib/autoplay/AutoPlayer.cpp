@@ -30,6 +30,8 @@ constexpr long kHomeRetry = 60;
 constexpr long kPayoutRetry = 360;
 // After this many tries the bot starts the run itself.
 constexpr int kHomeAttempts = 8;
+// Frames the consent form stays up before the bot accepts it.
+constexpr long kFormWait = 30;
 
 // Steering: how far ahead the bot looks, how fast it may move sideways
 // (world units per second) and the candidate spacing.
@@ -116,11 +118,35 @@ AutoPlayer::Summary AutoPlayer::summary() const {
     return summary_;
 }
 
+// Something in front of the game that a person would deal with first, or
+// wait out: the review sheet or store page (the game is paused), the
+// connection alert, the consent form.
+bool AutoPlayer::Interrupted(long frame) {
+    if (engine::World::Get().paused()) return true;
+    const engine::GameObject* alert = engine::GameObject::Find("Popup_ConnectionAlert");
+    if (alert && alert->activeInHierarchy()) {
+        Release();
+        return true;
+    }
+    if (!Clickable("ConsentAcceptButton")) {
+        formSeenAt_ = 0;
+        return false;
+    }
+    // Read the form for a moment, then accept.
+    if (!formSeenAt_) formSeenAt_ = frame;
+    if (frame - formSeenAt_ >= kFormWait) {
+        engine::ui::ClickByName("ConsentAcceptButton");
+        formSeenAt_ = 0;
+    }
+    return true;
+}
+
 void AutoPlayer::BeforeFrame(long frame) {
     if (Finished()) {
         Release();
         return;
     }
+    if (Interrupted(frame)) return;
     GameManager* gm = Manager();
     if (!gm) return;  // the game scene is not up yet
     const GameState state = gm->currentGameState();
@@ -164,6 +190,11 @@ void AutoPlayer::Home(long frame) {
     if (frame - enteredAt_ < kHomeWait) return;
     if (lastAction_ && frame - lastAction_ < kHomeRetry) return;
     lastAction_ = frame;
+    // The review prompt: a willing player rates the game.
+    if (Clickable("RateButton")) {
+        engine::ui::ClickByName("RateButton");
+        return;
+    }
     ++attempts_;
     if (AnyInterface() && attempts_ <= kHomeAttempts) {
         if (Clickable("StartButton")) engine::ui::ClickByName("StartButton");

@@ -39,6 +39,8 @@ class AutoPlayer {
     // The scene's game manager, found once and then kept by handle.
     GameManager* Manager();
     void OnState(GameState state, long frame);
+    // True while something in front of the game holds the bot back.
+    bool Interrupted(long frame);
     void Home(long frame);
     void Steer();
     void Payout(long frame);
@@ -55,6 +57,7 @@ class AutoPlayer {
     long lastAction_ = 0;  // frame of the last click or fallback
     int attempts_ = 0;     // clicks tried in this state
     bool won_ = false;
+    long formSeenAt_ = 0;  // frame the consent form was first seen; 0 when none
 
     // Pointer held for steering, in screen pixels.
     bool pressed_ = false;
