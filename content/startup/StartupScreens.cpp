@@ -142,13 +142,13 @@ void BuildLoadingScreen() {
     const int crew[] = {4, 11, 7};
     for (int i = 0; i < 3; ++i) {
         GameObject* figure = At("Crew" + std::to_string(i), back, kCenter,
-                                {(i - 1) * 290.0f, i == 1 ? -40.0f : -90.0f}, {300, 600});
+                                {(i - 1) * 300.0f, i == 1 ? 60.0f : 10.0f}, {280, 560});
         ui::Image* image = figure->AddComponent<ui::Image>();
         image->SetSprite(Art::CharacterSprite(crew[i], false));
         image->SetPreserveAspect(true);
         image->SetRaycastTarget(false);
     }
-    GameObject* runner = At("Runner", back, kCenter, {0, -260}, {340, 680});
+    GameObject* runner = At("Runner", back, kCenter, {0, -170}, {280, 560});
     ui::Image* runnerImage = runner->AddComponent<ui::Image>();
     runnerImage->SetSprite(Art::PlayerSprite(2));
     runnerImage->SetPreserveAspect(true);
@@ -186,14 +186,13 @@ GameObject* BuildConnectionAlert(engine::Transform* parent) {
     root->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
     GameObject* dim = Fill("Dim", root);
     Flat(dim, kDim, true);  // takes every touch: the game waits beneath
-    GameObject* card = At("Card", dim, kCenter, {0, 0}, {860, 600});
+    GameObject* card = At("Card", dim, kCenter, {0, 0}, {860, 420});
     Picture(card, "panel");
     Label("Heading", card, "No connection", 64, kInk, kTop, {0, -80}, {800, 90});
     Label("Body", card, "Beamrun needs an internet connection.", 38, kInkSoft, kTop, {0, -210},
           {800, 60}, false);
     Label("Waiting", card, "Waiting for the connection to return...", 36, kInkSoft, kTop,
           {0, -300}, {800, 60}, false);
-    Picture(At("Icon", card, kBottom, {0, 60}, {140, 140}), "close");
     return root;
 }
 
@@ -306,18 +305,18 @@ void BuildConsentControls() {
     if (shell::ADMob* ads = shell::ADMob::Instance()) gdpr->targetScript = ads;
     gdpr->selectedMethodName = "ShowBanner";
 
-    // The two settings buttons live on the home panel, under the gold counter.
+    // The two settings buttons live on the home panel, in a row under the gold counter.
     GameObject* home = GameObject::Find("HomePanel");
     if (!home) {
         engine::Log::Warning("Consent: no HomePanel; the privacy buttons are left out");
         return;
     }
-    GameObject* settings = At("PrivacySettings", home, kTopLeft, {36, -156}, {330, 180});
+    GameObject* settings = At("PrivacySettings", home, kTopLeft, {36, -152}, {560, 76});
     ui::Button* privacy = PillButton(kPrivacyOptionsButtonName, settings, "panel_dark", kTopLeft,
-                                     {0, 0}, {330, 80}, "Privacy", 36);
+                                     {0, 0}, {220, 76}, "Privacy", 34);
     privacy->GetComponent<ui::Image>()->SetColor(kPill);
     ui::Button* reset = PillButton(kResetConsentButtonName, settings, "panel_dark", kTopLeft,
-                                   {0, -96}, {330, 80}, "Reset consent", 32);
+                                   {236, 0}, {300, 76}, "Reset consent", 32);
     reset->GetComponent<ui::Image>()->SetColor(kPill);
     privacy->SetInteractable(false);  // until the service says options are required
     gdpr->UpdateConsentButton = privacy;
