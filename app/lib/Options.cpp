@@ -104,8 +104,9 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.adsMode = v;
         } else if (a == "--consent" || a == "--analytics" || a == "--review") {
             if (!value(v) || v.empty()) return fail(std::string(a) + " needs a mode");
-            (a == "--consent" ? o.consentMode : a == "--analytics" ? o.analyticsMode
-                                                                   : o.reviewMode) = v;
+            (a == "--consent"     ? o.consentMode
+             : a == "--analytics" ? o.analyticsMode
+                                  : o.reviewMode) = v;
         } else {
             return fail("unknown option '" + std::string(a) + "' (see --help)");
         }

@@ -134,7 +134,8 @@ struct Session {
                             const std::optional<std::string>& body) {
             sdk::PushMessage m;
             m.From = from;
-            if (title || body) m.notification = sdk::Notification{title.value_or(""), body.value_or("")};
+            if (title || body)
+                m.notification = sdk::Notification{title.value_or(""), body.value_or("")};
             analytics->InjectMessage(std::move(m));
         };
         // A phone leaves the game for the store page and comes back to it;

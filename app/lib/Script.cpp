@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click",  "pointer", "drag", "ads",
+const char* const kKinds[] = {"click",  "pointer", "drag",    "ads",
                               "online", "focus",   "consent", "push"};
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.

@@ -180,8 +180,7 @@ void BuildLoadingScreen() {
 // ---- connection alert ----
 
 GameObject* BuildConnectionAlert(engine::Transform* parent) {
-    GameObject* root =
-        GameObject::CreateWith<ui::RectTransform>(kConnectionAlertName, parent);
+    GameObject* root = GameObject::CreateWith<ui::RectTransform>(kConnectionAlertName, parent);
     root->AddComponent<ui::Canvas>()->SetSortingOrder(kAlertOrder);
     root->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
     GameObject* dim = Fill("Dim", root);
@@ -191,8 +190,8 @@ GameObject* BuildConnectionAlert(engine::Transform* parent) {
     Label("Heading", card, "No connection", 64, kInk, kTop, {0, -80}, {800, 90});
     Label("Body", card, "Beamrun needs an internet connection.", 38, kInkSoft, kTop, {0, -210},
           {800, 60}, false);
-    Label("Waiting", card, "Waiting for the connection to return...", 36, kInkSoft, kTop,
-          {0, -300}, {800, 60}, false);
+    Label("Waiting", card, "Waiting for the connection to return...", 36, kInkSoft, kTop, {0, -300},
+          {800, 60}, false);
     return root;
 }
 
@@ -210,8 +209,8 @@ GameObject* BuildConsentCard(GameObject* canvas) {
           {860, 56}, false);
     Label("Body3", card, "from this device to choose the ads", 38, kInkSoft, kTop, {0, -324},
           {860, 56}, false);
-    Label("Body4", card, "you see and to measure them?", 38, kInkSoft, kTop, {0, -386},
-          {860, 56}, false);
+    Label("Body4", card, "you see and to measure them?", 38, kInkSoft, kTop, {0, -386}, {860, 56},
+          false);
     Label("Body5", card, "You can change this later in Privacy.", 32, kInkSoft, kTop, {0, -470},
           {860, 50}, false);
     auto service = [] { return sdk::SimulatedConsentService::Current(); };

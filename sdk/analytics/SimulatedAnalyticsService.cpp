@@ -99,8 +99,8 @@ struct SimulatedAnalyticsService::Core {
                             nullptr) != SQLITE_OK ||
             sqlite3_busy_timeout(db, 2000) != SQLITE_OK ||
             sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "INSERT INTO outbox(name, parameters, time) VALUES(?, ?, ?)",
-                               -1, &insert, nullptr) != SQLITE_OK) {
+            sqlite3_prepare_v2(db, "INSERT INTO outbox(name, parameters, time) VALUES(?, ?, ?)", -1,
+                               &insert, nullptr) != SQLITE_OK) {
             engine::Log::Warning("Analytics: the outbox " + file + " cannot be used (" +
                                  (db ? sqlite3_errmsg(db) : "no memory") +
                                  "); events are kept in memory");
@@ -135,8 +135,8 @@ struct SimulatedAnalyticsService::Core {
         std::vector<OutboxEntry> out;
         if (db) {
             sqlite3_stmt* select = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT name, parameters, time FROM outbox ORDER BY id",
-                                   -1, &select, nullptr) == SQLITE_OK) {
+            if (sqlite3_prepare_v2(db, "SELECT name, parameters, time FROM outbox ORDER BY id", -1,
+                                   &select, nullptr) == SQLITE_OK) {
                 while (sqlite3_step(select) == SQLITE_ROW)
                     out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
                                    reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
@@ -176,7 +176,7 @@ void SimulatedAnalyticsService::CheckAndFixDependenciesAsync(
         {
             std::lock_guard lock(core->mutex);
             status = core->mode == AnalyticsMode::Available ? DependencyStatus::Available
-                                                             : DependencyStatus::UnavailableMissing;
+                                                            : DependencyStatus::UnavailableMissing;
             if (status == DependencyStatus::Available && !core->app)
                 core->app = std::make_shared<AnalyticsApp>();
         }

@@ -42,8 +42,8 @@ std::shared_ptr<ConsentService> ConsentServiceInstance() {
     Slot& s = TheSlot();
     std::lock_guard lock(s.mutex);
     if (!s.service)
-        s.service = std::make_shared<SimulatedConsentService>(
-            engine::SaveStore::DefaultDirectory(), ConsentMode::NotRequired);
+        s.service = std::make_shared<SimulatedConsentService>(engine::SaveStore::DefaultDirectory(),
+                                                              ConsentMode::NotRequired);
     return s.service;
 }
 
@@ -141,8 +141,9 @@ void SimulatedConsentService::Update(const ConsentRequestParameters&, Completion
             std::lock_guard lock(c.mutex);
             switch (c.mode) {
                 case ConsentMode::UpdateError:
-                    error = FormError{1, "The consent information could not be updated: the "
-                                         "request timed out."};
+                    error = FormError{1,
+                                      "The consent information could not be updated: the "
+                                      "request timed out."};
                     break;
                 case ConsentMode::NotRequired:
                     c.status = ConsentStatus::NotRequired;

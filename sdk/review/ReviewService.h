@@ -2,8 +2,8 @@
 // The platform's in-app review service as the game sees it: a manager asks
 // for a review flow (the answer comes back on the main thread with an error
 // code and, when the flow may run, review information) and launches it.
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>

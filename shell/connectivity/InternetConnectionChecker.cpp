@@ -43,8 +43,8 @@ void InternetConnectionChecker::CheckInternetConnection() {
             engine::Log::Warning(std::string("No connection alert template at ") + kAlertTemplate);
         }
     }
-    const bool connected = engine::Application::internetReachability() !=
-                           engine::NetworkReachability::NotReachable;
+    const bool connected =
+        engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
     if (connected == previousConnectionStatus && !justCreated) return;
 
     const float scale = connected ? TimeScaleWhenInternet : TimeScaleWhenNoInternet;

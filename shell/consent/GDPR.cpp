@@ -47,9 +47,9 @@ void GDPR::ConsentStartup() {
         if (error)
             engine::Log::Error("Failed to gather consent: " + *error);
         else
-            engine::Log::Info(std::string("Consent Status: ") +
-                              sdk::ConsentStatusName(
-                                  sdk::ConsentServiceInstance()->GetConsentStatus()));
+            engine::Log::Info(
+                std::string("Consent Status: ") +
+                sdk::ConsentStatusName(sdk::ConsentServiceInstance()->GetConsentStatus()));
     });
 }
 

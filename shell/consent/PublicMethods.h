@@ -22,9 +22,8 @@ class PublicMethods {
     static void Register(std::vector<std::pair<std::string, void (T::*)()>> methods) {
         std::vector<Entry> entries;
         for (auto& [name, method] : methods)
-            entries.push_back({name, [m = method](engine::Component& c) {
-                                   (static_cast<T&>(c).*m)();
-                               }});
+            entries.push_back(
+                {name, [m = method](engine::Component& c) { (static_cast<T&>(c).*m)(); }});
         Set(std::type_index(typeid(T)), std::move(entries));
     }
     // Calls `name` on `target`; false when its class has no such public method.

@@ -35,7 +35,8 @@ std::string LoadingManager::FormatPercent(float fraction) {
 
 void LoadingManager::Start() {
     if (AppOpenToken() == 0)
-        AppOpenToken() = engine::SceneManager::sceneLoaded().Subscribe(&LoadingManager::ShowAppOpenAd);
+        AppOpenToken() =
+            engine::SceneManager::sceneLoaded().Subscribe(&LoadingManager::ShowAppOpenAd);
     StartCoroutine(LoadSceneProcess());
     if (engine::ui::Text* t = versionText.get())
         t->SetText("Ver. " + engine::Application::version());
@@ -50,7 +51,8 @@ engine::Routine LoadingManager::LoadSceneProcess() {
     if (engine::ui::Slider* bar = progressBar.get()) bar->SetValue(0.0f);
     co_await StartCoroutine(Fade(true));
 
-    op = engine::SceneManager::LoadSceneAsync(engine::SceneManager::GetActiveScene().buildIndex + 1);
+    op =
+        engine::SceneManager::LoadSceneAsync(engine::SceneManager::GetActiveScene().buildIndex + 1);
     op->SetAllowSceneActivation(false);
     float timer = 0.0f;
     const float maxWait = kMaxWait;
@@ -65,8 +67,9 @@ engine::Routine LoadingManager::LoadSceneProcess() {
             ADMob* ads = ADMob::Instance();
             if (!ads && !warned) {
                 warned = true;
-                engine::Log::Warning("The loading screen found no ad manager; it waits out the "
-                                     "time limit");
+                engine::Log::Warning(
+                    "The loading screen found no ad manager; it waits out the "
+                    "time limit");
             }
             if (value >= 1.0f && (timer > maxWait || (ads && ads->CanShowAppOpenAd()))) {
                 op->SetAllowSceneActivation(true);

@@ -50,20 +50,20 @@ void StoreReview::LaunchReview() {
     try {
         std::shared_ptr<sdk::ReviewManager> manager = sdk::ReviewServiceInstance()->CreateManager();
         // The completion keeps the manager for the length of the request.
-        manager->RequestReviewFlow([manager](sdk::ReviewErrorCode error,
-                                             std::shared_ptr<sdk::PlayReviewInfo> info) {
-            if (error != sdk::ReviewErrorCode::NoError) {
-                OpenStorePage();
-                return;
-            }
-            if (!info) {
-                engine::Log::Info("playReviewInfo Null");
-                OpenStorePage();
-                return;
-            }
-            engine::Log::Info("playReviewInfo Not Null!");
-            manager->LaunchReviewFlow(info, [manager](sdk::ReviewErrorCode) {});
-        });
+        manager->RequestReviewFlow(
+            [manager](sdk::ReviewErrorCode error, std::shared_ptr<sdk::PlayReviewInfo> info) {
+                if (error != sdk::ReviewErrorCode::NoError) {
+                    OpenStorePage();
+                    return;
+                }
+                if (!info) {
+                    engine::Log::Info("playReviewInfo Null");
+                    OpenStorePage();
+                    return;
+                }
+                engine::Log::Info("playReviewInfo Not Null!");
+                manager->LaunchReviewFlow(info, [manager](sdk::ReviewErrorCode) {});
+            });
     } catch (const std::exception& e) {
         OpenStorePage();
         engine::Log::Error(e.what());

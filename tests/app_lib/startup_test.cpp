@@ -41,10 +41,10 @@ nlohmann::json Summary(const std::string& out) {
 // review prompt, whose failing review opens the store page.
 TEST(Startup, LoadingSceneAdConsentThenRunsToTheReviewPrompt) {
     const auto dir = FreshDir("startup_flow");
-    const auto o = RunBeamrun({"--headless", "--autoplay", "--runs", "3", "--consent", "required",
-                               "--review", "error", "--save-dir", dir.string(), "--events",
-                               (dir / "events.jsonl").string()},
-                              dir);
+    const auto o = RunBeamrun(
+        {"--headless", "--autoplay", "--runs", "3", "--consent", "required", "--review", "error",
+         "--save-dir", dir.string(), "--events", (dir / "events.jsonl").string()},
+        dir);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(Summary(o.out)["runs"], 3);
     const auto events = Events(ReadFile(dir / "events.jsonl"));
@@ -105,15 +105,15 @@ TEST(Startup, AScriptAnswersTheFormAndPushMessagesArriveWithoutTheToken) {
     const auto dir = FreshDir("startup_script");
     std::ofstream(dir / "script.jsonl")
         << "{\"frame\": 200, \"click\": \"ConsentDeclineButton\"}\n"
-           "{\"frame\": 210, \"push\": {\"from\": \"news\", \"title\": \"Hi\", \"body\": \"New\"}}\n"
+           "{\"frame\": 210, \"push\": {\"from\": \"news\", \"title\": \"Hi\", \"body\": "
+           "\"New\"}}\n"
            "{\"frame\": 220, \"push\": {\"from\": \"sync\"}}\n"
            "{\"frame\": 230, \"consent\": \"form-error\"}\n"
            "{\"frame\": 240, \"click\": \"PrivacyOptionsButton\"}\n";
-    const auto o = RunBeamrun({"--headless", "--frames", "300", "--consent", "required",
-                               "--save-dir", dir.string(), "--script",
-                               (dir / "script.jsonl").string(), "--events",
-                               (dir / "events.jsonl").string()},
-                              dir);
+    const auto o = RunBeamrun(
+        {"--headless", "--frames", "300", "--consent", "required", "--save-dir", dir.string(),
+         "--script", (dir / "script.jsonl").string(), "--events", (dir / "events.jsonl").string()},
+        dir);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string text = ReadFile(dir / "events.jsonl");
     const auto events = Events(text);

@@ -107,8 +107,7 @@ TEST_F(ConsentServiceTest, FormsThatCannotBeShownReportAnError) {
         bool error;
     };
     const Case cases[] = {
-        {ConsentMode::FormError, false, true},
-        {ConsentMode::FormError, true, true},
+        {ConsentMode::FormError, false, true},    {ConsentMode::FormError, true, true},
         {ConsentMode::NotRequired, true, true},    // no privacy options to show
         {ConsentMode::NotRequired, false, false},  // nothing to ask: done at once
         {ConsentMode::Required, true, false},

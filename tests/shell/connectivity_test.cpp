@@ -12,10 +12,9 @@ class ConnectivityTest : public StartupTest {
   protected:
     void SetUp() override {
         StartupTest::SetUp();
-        engine::Resources::RegisterTemplate(InternetConnectionChecker::kAlertTemplate,
-                                            [](engine::Transform* parent) {
-                                                return GameObject::Create("Alert", parent);
-                                            });
+        engine::Resources::RegisterTemplate(
+            InternetConnectionChecker::kAlertTemplate,
+            [](engine::Transform* parent) { return GameObject::Create("Alert", parent); });
         alertToken_ = InternetConnectionChecker::onAlert.Subscribe(
             [this](bool shown) { alerts.push_back(shown); });
     }

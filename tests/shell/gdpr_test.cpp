@@ -105,7 +105,8 @@ TEST_F(GDPRTest, ARequiredFormGrantsOnlyOnceAnsweredAndTheOptionsButtonFollowsTh
 
     // The options button opens the privacy options form; its answer refreshes the button.
     options->Press();
-    EXPECT_TRUE(RunUntil([&] { return consent->FormOnScreen() == sdk::ConsentForm::PrivacyOptions; }));
+    EXPECT_TRUE(
+        RunUntil([&] { return consent->FormOnScreen() == sdk::ConsentForm::PrivacyOptions; }));
     consent->AnswerForm(false);
     Settle();
     EXPECT_TRUE(options->IsInteractable());

@@ -28,9 +28,8 @@ class LoadingManagerTest : public StartupTest {
     void SetUp() override {
         StartupTest::SetUp();
         engine::SceneManager::Register(kLoadingIndex, "TestLoading", [this] { BuildLoading(); });
-        engine::SceneManager::Register(kNextIndex, "TestNext", [] {
-            GameObject::Create("NextSceneMarker");
-        });
+        engine::SceneManager::Register(kNextIndex, "TestNext",
+                                       [] { GameObject::Create("NextSceneMarker"); });
         token_ = engine::SceneManager::sceneLoaded().Subscribe([this](engine::Scene s) {
             if (s.buildIndex == kNextIndex) activatedAt = engine::Time::unscaledTime();
         });

@@ -36,8 +36,8 @@ class StartupTest : public ::testing::Test {
         shell::RegisterAdTemplates();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              ("beamrun_shell_" + std::to_string(::getpid()) + "_" + info->test_suite_name() +
-               "_" + info->name());
+              ("beamrun_shell_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
+               info->name());
         std::filesystem::remove_all(dir);
         log = std::make_unique<engine::LogCapture>();
         engine::MainThreadQueue::Instance();
