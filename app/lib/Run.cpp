@@ -116,7 +116,10 @@ struct Session {
         }
         consent = std::make_shared<sdk::SimulatedConsentService>(dir, *consentMode);
         analytics = std::make_shared<sdk::SimulatedAnalyticsService>(dir, *analyticsMode);
-        review = std::make_shared<sdk::SimulatedReviewService>(*reviewMode);
+        // In a window the sheet waits for the player; headless nobody presses, so it ends soon.
+        sdk::SimulatedReviewSettings reviewSettings;
+        if (!o.headless) reviewSettings.flowSeconds = 120.0;
+        review = std::make_shared<sdk::SimulatedReviewService>(*reviewMode, reviewSettings);
         sdk::SetConsentService(consent);
         sdk::SetAnalyticsService(analytics);
         sdk::SetReviewService(review);

@@ -17,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "sdk/consent/SimulatedConsentService.h"
+#include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
 #include "shell/ad/AdTemplates.h"
 #include "shell/analytics/FirebaseManager.h"
@@ -228,7 +229,40 @@ GameObject* BuildConsentCard(GameObject* canvas) {
     return form;
 }
 
+// ---- review sheet ----
+
+void BuildReviewSheet(GameObject* canvas) {
+    GameObject* sheet = Fill(kReviewSheetName, canvas);
+    Flat(sheet, kDim, true);
+    GameObject* card = At("Card", sheet, kCenter, {0, 0}, {920, 760});
+    Picture(card, "panel");
+    Label("Heading", card, "Rate Beamrun", 64, kInk, kTop, {0, -70}, {1000, 90});
+    Label("Body", card, "How do you like it so far?", 38, kInkSoft, kTop, {0, -170},
+          {1000, 60}, false);
+    for (int i = 0; i < 5; ++i)
+        Picture(At("Star" + std::to_string(i), card, kTop, {(i - 2) * 150.0f, -250}, {120, 120}),
+                "star");
+    auto close = [] {
+        if (auto s = sdk::SimulatedReviewService::Current()) s->CloseFlow();
+    };
+    PillButton(kReviewSubmitButtonName, card, "button_green", kBottom, {0, 190}, {520, 140},
+               "SUBMIT", 56)
+        ->onClick.AddListener(close);
+    PillButton(kReviewCloseButtonName, card, "button_grey", kBottom, {0, 50}, {360, 110}, "Not now",
+               44)
+        ->onClick.AddListener(close);
+    sheet->SetActive(false);
+}
+
 }  // namespace
+
+void ReviewSheetView::Update() {
+    auto service = sdk::SimulatedReviewService::Current();
+    const bool showing = service && service->FlowShowing();
+    engine::Transform* sheet = transform().Find(kReviewSheetName);
+    if (sheet && sheet->gameObject().activeSelf() != showing)
+        sheet->gameObject().SetActive(showing);
+}
 
 void ConsentFormView::Awake() {
     engine::DontDestroyOnLoad(&gameObject());
@@ -271,9 +305,11 @@ void BuildLoadingScene() {
     GameObject::Create("InternetConnectionChecker")
         ->AddComponent<shell::InternetConnectionChecker>();
     if (!GameObject::FindObjectOfType<ConsentFormView>(true)) {
-        GameObject* canvas = RootCanvas("ConsentCanvas", kConsentOrder);
+        GameObject* canvas = RootCanvas("ServiceOverlays", kConsentOrder);
         BuildConsentCard(canvas);
+        BuildReviewSheet(canvas);
         canvas->AddComponent<ConsentFormView>();
+        canvas->AddComponent<ReviewSheetView>();
     }
     BuildLoadingScreen();
 }

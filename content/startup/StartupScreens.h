@@ -14,6 +14,9 @@ inline constexpr const char* kResetConsentButtonName = "ResetConsentButton";
 inline constexpr const char* kConsentErrorPopupName = "ConsentErrorPopup";
 inline constexpr const char* kConsentErrorCloseButtonName = "ConsentErrorCloseButton";
 inline constexpr const char* kConnectionAlertName = "Popup_ConnectionAlert";
+inline constexpr const char* kReviewSheetName = "ReviewSheet";
+inline constexpr const char* kReviewSubmitButtonName = "ReviewSubmitButton";
+inline constexpr const char* kReviewCloseButtonName = "ReviewCloseButton";
 
 // Builds the loading scene: the loading screen with its LoadingManager, and
 // the process-wide services that must exist from the first frame (the ad
@@ -36,6 +39,14 @@ class ConsentFormView : public engine::Component {
     // Survives scene loads.
     void Awake() override;
     // Follows the service's form state.
+    void Update() override;
+};
+
+// Shows the simulated review service's sheet while it is in front of the
+// game. Lives for the process, beside ConsentFormView.
+class ReviewSheetView : public engine::Component {
+  protected:
+    // Follows the service's sheet.
     void Update() override;
 };
 

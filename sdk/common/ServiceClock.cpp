@@ -28,7 +28,12 @@ ServiceClock::ServiceClock(bool followFrames) : impl_(std::make_shared<Impl>()) 
 }
 
 ServiceClock::~ServiceClock() {
+    Shutdown();
+}
+
+void ServiceClock::Shutdown() {
     if (system_) engine::World::Get().RemoveSystem(system_);
+    system_ = 0;
     impl_->queue.Shutdown();
 }
 

@@ -27,6 +27,9 @@ class ServiceClock {
     double Now() const;
     std::size_t Pending() const;
     bool OnWorkerThread() const;
+    // Drops what is pending (and what it holds) and joins the worker; later
+    // work is ignored.
+    void Shutdown();
 
   private:
     struct Impl;

@@ -128,7 +128,12 @@ SimulatedConsentService::SimulatedConsentService(std::filesystem::path storeDire
     }
 }
 
-SimulatedConsentService::~SimulatedConsentService() = default;
+SimulatedConsentService::~SimulatedConsentService() {
+    // Pending answers hold their callers' completions: let them go with the service.
+    core_->clock.Shutdown();
+    std::lock_guard lock(core_->mutex);
+    core_->pending = {};
+}
 
 std::shared_ptr<SimulatedConsentService> SimulatedConsentService::Current() {
     return std::dynamic_pointer_cast<SimulatedConsentService>(ConsentServiceInstance());

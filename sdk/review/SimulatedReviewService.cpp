@@ -177,7 +177,12 @@ SimulatedReviewService::SimulatedReviewService(ReviewMode mode, SimulatedReviewS
     core_->settings = settings;
 }
 
-SimulatedReviewService::~SimulatedReviewService() = default;
+SimulatedReviewService::~SimulatedReviewService() {
+    // Pending answers hold their managers, which hold this service's state.
+    core_->clock.Shutdown();
+    std::lock_guard lock(core_->mutex);
+    core_->onClosed = {};
+}
 
 std::shared_ptr<SimulatedReviewService> SimulatedReviewService::Current() {
     return std::dynamic_pointer_cast<SimulatedReviewService>(ReviewServiceInstance());

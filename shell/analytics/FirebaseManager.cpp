@@ -39,10 +39,13 @@ std::shared_ptr<sdk::AnalyticsApp> FirebaseManager::App() const {
 }
 
 void FirebaseManager::InitializeFirebase() {
-    auto service = sdk::AnalyticsServiceInstance();
+    std::weak_ptr<sdk::AnalyticsService> weak = sdk::AnalyticsServiceInstance();
     std::weak_ptr<Shared> shared = shared_;
     // The completion runs on the service's worker: it touches no scene object.
-    service->CheckAndFixDependenciesAsync([service, shared](sdk::DependencyStatus status) {
+    // It keeps the service only weakly, since the service keeps it.
+    weak.lock()->CheckAndFixDependenciesAsync([weak, shared](sdk::DependencyStatus status) {
+        auto service = weak.lock();
+        if (!service) return;
         if (status != sdk::DependencyStatus::Available) {
             engine::Log::Error(std::string("Could not resolve all analytics dependencies: ") +
                                sdk::DependencyStatusName(status));

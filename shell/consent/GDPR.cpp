@@ -1,5 +1,7 @@
 #include "shell/consent/GDPR.h"
 
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -65,18 +67,22 @@ void GDPR::GatherConsent(OnComplete onComplete) {
     engine::Log::Info("Gathering consent.");
     OnComplete chain = Chain(std::move(onComplete));
     engine::Ref<GDPR> self(this);
-    auto service = sdk::ConsentServiceInstance();
-    service->Update({}, [self, chain, service](std::optional<sdk::FormError> updateError) {
+    // The completions keep the service only weakly: the service keeps them.
+    std::weak_ptr<sdk::ConsentService> weak = sdk::ConsentServiceInstance();
+    weak.lock()->Update({}, [self, chain, weak](std::optional<sdk::FormError> updateError) {
         if (GDPR* g = self.get()) g->UpdateConsentInfo();
         if (updateError) {
             chain(Message(updateError));
             return;
         }
+        auto service = weak.lock();
+        if (!service) return;
         service->LoadAndShowConsentFormIfRequired(
-            [self, chain, service](std::optional<sdk::FormError> formError) {
+            [self, chain, weak](std::optional<sdk::FormError> formError) {
                 if (GDPR* g = self.get()) g->UpdateConsentInfo();
                 chain(Message(formError));
-                if (service->CanRequestAds())
+                auto s = weak.lock();
+                if (s && s->CanRequestAds())
                     if (GDPR* g = self.get()) g->CallSelectedFunction();
             });
     });
