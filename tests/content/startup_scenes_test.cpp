@@ -20,8 +20,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
@@ -33,7 +33,8 @@ namespace {
 
 using engine::GameObject;
 
-// The application's own scenes from build index 0, on the simulated services.
+// The application's own scenes from build index 0, on the simulated services
+// (one test: building the game scene's art is what costs).
 class StartupScenesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -77,7 +78,7 @@ class StartupScenesTest : public ::testing::Test {
     std::filesystem::path dir_;
 };
 
-TEST_F(StartupScenesTest, TheLoadingSceneHandsOverToTheGameWithItsServicesAlive) {
+TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName) {
     ASSERT_EQ(content::FirstSceneIndex(), content::kLoadingSceneIndex);
     engine::SceneManager::LoadScene(content::FirstSceneIndex());
     auto* loading = GameObject::FindObjectOfType<shell::LoadingManager>();
@@ -92,20 +93,12 @@ TEST_F(StartupScenesTest, TheLoadingSceneHandsOverToTheGameWithItsServicesAlive)
     }));
     EXPECT_EQ(shell::ADMob::Instance(), ads) << "it survived the scene load, and only it";
     EXPECT_EQ(GameObject::FindObjectsOfType<shell::ADMob>(true).size(), 1u);
-    EXPECT_EQ(GameObject::Find(content::kConnectionAlertName), nullptr) << "hidden online";
-    engine::Application::SetReachabilityOverride(false);
-    engine::RunFrames(1);
-    EXPECT_NE(GameObject::Find(content::kConnectionAlertName), nullptr) << "shown offline";
-    engine::Application::SetReachabilityOverride(true);
-    engine::RunFrames(1);
     auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>();
     ASSERT_NE(gdpr, nullptr);
     EXPECT_EQ(gdpr->targetScript.get(), ads);
     EXPECT_EQ(gdpr->selectedMethodName, "ShowBanner");
-}
 
-TEST_F(StartupScenesTest, TheConsentFormIsAnswerableByNameAndReopenedFromPrivacy) {
-    engine::SceneManager::LoadScene(content::FirstSceneIndex());
+    // The consent form over the game scene, answered by name and reopened from Privacy.
     ASSERT_TRUE(RunUntil([&] { return Clickable(content::kConsentAcceptButtonName); }));
     EXPECT_TRUE(Clickable(content::kConsentDeclineButtonName));
     EXPECT_TRUE(engine::ui::ClickByName(content::kConsentAcceptButtonName));
@@ -123,6 +116,14 @@ TEST_F(StartupScenesTest, TheConsentFormIsAnswerableByNameAndReopenedFromPrivacy
     EXPECT_TRUE(engine::ui::ClickByName(content::kResetConsentButtonName));
     EXPECT_FALSE(Clickable(content::kPrivacyOptionsButtonName))
         << "nothing to change after a reset";
+
+    // The connection alert, from its template, over everything while offline.
+    EXPECT_EQ(GameObject::Find(content::kConnectionAlertName), nullptr) << "hidden online";
+    engine::Application::SetReachabilityOverride(false);
+    engine::RunFrames(1);
+    EXPECT_NE(GameObject::Find(content::kConnectionAlertName), nullptr) << "shown offline";
+    engine::Application::SetReachabilityOverride(true);
+    engine::RunFrames(1);
 }
 
 }  // namespace
