@@ -329,12 +329,15 @@ int RunInWindow(const Options& o, Session& session) {
     config.frames = o.frames;
     config.screenshotFile = o.screenshotFile;
     long last = 0;  // the last frame allowed to run
+    // A store page opens in the desktop's browser; headless it is only reported.
+    engine::Application::SetCanLaunchProcesses(true);
     const int code = RunWindowed(config, [&](long frame) {
         if (frame == 1) LoadFirstScene();
         if (!session.Feed(frame)) return false;
         last = frame;
         return true;
     });
+    engine::Application::SetCanLaunchProcesses(false);
     if (code == kWindowUnavailable) return code;
     if (session.failed) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());

@@ -1,5 +1,8 @@
 #include "content/startup/StartupScreens.h"
 
+#include <algorithm>
+#include <string>
+
 #include <glm/vec2.hpp>
 
 #include "content/art/Art.h"
@@ -237,8 +240,8 @@ void BuildReviewSheet(GameObject* canvas) {
     GameObject* card = At("Card", sheet, kCenter, {0, 0}, {920, 760});
     Picture(card, "panel");
     Label("Heading", card, "Rate Beamrun", 64, kInk, kTop, {0, -70}, {1000, 90});
-    Label("Body", card, "How do you like it so far?", 38, kInkSoft, kTop, {0, -170},
-          {1000, 60}, false);
+    Label("Body", card, "How do you like it so far?", 38, kInkSoft, kTop, {0, -170}, {1000, 60},
+          false);
     for (int i = 0; i < 5; ++i)
         Picture(At("Star" + std::to_string(i), card, kTop, {(i - 2) * 150.0f, -250}, {120, 120}),
                 "star");
@@ -253,6 +256,43 @@ void BuildReviewSheet(GameObject* canvas) {
         ->onClick.AddListener(close);
     sheet->SetActive(false);
 }
+
+// Breaks the label's text into lines that fit its box (the service's messages
+// come as one line of any length); reapplied whenever the text changes.
+class WrapToWidth : public engine::Component {
+  protected:
+    // After the frame's updates have set the text.
+    void LateUpdate() override {
+        ui::Text* text = GetComponent<ui::Text>();
+        if (!text || text->text() == wrapped_) return;
+        const float width = Rect(&gameObject()).rect().width;
+        const auto perLine = std::size_t(std::max(8.0f, width / (0.55f * text->fontSize())));
+        std::string out, line;
+        std::string word;
+        auto flushWord = [&] {
+            if (word.empty()) return;
+            if (!line.empty() && line.size() + 1 + word.size() > perLine) {
+                out += line + "\n";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            word.clear();
+        };
+        for (char c : text->text()) {
+            if (c == ' ' || c == '\n')
+                flushWord();
+            else
+                word += c;
+        }
+        flushWord();
+        out += line;
+        wrapped_ = out;
+        text->SetText(out);
+    }
+
+  private:
+    std::string wrapped_;
+};
 
 }  // namespace
 
@@ -324,7 +364,8 @@ void BuildConsentControls() {
     Picture(card, "panel");
     Label("Heading", card, "Privacy settings", 60, kInk, kTop, {0, -80}, {820, 90});
     ui::Text* message =
-        Label("ErrorText", card, "", 34, kInkSoft, kTop, {0, -230}, {820, 160}, false);
+        Label("ErrorText", card, "", 34, kInkSoft, kTop, {0, -170}, {780, 240}, false);
+    message->gameObject().AddComponent<WrapToWidth>();
     engine::Ref<GameObject> popupRef(popup);
     PillButton(kConsentErrorCloseButtonName, card, "button_blue", kBottom, {0, 60}, {360, 130},
                "OK", 56)

@@ -120,7 +120,7 @@ AutoPlayer::Summary AutoPlayer::summary() const {
 
 // Something in front of the game that a person would deal with first, or
 // wait out: the review sheet or store page (the game is paused), the
-// connection alert, the consent form.
+// connection alert, the consent form or its error popup.
 bool AutoPlayer::Interrupted(long frame) {
     if (engine::World::Get().paused()) return true;
     const engine::GameObject* alert = engine::GameObject::Find("Popup_ConnectionAlert");
@@ -128,14 +128,18 @@ bool AutoPlayer::Interrupted(long frame) {
         Release();
         return true;
     }
-    if (!Clickable("ConsentAcceptButton")) {
+    // A consent error popup is read and dismissed like the form.
+    const char* form = Clickable("ConsentAcceptButton")       ? "ConsentAcceptButton"
+                       : Clickable("ConsentErrorCloseButton") ? "ConsentErrorCloseButton"
+                                                              : nullptr;
+    if (!form) {
         formSeenAt_ = 0;
         return false;
     }
-    // Read the form for a moment, then accept.
+    // Read it for a moment, then accept (or dismiss).
     if (!formSeenAt_) formSeenAt_ = frame;
     if (frame - formSeenAt_ >= kFormWait) {
-        engine::ui::ClickByName("ConsentAcceptButton");
+        engine::ui::ClickByName(form);
         formSeenAt_ = 0;
     }
     return true;
