@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 
-.PHONY: play test deps build build-asan bench clean
+.PHONY: play test deps build build-asan bench clean crash-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,6 +21,10 @@ play: build
 
 test: build build-asan
 	@bash scripts/test.sh $(BUILD) $(ASAN)
+
+# The save crash test alone; KILLS sets the number of random kills (default 50).
+crash-test: build
+	@KILLS=$(or $(KILLS),50) bash scripts/crash-test.sh $(BUILD)/beamrun
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

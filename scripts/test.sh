@@ -19,3 +19,6 @@ else
   xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$release" --output-on-failure -j "$jobs" -L window --timeout 600
 fi
+
+echo "== save crash test (optimised build) =="
+bash "$(dirname "$0")/crash-test.sh" "$release/beamrun"

@@ -280,15 +280,24 @@ struct Session {
 
     // The autoplay summary: one JSON object on the last line of standard output.
     void PrintSummary(long frames) const {
+        // The session is over: delayed writes get their last chance first.
+        if (DataManager* data = DataManager::instance.get()) data->EndSession();
         if (!bot) return;
         const AutoPlayer::Summary s = bot->summary();
         nlohmann::ordered_json j{{"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}};
+        // What the save holds, not what memory holds: null for a value that
+        // cannot be read back.
         const DataManager* data = DataManager::instance.get();
-        j["gold"] = data ? data->Gold() : 0;
-        j["stage"] = data ? data->CurrentStage() : 0;
-        j["start_level"] = data ? data->StartLevel() : 0;
-        j["income_level"] = data ? data->UpgradeIncomeLevel() : 0;
+        const DataManager::SavedProgress saved = DataManager::ReadSaved();
+        auto value = [](const std::optional<int>& v) {
+            return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
+        };
+        j["gold"] = value(saved.gold);
+        j["stage"] = value(saved.current_stage);
+        j["start_level"] = value(saved.start_level);
+        j["income_level"] = value(saved.upgrade_income_level);
         j["frames"] = frames;
+        j["saved"] = data != nullptr && data->AllSaved();
         std::printf("%s\n", j.dump().c_str());
         std::fflush(stdout);
     }

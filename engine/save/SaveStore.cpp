@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +154,33 @@ std::optional<std::vector<bool>> BoolsFrom(const nlohmann::json& j) {
     return ArrayFrom<bool>(j, ToBool);
 }
 
+// The crash test's hook (see the header): the commit to stop at, 0 for none.
+long KillAtCommit() {
+    static const long at = [] {
+        const char* v = std::getenv("BEAMRUN_KILL_AT_COMMIT");
+        return v && *v ? std::strtol(v, nullptr, 10) : 0L;
+    }();
+    return at;
+}
+
+int CountCommit(void*) {
+    static std::atomic<long> commits{0};
+    if (++commits == KillAtCommit()) std::raise(SIGKILL);
+    return 0;  // go on committing
+}
+
+void InstallKillHook(sqlite3* db) {
+    if (db && KillAtCommit() > 0) sqlite3_commit_hook(db, CountCommit, nullptr);
+}
+
+bool Busy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+bool Writable(const fs::path& path) {
+    return ::access(path.empty() ? "." : path.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 const char* SaveTypeName(SaveType type) {
@@ -282,6 +311,12 @@ SaveStore& SaveStore::Shared() {
     return *s.store;
 }
 
+SaveStore* SaveStore::SharedIfOpen() {
+    SharedState& s = SharedStateInstance();
+    std::lock_guard lock(s.mutex);
+    return s.store.get();
+}
+
 void SaveStore::Open() {
     std::error_code ec;
     auto fail = [&](std::string message) {
@@ -298,6 +333,11 @@ void SaveStore::Open() {
     }
 
     fs::file_status status = fs::status(path_, ec);
+    const fs::path folder = path_.parent_path();
+    const bool folderWritable = Writable(folder);
+    if (!fs::exists(status) && !folderWritable)
+        return fail("its folder " + folder.string() +
+                    " is read-only, so progress cannot be saved there");
     if (!fs::exists(status)) {
         if (!CreateFresh() || !OpenConnection() || !Prepare())
             return fail("cannot create the database");
@@ -315,6 +355,23 @@ void SaveStore::Open() {
             return fail("cannot create the database");
         report_.outcome = SaveOpenOutcome::Created;
         Log::Warning("Save store " + path_.string() + " was an empty file; started a new store");
+        return;
+    }
+
+    if (kind == FileKind::Ours && (!folderWritable || !Writable(path_))) {
+        // Nothing here may be changed: read what is there and say plainly
+        // that progress stays unsaved, rather than calling the file damaged.
+        const std::string where = folderWritable ? "the file" : "its folder " + folder.string();
+        auto check = OpenReadOnly() ? QueryText(db_, "PRAGMA quick_check") : std::nullopt;
+        if (!check || *check != "ok" || !Prepare())
+            return fail(where +
+                        " is read-only, so progress cannot be saved there, and it could"
+                        " not be read (" +
+                        std::string(db_ ? sqlite3_errmsg(db_) : "no memory") + ")");
+        report_.outcome = SaveOpenOutcome::ReadOnly;
+        report_.message = "Save store " + path_.string() + " was loaded, but " + where +
+                          " is read-only: progress cannot be saved there";
+        Log::Error(report_.message);
         return;
     }
 
@@ -399,6 +456,7 @@ bool SaveStore::CreateFresh() {
     std::string error;
     bool ok = rc == SQLITE_OK;
     if (!ok) error = db ? sqlite3_errmsg(db) : "out of memory";
+    InstallKillHook(db);
     if (ok) {
         std::string sql =
             "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;"
@@ -437,13 +495,47 @@ bool SaveStore::OpenConnection() {
     // No SQLITE_OPEN_CREATE: a file that vanished is not silently recreated here.
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
+    // Opening may wait a moment for another program; writes later never do.
     sqlite3_busy_timeout(db_, 2000);
+    sqlite3_extended_result_codes(db_, 1);
+    InstallKillHook(db_);
+    return true;
+}
+
+bool SaveStore::OpenReadOnly() {
+    readOnly_ = true;
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_extended_result_codes(db_, 1);
+        if (QueryText(db_, "PRAGMA quick_check") == "ok") return true;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+    // A WAL store cannot make its shared-memory file in a folder it may not
+    // write. With no journal content left nothing can change under us, so
+    // the file is read as immutable.
+    if (SidecarHasContent(path_)) return false;
+    std::string uri = "file:";
+    for (char c : path_.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK)
+        return false;
     sqlite3_extended_result_codes(db_, 1);
     return true;
 }
 
 bool SaveStore::Prepare() {
-    if (!Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr)) return false;
+    if (!readOnly_ && !Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr))
+        return false;
     auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) ==
                SQLITE_OK;
@@ -453,8 +545,10 @@ bool SaveStore::Prepare() {
                 " ON CONFLICT(key) DO UPDATE SET value = excluded.value"
                 " WHERE type = excluded.type",
                 &upsert_) &&
-        prepare("DELETE FROM entries WHERE key = ?1", &delete_))
+        prepare("DELETE FROM entries WHERE key = ?1", &delete_)) {
+        sqlite3_busy_timeout(db_, 0);
         return true;
+    }
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
@@ -469,6 +563,7 @@ void SaveStore::Close() {
     select_ = upsert_ = delete_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    readOnly_ = false;
 }
 
 std::optional<fs::path> SaveStore::MoveAside(std::string_view kind) {
@@ -495,13 +590,16 @@ int SaveStore::Salvage(const fs::path& from) {
         // A plain scan of the table; damaged indexes are not consulted.
         if (sqlite3_prepare_v2(old, "SELECT key, type, value FROM entries", -1, &rows, nullptr) ==
             SQLITE_OK) {
+            // One transaction: a crash while salvaging leaves all of it or none.
+            SaveBatch batch;
             while (sqlite3_step(rows) == SQLITE_ROW) {
                 const unsigned char* key = sqlite3_column_text(rows, 0);
                 Stored s = Stored::FromColumns(rows, 1, 2);
                 if (!key || !s.Decodes()) continue;
-                std::string k = reinterpret_cast<const char*>(key);
-                if (Put(k, SaveType(s.type), s.integer, s.isInteger ? nullptr : &s.text)) ++copied;
+                batch.Add({reinterpret_cast<const char*>(key), SaveType(s.type), SaveBatch::Op::Put,
+                           !s.isInteger, s.integer, s.text});
             }
+            if (CommitLocked(batch)) copied = int(batch.size());
         }
         sqlite3_finalize(rows);
     }
@@ -573,50 +671,6 @@ SaveValue<T> SaveStore::Get(std::string_view key, SaveType type) const {
     return result;
 }
 
-SaveResult SaveStore::Put(std::string_view key, SaveType type, int64_t intValue,
-                          const std::string* text) {
-    SaveResult result;
-    if (!upsert_) {
-        result.status = SaveStatus::Unavailable;
-        result.error =
-            "Save store " + path_.string() + " is unavailable; " + Quote(key) + " was not saved";
-        Log::Error(result.error);
-        return result;
-    }
-    sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, int(type));
-    if (text)
-        sqlite3_bind_text(upsert_, 3, text->data(), int(text->size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_int64(upsert_, 3, intValue);
-    // One statement in autocommit mode: one committed transaction.
-    int rc = sqlite3_step(upsert_);
-    std::string sqliteError = sqlite3_errmsg(db_);
-    int changes = sqlite3_changes(db_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-
-    if (rc != SQLITE_DONE) {
-        result.status = SaveStatus::WriteFailed;
-        result.error = "Save key " + Quote(key) + " could not be written: " + sqliteError;
-    } else if (changes == 0) {
-        // The upsert's guard refused: the key holds another type.
-        std::string held = "another type";
-        sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(select_) == SQLITE_ROW)
-            held = SaveTypeName(SaveType(sqlite3_column_int(select_, 0)));
-        sqlite3_reset(select_);
-        sqlite3_clear_bindings(select_);
-        result.status = SaveStatus::WrongType;
-        result.error = "Save key " + Quote(key) + " holds a " + held +
-                       "; refusing to overwrite it" + " with a " + SaveTypeName(type);
-    } else {
-        return result;
-    }
-    Log::Error(result.error);
-    return result;
-}
-
 SaveValue<int32_t> SaveStore::GetInt(std::string_view key) const {
     return Get<int32_t>(key, SaveType::Int);
 }
@@ -633,51 +687,233 @@ SaveValue<std::vector<std::vector<int32_t>>> SaveStore::GetIntLists(std::string_
     return Get<std::vector<std::vector<int32_t>>>(key, SaveType::IntLists);
 }
 
-SaveResult SaveStore::SetInt(std::string_view key, int32_t value) {
+// --- batches ---
+
+void SaveBatch::Add(Entry entry) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->key != entry.key) continue;
+        // A write after a delete still has to replace whatever type was there.
+        if (entry.op == Op::Put && it->op != Op::Put) entry.op = Op::Replace;
+        entries_.erase(it);
+        break;
+    }
+    entries_.push_back(std::move(entry));
+}
+
+void SaveBatch::Append(const SaveBatch& later) {
+    for (const Entry& e : later.entries_) Add(e);
+}
+
+void SaveBatch::SetInt(std::string_view key, int32_t value) {
+    Add({std::string(key), SaveType::Int, Op::Put, false, value, {}});
+}
+void SaveBatch::SetBool(std::string_view key, bool value) {
+    Add({std::string(key), SaveType::Bool, Op::Put, false, value ? 1 : 0, {}});
+}
+void SaveBatch::SetIntList(std::string_view key, const std::vector<int32_t>& value) {
+    Add({std::string(key), SaveType::IntList, Op::Put, true, 0, nlohmann::json(value).dump()});
+}
+void SaveBatch::SetBoolLists(std::string_view key, const std::vector<std::vector<bool>>& value) {
+    Add({std::string(key), SaveType::BoolLists, Op::Put, true, 0, nlohmann::json(value).dump()});
+}
+void SaveBatch::SetIntLists(std::string_view key, const std::vector<std::vector<int32_t>>& value) {
+    Add({std::string(key), SaveType::IntLists, Op::Put, true, 0, nlohmann::json(value).dump()});
+}
+void SaveBatch::DeleteKey(std::string_view key) {
+    Add({std::string(key), SaveType::Int, Op::Erase, false, 0, {}});
+}
+
+// --- writes ---
+
+SaveResult SaveStore::Step(const SaveBatch::Entry& e) {
+    SaveResult result;
+    auto failed = [&](int rc) {
+        result.status = Busy(rc) ? SaveStatus::Delayed : SaveStatus::WriteFailed;
+        result.error = "Save key " + Quote(e.key) + " could not be written: " + sqlite3_errmsg(db_);
+        return result;
+    };
+    if (e.op != SaveBatch::Op::Put) {
+        sqlite3_bind_text(delete_, 1, e.key.data(), int(e.key.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(delete_);
+        sqlite3_reset(delete_);
+        sqlite3_clear_bindings(delete_);
+        if (rc != SQLITE_DONE) return failed(rc);
+        if (e.op == SaveBatch::Op::Erase) return result;
+    }
+    sqlite3_bind_text(upsert_, 1, e.key.data(), int(e.key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert_, 2, int(e.type));
+    if (e.isText)
+        sqlite3_bind_text(upsert_, 3, e.text.data(), int(e.text.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int64(upsert_, 3, e.integer);
+    const int rc = sqlite3_step(upsert_);
+    const int changes = sqlite3_changes(db_);
+    if (rc != SQLITE_DONE) {
+        failed(rc);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        return result;
+    }
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (changes == 0) {
+        // The upsert's guard refused: the key holds another type.
+        std::string held = "another type";
+        sqlite3_bind_text(select_, 1, e.key.data(), int(e.key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(select_) == SQLITE_ROW)
+            held = SaveTypeName(SaveType(sqlite3_column_int(select_, 0)));
+        sqlite3_reset(select_);
+        sqlite3_clear_bindings(select_);
+        result.status = SaveStatus::WrongType;
+        result.error = "Save key " + Quote(e.key) + " holds a " + held +
+                       "; refusing to overwrite it" + " with a " + SaveTypeName(e.type);
+    }
+    return result;
+}
+
+SaveResult SaveStore::Apply(const std::vector<SaveBatch::Entry>& entries) {
+    SaveResult result;
+    if (entries.empty()) return result;
+    const std::string& first = entries.front().key;
+    if (!upsert_ || readOnly_) {
+        result.status = SaveStatus::Unavailable;
+        result.error = "Save store " + path_.string() +
+                       (readOnly_ ? " cannot be written (read-only); " : " is unavailable; ") +
+                       Quote(first) + " was not saved";
+        return result;
+    }
+    // The write lock is taken up front and never waited for: a busy store
+    // answers at once and the batch is kept for later.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        result.status = Busy(rc) ? SaveStatus::Delayed : SaveStatus::WriteFailed;
+        result.error =
+            "Save store " + path_.string() + " could not start a write: " + sqlite3_errmsg(db_);
+        return result;
+    }
+    for (const SaveBatch::Entry& e : entries) {
+        result = Step(e);
+        if (!result.ok()) break;
+    }
+    if (result.ok()) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return result;
+        result.status = Busy(rc) ? SaveStatus::Delayed : SaveStatus::WriteFailed;
+        result.error = "Save store " + path_.string() + " could not commit " +
+                       std::to_string(entries.size()) + " writes: " + sqlite3_errmsg(db_);
+    }
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result;
+}
+
+SaveResult SaveStore::CommitLocked(const SaveBatch& batch) {
+    const bool waiting = !pending_.empty();
+    if (!waiting && batch.empty()) return {};
+    SaveBatch all = pending_;
+    all.Append(batch);
+    SaveResult result = Apply(all.entries_);
+    if (result.ok()) {
+        if (waiting) Log::Info("Save store " + path_.string() + ": the delayed changes are saved");
+        pending_.clear();
+        return result;
+    }
+    if (result.status == SaveStatus::Delayed) {
+        if (!waiting)
+            Log::Warning("Save store " + path_.string() +
+                         " is in use by another program; saving is delayed until it is free (" +
+                         result.error + ")");
+        pending_ = std::move(all);
+        return result;
+    }
+    // Not a lock: trying again would fail the same way and hold back every
+    // later write, so this batch is dropped (all of it, never half).
+    if (waiting && !batch.empty()) {
+        Log::Error(result.error);
+        pending_.clear();
+        result = Apply(batch.entries_);
+        if (result.ok() || result.status == SaveStatus::Delayed) {
+            if (!result.ok()) pending_ = batch;
+            return result;
+        }
+    }
+    pending_.clear();
+    Log::Error(result.error);
+    return result;
+}
+
+SaveResult SaveStore::Commit(const SaveBatch& batch) {
     std::lock_guard lock(mutex_);
-    return Put(key, SaveType::Int, value, nullptr);
+    return CommitLocked(batch);
+}
+
+bool SaveStore::HasPending() const {
+    std::lock_guard lock(mutex_);
+    return !pending_.empty();
+}
+
+SaveResult SaveStore::RetryPending() {
+    std::lock_guard lock(mutex_);
+    return CommitLocked({});
+}
+
+SaveResult SaveStore::SetInt(std::string_view key, int32_t value) {
+    SaveBatch batch;
+    batch.SetInt(key, value);
+    return Commit(batch);
 }
 SaveResult SaveStore::SetBool(std::string_view key, bool value) {
-    std::lock_guard lock(mutex_);
-    return Put(key, SaveType::Bool, value ? 1 : 0, nullptr);
+    SaveBatch batch;
+    batch.SetBool(key, value);
+    return Commit(batch);
 }
 SaveResult SaveStore::SetIntList(std::string_view key, const std::vector<int32_t>& value) {
-    std::string text = nlohmann::json(value).dump();
-    std::lock_guard lock(mutex_);
-    return Put(key, SaveType::IntList, 0, &text);
+    SaveBatch batch;
+    batch.SetIntList(key, value);
+    return Commit(batch);
 }
 SaveResult SaveStore::SetBoolLists(std::string_view key,
                                    const std::vector<std::vector<bool>>& value) {
-    std::string text = nlohmann::json(value).dump();
-    std::lock_guard lock(mutex_);
-    return Put(key, SaveType::BoolLists, 0, &text);
+    SaveBatch batch;
+    batch.SetBoolLists(key, value);
+    return Commit(batch);
 }
 SaveResult SaveStore::SetIntLists(std::string_view key,
                                   const std::vector<std::vector<int32_t>>& value) {
-    std::string text = nlohmann::json(value).dump();
-    std::lock_guard lock(mutex_);
-    return Put(key, SaveType::IntLists, 0, &text);
+    SaveBatch batch;
+    batch.SetIntLists(key, value);
+    return Commit(batch);
 }
 
 SaveResult SaveStore::DeleteKey(std::string_view key) {
+    SaveBatch batch;
+    batch.DeleteKey(key);
+    return Commit(batch);
+}
+
+std::optional<fs::path> SaveStore::KeepCopy(std::string_view kind) {
     std::lock_guard lock(mutex_);
-    SaveResult result;
-    if (!delete_) {
-        result.status = SaveStatus::Unavailable;
-        result.error =
-            "Save store " + path_.string() + " is unavailable; " + Quote(key) + " was not deleted";
-    } else {
-        sqlite3_bind_text(delete_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(delete_) != SQLITE_DONE) {
-            result.status = SaveStatus::WriteFailed;
-            result.error = "Save key " + Quote(key) +
-                           " could not be deleted: " + std::string(sqlite3_errmsg(db_));
-        }
-        sqlite3_reset(delete_);
-        sqlite3_clear_bindings(delete_);
+    if (!db_) return std::nullopt;
+    std::error_code ec;
+    const std::string base = path_.string() + "." + std::string(kind) + "-" + Timestamp();
+    fs::path target = base;
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    sqlite3* out = nullptr;
+    bool ok = sqlite3_open_v2(target.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(out, "main", db_, "main");
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
     }
-    if (!result.ok()) Log::Error(result.error);
-    return result;
+    sqlite3_close(out);
+    if (!ok) {
+        fs::remove(target, ec);
+        for (const char* suffix : kSidecars) fs::remove(WithSuffix(target, suffix), ec);
+        Log::Error("Save store " + path_.string() + " could not be copied to " + target.string());
+        return std::nullopt;
+    }
+    SyncDirectory(path_.parent_path());
+    return target;
 }
 
 }  // namespace engine

@@ -4,7 +4,12 @@
 // Values are kept with their type tag: 32-bit int, bool, list of int, list of
 // lists of bool, list of lists of int. Every Set is one committed transaction
 // (WAL journal, synchronous=FULL), so a process killed in the middle of a
-// write leaves the previous value or the new one, never half of either.
+// write leaves the previous value or the new one, never half of either. A
+// SaveBatch commits several keys in one transaction: all of them or none.
+//
+// Writes never wait for another program's lock: a busy store keeps the
+// writes (SaveStatus::Delayed, HasPending) and RetryPending tries them again
+// without waiting; later writes join them, so each batch stays whole.
 //
 // Progress is never silently replaced. Opening a file:
 // - no file (or a zero-length one, which holds nothing): a fresh store is
@@ -25,6 +30,13 @@
 // - a store another program keeps locked past the busy wait: left as it is
 //   and the store stays unavailable, since a lock is no sign of damage.
 // - a file that cannot be moved aside or created: the store is unavailable.
+// - a store of ours in a folder (or a file) that cannot be written: opened
+//   for reading only (ReadOnly); every write reports Unavailable.
+//
+// Test hook: with BEAMRUN_KILL_AT_COMMIT=N in the environment the process
+// ends itself with SIGKILL as its Nth commit begins (counted over every store
+// of the process, creation included), so a crash test can stop the game
+// between any two commits. Unset, it costs nothing.
 //
 // A key holding another type than the one asked for is reported (WrongType)
 // and its value is kept: reads of the wrong type fail, and a Set of another
@@ -63,8 +75,9 @@ enum class SaveStatus {
     Missing,      // no such key (not an error for callers that fall back to a default)
     WrongType,    // the key holds another type; its value is untouched
     Malformed,    // the stored value does not decode as its tag says; left in place
-    Unavailable,  // the store could not be opened
+    Unavailable,  // the store could not be opened (or only for reading)
     WriteFailed,  // SQLite refused the write; the previous value stands
+    Delayed,      // another program holds the store; the write is kept and retried
 };
 
 // The result of a read: a value when ok(), otherwise a status and a message.
@@ -95,6 +108,7 @@ enum class SaveOpenOutcome {
     Created,          // there was nothing; a fresh store was made
     ReplacedForeign,  // a file not ours was kept aside; a fresh store was made
     ReplacedCorrupt,  // a damaged store was kept aside; what could be read was salvaged
+    ReadOnly,         // readable, but the file or its folder cannot be written
     Unavailable,      // nothing usable; every call reports Unavailable
 };
 
@@ -108,6 +122,40 @@ struct SaveOpenReport {
     bool NeedsAttention() const {
         return outcome != SaveOpenOutcome::Opened && outcome != SaveOpenOutcome::Created;
     }
+};
+
+// Writes that belong together, committed by SaveStore::Commit in one
+// transaction. A later write of a key replaces an earlier one in the batch.
+class SaveBatch {
+  public:
+    void SetInt(std::string_view key, int32_t value);
+    void SetBool(std::string_view key, bool value);
+    void SetIntList(std::string_view key, const std::vector<int32_t>& value);
+    void SetBoolLists(std::string_view key, const std::vector<std::vector<bool>>& value);
+    void SetIntLists(std::string_view key, const std::vector<std::vector<int32_t>>& value);
+    // Removes `key` whatever it holds; a later Set in the same batch then
+    // writes it afresh, whatever type it held.
+    void DeleteKey(std::string_view key);
+
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
+    // Adds `later`'s writes after this batch's own.
+    void Append(const SaveBatch& later);
+
+  private:
+    friend class SaveStore;
+    enum class Op { Put, Replace, Erase };
+    struct Entry {
+        std::string key;
+        SaveType type = SaveType::Int;
+        Op op = Op::Put;
+        bool isText = false;
+        int64_t integer = 0;
+        std::string text;
+    };
+    void Add(Entry entry);
+    std::vector<Entry> entries_;
 };
 
 class SaveStore {
@@ -132,10 +180,14 @@ class SaveStore {
     static void SetDefaultDirectory(std::filesystem::path directory);
     // The game's store, opened on first use in DefaultDirectory().
     static SaveStore& Shared();
+    // The game's store when it is open, else null (opens nothing).
+    static SaveStore* SharedIfOpen();
 
     // What opening found; stays the same for the store's life.
     const SaveOpenReport& OpenReport() const { return report_; }
     bool IsAvailable() const { return db_ != nullptr; }
+    // False when the store is unavailable or opened for reading only.
+    bool IsWritable() const { return db_ != nullptr && !readOnly_; }
     const std::filesystem::path& Path() const { return path_; }
 
     // True when `key` holds a value of any type.
@@ -161,6 +213,20 @@ class SaveStore {
     // Removes `key` whatever it holds; Ok also when it was missing.
     SaveResult DeleteKey(std::string_view key);
 
+    // Commits every write of `batch` in one transaction, or none of them.
+    // Delayed when another program holds the store: the batch is kept with
+    // the other pending writes.
+    SaveResult Commit(const SaveBatch& batch);
+    // True while delayed writes wait for the store.
+    bool HasPending() const;
+    // Tries the delayed writes once more, without waiting: Ok when they are
+    // saved (or there were none), Delayed while the store is still busy.
+    SaveResult RetryPending();
+
+    // Copies the store, as it is now, to "<file>.<kind>-<timestamp>" beside
+    // it; the copy's path, or nothing when it could not be made.
+    std::optional<std::filesystem::path> KeepCopy(std::string_view kind);
+
   private:
     struct Stored;  // one row as read: type tag and raw value
 
@@ -175,6 +241,12 @@ class SaveStore {
     template <class T>
     SaveValue<T> Get(std::string_view key, SaveType type) const;
     SaveResult Put(std::string_view key, SaveType type, int64_t intValue, const std::string* text);
+    // One transaction over `entries`; the mutex is held.
+    SaveResult Apply(const std::vector<SaveBatch::Entry>& entries);
+    SaveResult Step(const SaveBatch::Entry& entry);
+    SaveResult CommitLocked(const SaveBatch& batch);
+    bool OpenReadOnly();
+    void InstallHooks();
 
     std::filesystem::path path_;
     SaveOpenReport report_;
@@ -182,6 +254,8 @@ class SaveStore {
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    bool readOnly_ = false;
+    SaveBatch pending_;  // writes that found the store busy, oldest first
     mutable std::mutex mutex_;
 };
 

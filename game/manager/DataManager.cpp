@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/save/SaveStore.h"
+#include "game/common/Notices.h"
 
 namespace {
 
@@ -41,6 +43,52 @@ bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Why the saved `key` cannot be used, or nothing when it can (or is missing).
+// Shorter lists are older saves and are padded at load; longer ones, negative
+// counts and numbers below their first-start value cannot come from the game.
+template <class T, class Valid>
+std::optional<std::string> Problem(engine::SaveValue<T> r, Valid valid) {
+    if (r.status == engine::SaveStatus::Missing) return std::nullopt;
+    if (!r.ok()) return r.error.empty() ? std::string("it cannot be read") : r.error;
+    if (!valid(*r)) return std::string("its value is out of range");
+    return std::nullopt;
+}
+
+bool ShortList(std::size_t size) {
+    return size <= static_cast<std::size_t>(DataManager::kCharacterCount);
+}
+
+template <class Inner, class Valid>
+bool ListsValid(const std::vector<std::vector<Inner>>& lists, Valid valid) {
+    return ShortList(lists.size()) &&
+           std::all_of(lists.begin(), lists.end(), [&](const std::vector<Inner>& inner) {
+               return inner.size() <=
+                          static_cast<std::size_t>(DataManager::kPicturesPerCharacter) &&
+                      std::all_of(inner.begin(), inner.end(), valid);
+           });
+}
+
+std::optional<std::string> ProblemOf(const engine::SaveStore& store, std::string_view key) {
+    auto atLeast = [](int min) { return [min](int v) { return v >= min; }; };
+    if (key == kStartLevel || key == kCurrentStage || key == kIncomeLevel)
+        return Problem(store.GetInt(key), atLeast(1));
+    if (key == kGold) return Problem(store.GetInt(key), atLeast(0));
+    if (key == kCounts)
+        return Problem(store.GetIntList(key), [](const std::vector<int>& v) {
+            return ShortList(v.size()) &&
+                   std::all_of(v.begin(), v.end(), [](int c) { return c >= 0; });
+        });
+    if (key == kUnlockStatus)
+        return Problem(store.GetBoolLists(key), [](const std::vector<std::vector<bool>>& v) {
+            return ListsValid(v, [](bool) { return true; });
+        });
+    if (key == kProgress)
+        return Problem(store.GetIntLists(key), [](const std::vector<std::vector<int>>& v) {
+            return ListsValid(v, [](int c) { return c >= 0; });
+        });
+    return Problem(store.GetBool(key), [](bool) { return true; });
+}
+
 }  // namespace
 
 engine::Ref<DataManager> DataManager::instance;
@@ -55,6 +103,22 @@ engine::SaveStore& DataManager::Store() const {
     return engine::SaveStore::Shared();
 }
 
+int DataManager::SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+DataManager::ChangeGroup::ChangeGroup(DataManager* store) : store_(store) {
+    if (store) ++store->groupDepth_;
+}
+
+DataManager::ChangeGroup::~ChangeGroup() {
+    DataManager* store = store_.get();
+    if (!store) return;
+    if (--store->groupDepth_ == 0) store->Flush();
+}
+
 void DataManager::Awake() {
     if (!instance) {
         instance = this;
@@ -63,34 +127,86 @@ void DataManager::Awake() {
         engine::Destroy(&gameObject());
     }
 
-    engine::SaveStore& store = Store();
+    ReportOpen();
+    std::string loaded;  // logged once the start-up writes have landed and been announced
+    {
+        // Start-up writes (repairs, padding, first-start values) land together.
+        ChangeGroup group(this);
+        if (Store().IsAvailable()) RepairSave();
+        if (!Store().IsAvailable()) {
+            Init_Data();
+        } else if (Has_Data()) {
+            Load_Data();
+            loaded = "Loaded saved progress: stage " + std::to_string(current_stage) +
+                     ", start level " + std::to_string(start_level) + ", gold " +
+                     std::to_string(gold) + ", income level " +
+                     std::to_string(upgrade_income_level);
+        } else if (HasAnySavedKey()) {
+            // Starting over here would overwrite the gold, stage and album that
+            // are still there: keep them and start only what is missing.
+            engine::Log::Warning(kTag +
+                                 "Saved progress is incomplete; keeping what is there and "
+                                 "starting the missing values fresh.");
+            SaveMissingNumbers();
+            Load_Data();
+        } else {
+            Init_Data();
+            loaded = "No saved progress; first-start values set.";
+        }
+    }
+    if (!loaded.empty()) engine::Log::Info(kTag + loaded);
+}
+
+void DataManager::ReportOpen() {
+    const engine::SaveStore& store = Store();
     const engine::SaveOpenReport& report = store.OpenReport();
-    if (report.NeedsAttention())
-        engine::Log::Error(kTag + "The save file needed attention: " + report.message);
-    if (!store.IsAvailable()) {
-        BlockSaving("the save store at " + store.Path().string() + " is unavailable");
-        Init_Data();
-        return;
+    if (!report.NeedsAttention()) return;
+    engine::Log::Error(kTag + "The save file needed attention: " + report.message);
+    switch (report.outcome) {
+        case engine::SaveOpenOutcome::ReplacedCorrupt:
+            Notices::PostOnce("save-corrupt",
+                              "Your save was damaged: a copy was kept and what could be read "
+                              "was recovered");
+            break;
+        case engine::SaveOpenOutcome::ReplacedForeign:
+            Notices::PostOnce("save-foreign",
+                              "The save file was not the game's: it was kept aside and a new "
+                              "save was started");
+            break;
+        case engine::SaveOpenOutcome::ReadOnly:
+            Notices::PostOnce("save-read-only",
+                              "Progress cannot be saved here: the save folder is read-only");
+            break;
+        default:
+            Notices::PostOnce("save-unavailable",
+                              report.message.find("read-only") != std::string::npos
+                                  ? "Progress cannot be saved here: the save folder is read-only"
+                                  : "Your save cannot be opened: progress is not saved this "
+                                    "session");
+            break;
     }
-    CheckSavedTypes();
-    if (Has_Data()) {
-        Load_Data();
-        engine::Log::Info(kTag + "Loaded saved progress: stage " + std::to_string(current_stage) +
-                          ", start level " + std::to_string(start_level) + ", gold " +
-                          std::to_string(gold) + ", income level " +
-                          std::to_string(upgrade_income_level));
-    } else if (HasAnySavedKey()) {
-        // Starting over here would overwrite the gold, stage and album that
-        // are still there: keep them and start only what is missing.
-        engine::Log::Warning(kTag +
-                             "Saved progress is incomplete; keeping what is there and "
-                             "starting the missing values fresh.");
-        SaveMissingNumbers();
-        Load_Data();
-    } else {
-        Init_Data();
-        engine::Log::Info(kTag + "No saved progress; first-start values set.");
+}
+
+void DataManager::RepairSave() {
+    engine::SaveStore& store = Store();
+    std::vector<std::pair<const char*, std::string>> problems;
+    for (const KeyType& k : kSavedKeys)
+        if (auto why = ProblemOf(store, k.key)) problems.emplace_back(k.key, *why);
+    if (problems.empty()) return;
+
+    const std::optional<std::filesystem::path> copy = store.KeepCopy("unreadable");
+    const std::string kept = copy ? "a copy of the save was kept as " + copy->string()
+                                  : "no copy of the save could be kept";
+    for (const auto& [key, why] : problems) {
+        engine::Log::Error(kTag + "Saved \"" + key + "\" in " + store.Path().string() +
+                           " cannot be used (" + why +
+                           "); it starts again from its first-start "
+                           "value and " +
+                           kept);
+        batch_.DeleteKey(key);
     }
+    Notices::PostOnce("save-unreadable",
+                      "Part of your save could not be read and was reset; a copy was kept");
 }
 
 bool DataManager::HasAnySavedKey() const {
@@ -103,61 +219,36 @@ void DataManager::SaveMissingNumbers() {
     const std::pair<const char*, int> firstStart[] = {
         {kStartLevel, 1}, {kCurrentStage, 1}, {kGold, 0}, {kIncomeLevel, 1}};
     for (const auto& [key, value] : firstStart)
-        if (!Store().HasKey(key)) SaveInt(key, value);
-}
-
-void DataManager::BlockSaving(const std::string& reason) {
-    if (saveBlocked_) return;
-    saveBlocked_ = true;
-    saveError_ = reason;
-    engine::Log::Error(kTag + "The saved progress cannot be read: " + reason +
-                       ". The save file is left untouched and nothing is saved this session; "
-                       "play goes on with the values that could be read.");
-}
-
-bool DataManager::CheckSavedTypes() {
-    engine::SaveStore& store = Store();
-    for (const KeyType& k : kSavedKeys) {
-        const std::optional<engine::SaveType> type = store.TypeOf(k.key);
-        if (type && *type != k.type) {
-            BlockSaving(std::string("\"") + k.key + "\" in " + store.Path().string() + " holds " +
-                        engine::SaveTypeName(*type) + " instead of " +
-                        engine::SaveTypeName(k.type));
-            return false;
-        }
-    }
-    return true;
+        if (!Store().HasKey(key) || ProblemOf(Store(), key)) SaveInt(key, value);
 }
 
 bool DataManager::Has_Data() const {
     const engine::SaveStore& store = Store();
-    return store.HasKey(kStartLevel) && store.HasKey(kCurrentStage) && store.HasKey(kGold) &&
-           store.HasKey(kIncomeLevel) && store.HasKey(kCounts);
+    // A key this session has set aside for repair counts as missing.
+    auto present = [&](const char* key) { return store.HasKey(key) && !ProblemOf(store, key); };
+    return present(kStartLevel) && present(kCurrentStage) && present(kGold) &&
+           present(kIncomeLevel) && present(kCounts);
 }
 
 void DataManager::Load_Data() {
     engine::SaveStore& store = Store();
-    // A value that does not read as its type blocks saving and falls back to
-    // its first-start value in memory only. The four numbers are always in a
-    // complete save, so for them a missing key counts as unreadable too.
-    auto load = [&](const char* key, auto get, auto& field, auto fallback, bool required) {
+    // A value that cannot be used (RepairSave has logged it) gives its
+    // first-start value; so does a missing one.
+    auto load = [&](const char* key, auto get, auto& field, auto fallback) {
         auto r = (store.*get)(key);
-        if (r.ok()) {
+        if (r.ok() && !ProblemOf(store, key))
             field = *r;
-            return;
-        }
-        if (required || r.status != engine::SaveStatus::Missing)
-            BlockSaving(std::string("\"") + key + "\": " + (r.error.empty() ? "missing" : r.error));
-        field = std::move(fallback);
+        else
+            field = std::move(fallback);
     };
-    load(kStartLevel, &engine::SaveStore::GetInt, start_level, 1, true);
-    load(kCurrentStage, &engine::SaveStore::GetInt, current_stage, 1, true);
-    load(kGold, &engine::SaveStore::GetInt, gold, 0, true);
-    load(kIncomeLevel, &engine::SaveStore::GetInt, upgrade_income_level, 1, true);
+    load(kStartLevel, &engine::SaveStore::GetInt, start_level, 1);
+    load(kCurrentStage, &engine::SaveStore::GetInt, current_stage, 1);
+    load(kGold, &engine::SaveStore::GetInt, gold, 0);
+    load(kIncomeLevel, &engine::SaveStore::GetInt, upgrade_income_level, 1);
     std::vector<int> counts;
-    load(kCounts, &engine::SaveStore::GetIntList, counts, std::vector<int>{}, false);
-    load(kTutorial, &engine::SaveStore::GetBool, tutorial_panel_shown, false, false);
-    load(kTutorial2, &engine::SaveStore::GetBool, tutorial_panel_2_shown, false, false);
+    load(kCounts, &engine::SaveStore::GetIntList, counts, std::vector<int>{});
+    load(kTutorial, &engine::SaveStore::GetBool, tutorial_panel_shown, false);
+    load(kTutorial2, &engine::SaveStore::GetBool, tutorial_panel_2_shown, false);
 
     // Older saves may hold fewer characters: pad, and write the counts back.
     if (counts.size() < static_cast<std::size_t>(kCharacterCount))
@@ -169,14 +260,15 @@ void DataManager::Load_Data() {
     // the next change of their key.
     const std::size_t n = Ingame_Girls_Get_Count.size();
     load(kUnlockStatus, &engine::SaveStore::GetBoolLists, Album_Unlock_Status,
-         std::vector<std::vector<bool>>{}, false);
+         std::vector<std::vector<bool>>{});
     while (Album_Unlock_Status.size() < n) Album_Unlock_Status.push_back({false, false, false});
     load(kProgress, &engine::SaveStore::GetIntLists, Album_Progress,
-         std::vector<std::vector<int>>{}, false);
+         std::vector<std::vector<int>>{});
     while (Album_Progress.size() < n) Album_Progress.push_back({0, 0, 0});
 }
 
 void DataManager::Init_Data() {
+    ChangeGroup group(this);
     SetStartLevel(1);
     SetCurrentStage(1);
     SetGold(0);
@@ -196,19 +288,100 @@ void DataManager::Init_Data() {
 // --- writes ---
 
 void DataManager::SaveInt(const char* key, int value) {
-    if (!saveBlocked_) Store().SetInt(key, value);
+    batch_.SetInt(key, value);
+    if (groupDepth_ == 0) Flush();
 }
 void DataManager::SaveBool(const char* key, bool value) {
-    if (!saveBlocked_) Store().SetBool(key, value);
+    batch_.SetBool(key, value);
+    if (groupDepth_ == 0) Flush();
 }
 void DataManager::SaveCounts() {
-    if (!saveBlocked_) Store().SetIntList(kCounts, Ingame_Girls_Get_Count);
+    batch_.SetIntList(kCounts, Ingame_Girls_Get_Count);
+    if (groupDepth_ == 0) Flush();
 }
 void DataManager::SaveUnlockStatus() {
-    if (!saveBlocked_) Store().SetBoolLists(kUnlockStatus, Album_Unlock_Status);
+    batch_.SetBoolLists(kUnlockStatus, Album_Unlock_Status);
+    if (groupDepth_ == 0) Flush();
 }
 void DataManager::SaveProgress() {
-    if (!saveBlocked_) Store().SetIntLists(kProgress, Album_Progress);
+    batch_.SetIntLists(kProgress, Album_Progress);
+    if (groupDepth_ == 0) Flush();
+}
+
+void DataManager::Flush() {
+    if (!batch_.empty()) {
+        engine::SaveStore& store = Store();
+        if (store.IsWritable()) {
+            NoteResult(store.Commit(batch_));
+        } else {
+            // Opening already said why; nothing here can be saved.
+            writeFailed_ = true;
+        }
+        batch_.clear();
+    }
+    // A handler may change more (and flush again): take the list first.
+    std::vector<std::function<void()>> events = std::move(heldEvents_);
+    heldEvents_.clear();
+    for (auto& raise : events) raise();
+}
+
+void DataManager::Raise(std::function<void()> raise) {
+    if (groupDepth_ > 0)
+        heldEvents_.push_back(std::move(raise));
+    else
+        raise();
+}
+
+void DataManager::NoteResult(const engine::SaveResult& result) {
+    if (result.ok()) return;
+    if (result.status == engine::SaveStatus::Delayed) {
+        engine::Log::Warning(kTag + "Saving is delayed: " + result.error);
+        Notices::PostOnce("save-delayed", "Saving is delayed: another program is using the save");
+        return;
+    }
+    writeFailed_ = true;
+    engine::Log::Error(kTag + "Progress was not saved: " + result.error);
+    Notices::PostOnce("save-failed", "Progress could not be saved");
+}
+
+void DataManager::Update() {
+    engine::SaveStore& store = Store();
+    if (!store.HasPending()) return;
+    const engine::SaveResult result = store.RetryPending();
+    if (result.status != engine::SaveStatus::Delayed) NoteResult(result);
+}
+
+bool DataManager::AllSaved() const {
+    return !writeFailed_ && batch_.empty() && !Store().HasPending();
+}
+
+void DataManager::EndSession() {
+    if (sessionEnded_) return;
+    sessionEnded_ = true;
+    Flush();
+    engine::SaveStore& store = Store();
+    if (!store.HasPending()) return;
+    if (store.RetryPending().ok()) return;
+    writeFailed_ = true;
+    engine::Log::Error(kTag + "The game ends before its delayed changes could be saved: " +
+                       store.Path().string() + " is still in use by another program");
+    Notices::PostOnce("save-lost",
+                      "This session's progress could not be saved: another program kept the "
+                      "save busy");
+}
+
+void DataManager::OnDestroy() {
+    // Only a store that is open can still hold delayed writes.
+    if (instance.get() == this && engine::SaveStore::SharedIfOpen()) EndSession();
+}
+
+DataManager::SavedProgress DataManager::ReadSaved() {
+    const engine::SaveStore& store = engine::SaveStore::Shared();
+    auto read = [&](const char* key) -> std::optional<int> {
+        auto r = store.GetInt(key);
+        return r.ok() ? std::optional<int>(*r) : std::nullopt;
+    };
+    return {read(kGold), read(kCurrentStage), read(kStartLevel), read(kIncomeLevel)};
 }
 
 // --- properties ---
@@ -221,22 +394,29 @@ bool DataManager::StoreInt(int& field, const char* key, int value) {
 }
 
 void DataManager::SetCurrentStage(int value) {
-    if (StoreInt(current_stage, kCurrentStage, value)) onCurrentStageChanged.Invoke(value);
+    if (StoreInt(current_stage, kCurrentStage, value))
+        Raise([value] { onCurrentStageChanged.Invoke(value); });
 }
 
 void DataManager::SetStartLevel(int value) {
     if (!StoreInt(start_level, kStartLevel, value)) return;
-    onStartLevelChanged.Invoke(value);
-    onUpgradeStartLevelChanged.Invoke(value);
+    Raise([value] {
+        onStartLevelChanged.Invoke(value);
+        onUpgradeStartLevelChanged.Invoke(value);
+    });
 }
 
 void DataManager::SetGold(int value) {
-    if (StoreInt(gold, kGold, value)) onGoldChanged.Invoke(value);
+    if (StoreInt(gold, kGold, value)) Raise([value] { onGoldChanged.Invoke(value); });
+}
+
+void DataManager::AddGold(int amount) {
+    SetGold(SaturatingAdd(gold, amount));
 }
 
 void DataManager::SetUpgradeIncomeLevel(int value) {
     if (StoreInt(upgrade_income_level, kIncomeLevel, value))
-        onUpgradeIncomeLevelChanged.Invoke(value);
+        Raise([value] { onUpgradeIncomeLevelChanged.Invoke(value); });
 }
 
 void DataManager::SetIngameGirlsGetCount(std::vector<int> value) {
@@ -292,12 +472,13 @@ void DataManager::IncrementIngameGirlGetCount(int index, int amount) {
     }
     if (index < static_cast<int>(counts.size())) {
         const int old = counts[index];
-        counts[index] = old + amount;
+        const int now = SaturatingAdd(old, amount);
+        counts[index] = now;
         SaveCounts();
         engine::Log::Info(kTag + "IncrementIngameGirlGetCount: index=" + std::to_string(index) +
                           ", amount=" + std::to_string(amount) + ", " + std::to_string(old) +
-                          " -> " + std::to_string(counts[index]));
-        onIngameGirlGetCountChanged.Invoke(index, counts[index]);
+                          " -> " + std::to_string(now));
+        Raise([index, now] { onIngameGirlGetCountChanged.Invoke(index, now); });
     } else {
         engine::Log::Warning(kTag + "IncrementIngameGirlGetCount: index " + std::to_string(index) +
                              " is outside the list (length " + std::to_string(counts.size()) + ")");
@@ -309,9 +490,10 @@ void DataManager::IncrementIngameGirlGetCountBatch(
     bool applied = false;
     for (const auto& [index, amount] : increments) {
         if (index < 0 || index >= static_cast<int>(Ingame_Girls_Get_Count.size())) continue;
-        Ingame_Girls_Get_Count[index] += amount;
+        const int now = SaturatingAdd(Ingame_Girls_Get_Count[index], amount);
+        Ingame_Girls_Get_Count[index] = now;
         applied = true;
-        onIngameGirlGetCountChanged.Invoke(index, Ingame_Girls_Get_Count[index]);
+        Raise([index = index, now] { onIngameGirlGetCountChanged.Invoke(index, now); });
     }
     if (applied) SaveCounts();
 }
@@ -320,7 +502,7 @@ void DataManager::SetIngameGirlGetCount(int index, int value) {
     if (index < 0 || index >= static_cast<int>(Ingame_Girls_Get_Count.size())) return;
     Ingame_Girls_Get_Count[index] = value;
     SaveCounts();
-    onIngameGirlGetCountChanged.Invoke(index, value);
+    Raise([index, value] { onIngameGirlGetCountChanged.Invoke(index, value); });
 }
 
 bool DataManager::HasNonZeroIngameGirlsGetCount() const {
@@ -383,9 +565,11 @@ bool DataManager::IncrementAlbumProgress(int girlIndex, int stageIndex, int requ
 
     const int p = progress[stageIndex];
     if (p < requiredCount) {
+        // Progress, unlock and the spent copy are saved together.
+        ChangeGroup group(this);
         progress[stageIndex] = p + 1;
         const int held = --Ingame_Girls_Get_Count[girlIndex];
-        onIngameGirlGetCountChanged.Invoke(girlIndex, held);
+        Raise([girlIndex, held] { onIngameGirlGetCountChanged.Invoke(girlIndex, held); });
         // The handler may have replaced the lists; index them afresh.
         if (GetAlbumProgress(girlIndex, stageIndex) >= requiredCount)
             UnlockPicture(girlIndex, stageIndex);

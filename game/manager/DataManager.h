@@ -1,8 +1,14 @@
 #pragma once
 // The player's persistent progress: stage, start level, gold, income level,
 // held copies per character and the album of each character. Every change is
-// written to the save store at once and announced through the static events.
-// One live instance per process, kept across scene loads. Main thread only.
+// written to the save store at once and announced through the static events;
+// changes that belong together (a purchase, a payout) are written in one
+// transaction through a ChangeGroup. A saved value that cannot be read or is
+// out of range is reset to its first-start value after a copy of the save is
+// kept aside; saving goes on. One live instance per process, kept across
+// scene loads. Main thread only.
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,10 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-
-namespace engine {
-class SaveStore;
-}
+#include "engine/save/SaveStore.h"
 
 class DataManager : public engine::Component {
   public:
@@ -56,6 +59,23 @@ class DataManager : public engine::Component {
     std::vector<int> changedCharIdxList;
     int mapCycle = 0;
 
+    // Changes made while a group lives reach the save in one transaction when
+    // the outermost group ends (all of them or none, whatever stops the
+    // process); their events are raised after that, in the order made.
+    class ChangeGroup {
+      public:
+        explicit ChangeGroup(DataManager* store);
+        ~ChangeGroup();
+        ChangeGroup(const ChangeGroup&) = delete;
+        ChangeGroup& operator=(const ChangeGroup&) = delete;
+
+      private:
+        engine::Ref<DataManager> store_;
+    };
+
+    // a + b, held at the int limits instead of wrapping.
+    static int SaturatingAdd(int a, int b);
+
     // Each setter does nothing for an equal value; otherwise it stores, saves
     // and raises its event.
     int CurrentStage() const { return current_stage; }
@@ -65,6 +85,8 @@ class DataManager : public engine::Component {
     void SetStartLevel(int value);
     int Gold() const { return gold; }
     void SetGold(int value);
+    // Gold + amount, held at the largest int.
+    void AddGold(int amount);
     int UpgradeIncomeLevel() const { return upgrade_income_level; }
     void SetUpgradeIncomeLevel(int value);
     // Another name for the start level.
@@ -119,21 +141,29 @@ class DataManager : public engine::Component {
     void Load_Data();
     void Init_Data();
 
-    // True when the saved progress could not be read as its stated types (or
-    // the store is unavailable). The file is then left exactly as it is: this
-    // session plays on what could be read, first-start values for the rest,
-    // and writes nothing.
-    bool IsSaveBlocked() const { return saveBlocked_; }
-    const std::string& saveError() const { return saveError_; }
+    // True when every write of this session has reached the save so far.
+    bool AllSaved() const;
+    // The game is ending: tries the delayed writes a last time and says so
+    // (log and notice) when some could not be saved. Safe to call twice.
+    void EndSession();
+
+    // What the save holds now (nothing for a key that cannot be read).
+    struct SavedProgress {
+        std::optional<int> gold, current_stage, start_level, upgrade_income_level;
+    };
+    static SavedProgress ReadSaved();
 
   protected:
     // When created: becomes the live store (or removes a duplicate's object),
     // then loads the saved progress or initialises and saves first-start values.
     void Awake() override;
+    // Retries writes that found the save busy; never waits for it.
+    void Update() override;
+    void OnDestroy() override;
 
   private:
     engine::SaveStore& Store() const;
-    // Every write goes through these; they write nothing while saves are blocked.
+    // Every write goes through these: into the open group, or committed now.
     void SaveInt(const char* key, int value);
     // Stores and saves `value` unless the field already holds it; true when it changed.
     bool StoreInt(int& field, const char* key, int value);
@@ -141,16 +171,25 @@ class DataManager : public engine::Component {
     void SaveCounts();
     void SaveUnlockStatus();
     void SaveProgress();
-    // Checks that every saved key holds the type it should; on a mismatch
-    // logs an error, blocks saving and returns false.
-    bool CheckSavedTypes();
+    // Commits the writes gathered so far, then raises the events held back.
+    void Flush();
+    // Runs `raise` now, or after the open group's commit.
+    void Raise(std::function<void()> raise);
+    void NoteResult(const engine::SaveResult& result);
+    // Every saved key that cannot be read as its type or is out of range: a
+    // copy of the save is kept aside, the key is removed (so its first-start
+    // value applies) and the player is told.
+    void RepairSave();
+    // Tells the player (once) and the log what opening the save found.
+    void ReportOpen();
     // Some keys saved but not all five that make a save: an older or damaged one.
     bool HasAnySavedKey() const;
     void SaveMissingNumbers();
-    // Logs the error once and stops every write for this session.
-    void BlockSaving(const std::string& reason);
     void UnlockPicture(int girlIndex, int stageIndex);
 
-    bool saveBlocked_ = false;
-    std::string saveError_;
+    int groupDepth_ = 0;
+    engine::SaveBatch batch_;
+    std::vector<std::function<void()>> heldEvents_;
+    bool writeFailed_ = false;  // a write of this session did not land
+    bool sessionEnded_ = false;
 };

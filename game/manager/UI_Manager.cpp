@@ -1,5 +1,7 @@
 #include "game/manager/UI_Manager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -48,7 +50,8 @@ engine::ui::Image* SlotImage(engine::ui::Text* label) {
 }  // namespace
 
 int UI_Manager::UpgradeCost(int level) {
-    return level * 100;
+    // Held at the largest int: a huge level is never cheap.
+    return static_cast<int>(std::min<long long>(100LL * level, std::numeric_limits<int>::max()));
 }
 
 // ---- lifecycle ----
@@ -116,9 +119,10 @@ bool UI_Manager::BuyWithGold(Upgrade which) {
     const int level = LevelOf(*store, which);
     const int cost = UpgradeCost(level);
     if (store->Gold() < cost) return false;
-    // Two saved, announced changes: the buttons refresh after each.
+    // Gold and level are one change: saved together, then announced in turn.
+    DataManager::ChangeGroup purchase(store);
     store->SetGold(store->Gold() - cost);
-    SetLevelOf(*store, which, level + 1);
+    SetLevelOf(*store, which, DataManager::SaturatingAdd(level, 1));
     return true;
 }
 

@@ -50,7 +50,7 @@ void Player_Hit::OnTriggerEnter(engine::Collider& other) {
         if (!store) return;
         // Single precision, half to even.
         const float amount = store->Income() * 10.0f;
-        store->SetGold(store->Gold() + static_cast<int>(std::nearbyintf(amount)));
+        store->AddGold(static_cast<int>(std::nearbyintf(amount)));
         Pickup(obj);
     } else if (obj.CompareTag("Item")) {
         if (gm) gm->SetCurrentGameLevel(gm->CurrentGameLevel() + 1);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <nlohmann/json.hpp>
+
 #include <fstream>
+#include <sstream>
 
 #include "tests/app_lib/RunBinary.h"
 
@@ -65,6 +69,68 @@ TEST(Runner, BadInputStopsWithAnErrorNamingIt) {
         RunBeamrun({"--headless", "--ads", "sometimes", "--save-dir", dir.string()}, dir);
     EXPECT_EQ(badAds.exitCode, 2);
     EXPECT_NE(badAds.err.find("sometimes"), std::string::npos) << badAds.err;
+}
+
+// The summary's last line, parsed.
+nlohmann::json Summary(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return nlohmann::json::parse(last, nullptr, false);
+}
+
+int SavedInt(const std::filesystem::path& db, const char* key) {
+    sqlite3* h = nullptr;
+    sqlite3_stmt* st = nullptr;
+    int v = -1;
+    if (sqlite3_open(db.c_str(), &h) == SQLITE_OK &&
+        sqlite3_prepare_v2(h, "SELECT value FROM entries WHERE key = ?1", -1, &st, nullptr) ==
+            SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return v;
+}
+
+// The summary gives the saved values and whether every write landed: a save
+// another program holds for the whole session keeps its old values, and the
+// game plays on without waiting for it and says so.
+TEST(Runner, SummaryReportsWhatIsInTheSave) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by another program" : "free");
+        const auto dir = FreshDir(held ? "summary-held" : "summary-free");
+        const auto db = dir / "save.db";
+        ASSERT_EQ(
+            RunBeamrun({"--headless", "--frames", "2", "--save-dir", dir.string()}, dir).exitCode,
+            0);
+        sqlite3* other = nullptr;
+        if (held) {
+            ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const auto o = RunBeamrun({"--headless", "--autoplay", "--runs", "1", "--save-dir",
+                                   dir.string(), "--events", (dir / "events.jsonl").string()},
+                                  dir);
+        if (other) {
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const nlohmann::json j = Summary(o.out);
+        ASSERT_TRUE(j.is_object()) << o.out;
+        EXPECT_EQ(j["saved"], !held);
+        EXPECT_EQ(j["gold"], SavedInt(db, "gold"));
+        EXPECT_EQ(j["stage"], SavedInt(db, "current_stage"));
+        EXPECT_EQ(j["stage"], held ? 1 : 2);
+        const std::string events = ReadFile(dir / "events.jsonl");
+        const bool told =
+            events.find("\"kind\":\"notice\",\"text\":\"Saving is delayed") != std::string::npos;
+        EXPECT_EQ(told, held);
+        EXPECT_EQ(events.find("could not be saved") != std::string::npos, held);
+    }
 }
 
 }  // namespace

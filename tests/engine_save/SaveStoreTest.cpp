@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -459,4 +460,126 @@ TEST_F(SaveStoreTest, SharedStoreLivesInTheChosenDirectory) {
     SaveStore::SetDefaultDirectory({});  // closes it
     SaveStore check(dir_ / "profile" / "save.db");
     EXPECT_EQ(check.GetInt("gold").value_or(0), 11);
+}
+
+namespace {
+
+// Another program holding the write lock until it lets go.
+class WriteLock {
+  public:
+    explicit WriteLock(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock() { Release(); }
+    void Release() {
+        if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+TEST_F(SaveStoreTest, BatchIsCommittedWholeOrNotAtAll) {
+    SaveStore store(file_);
+    store.SetInt("gold", 100);
+    store.SetBool("flag", true);
+
+    engine::SaveBatch purchase;
+    purchase.SetInt("gold", 40);
+    purchase.SetInt("level", 2);
+    EXPECT_TRUE(store.Commit(purchase).ok());
+    EXPECT_EQ(*store.GetInt("gold"), 40);
+    EXPECT_EQ(*store.GetInt("level"), 2);
+
+    // One refused write refuses the batch: the first write is rolled back.
+    engine::SaveBatch refused;
+    refused.SetInt("gold", 10);
+    refused.SetInt("flag", 3);  // "flag" holds a bool
+    EXPECT_EQ(store.Commit(refused).status, SaveStatus::WrongType);
+    EXPECT_EQ(*store.GetInt("gold"), 40);
+    EXPECT_EQ(*store.GetBool("flag"), true);
+
+    // A delete followed by a write replaces a value of any type.
+    engine::SaveBatch replace;
+    replace.DeleteKey("flag");
+    replace.SetInt("flag", 3);
+    EXPECT_TRUE(store.Commit(replace).ok());
+    EXPECT_EQ(*store.GetInt("flag"), 3);
+}
+
+TEST_F(SaveStoreTest, BusyStoreKeepsWritesWithoutWaitingAndSavesThemLater) {
+    SaveStore store(file_);
+    store.SetInt("gold", 1);
+    WriteLock other(file_);
+    ASSERT_TRUE(other.ok());
+
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(store.SetInt("gold", 2).status, SaveStatus::Delayed);
+    engine::SaveBatch payout;
+    payout.SetInt("gold", 3);
+    payout.SetInt("stage", 2);
+    EXPECT_EQ(store.Commit(payout).status, SaveStatus::Delayed);
+    EXPECT_EQ(store.RetryPending().status, SaveStatus::Delayed);
+    // No busy wait: the old store waited 2 s on each of these.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(store.HasPending());
+    EXPECT_EQ(*store.GetInt("gold"), 1);  // reads give what is saved
+
+    other.Release();
+    EXPECT_TRUE(store.RetryPending().ok());
+    EXPECT_FALSE(store.HasPending());
+    EXPECT_EQ(*store.GetInt("gold"), 3);
+    EXPECT_EQ(*store.GetInt("stage"), 2);
+}
+
+TEST_F(SaveStoreTest, KeptCopyHoldsTheStoreAsItWas) {
+    SaveStore store(file_);
+    store.SetInt("gold", 70);
+    auto copy = store.KeepCopy("unreadable");
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->filename().string().find("save.db.unreadable-"), std::string::npos);
+    store.SetInt("gold", 5);
+    SaveStore kept(*copy);
+    EXPECT_EQ(kept.GetInt("gold").value_or(0), 70);
+}
+
+// A folder the player cannot write: the save loads for reading and the
+// report says plainly that progress cannot be saved there. Run as an
+// unprivileged user, since root may write anywhere.
+TEST_F(SaveStoreTest, ReadOnlyFolderLoadsTheSaveAndSaysItCannotSave) {
+    {
+        SaveStore store(file_);
+        store.SetInt("gold", 60);
+    }
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const int code = InChild([&] {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        SaveStore store(file_);
+        if (store.OpenReport().outcome != SaveOpenOutcome::ReadOnly) {
+            std::fprintf(stderr, "%s\n", store.OpenReport().message.c_str());
+            return 11;
+        }
+        if (store.OpenReport().message.find("cannot be saved there") == std::string::npos)
+            return 12;
+        if (store.OpenReport().message.find("integrity") != std::string::npos) return 13;
+        if (store.GetInt("gold").value_or(0) != 60) return 14;
+        if (store.SetInt("gold", 61).status != SaveStatus::Unavailable) return 15;
+        if (store.IsWritable()) return 16;
+        SaveStore fresh(dir_ / "other.db");  // nothing there yet, and nothing can be made
+        if (fresh.OpenReport().message.find("read-only") == std::string::npos) return 17;
+        return 0;
+    });
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(KeptAside().empty());
 }

@@ -9,9 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include <climits>
+#include <fstream>
+#include <functional>
+
 #include "core_fixture.h"
+#include "engine/core/Frames.h"
 #include "engine/core/Random.h"
 #include "engine/save/SaveStore.h"
+#include "game/common/Notices.h"
 #include "game/manager/DataManager.h"
 
 using engine::LogLevel;
@@ -377,29 +385,291 @@ TEST_F(DataManagerTest, SameSeedGivesTheSameDraws) {
     EXPECT_EQ(draw(), draw());
 }
 
-TEST_F(DataManagerTest, SaveOfTheWrongTypeIsKeptAndNotOverwritten) {
-    Save().SetInt("start_level", 6);
-    Save().SetInt("current_stage", 9);
-    Save().SetBool("gold", true);  // not an int: a hand-edited or foreign save
-    Save().SetInt("upgrade_income_level", 2);
-    Save().SetIntList("ingame_girls_get_count", std::vector<int>(20, 3));
+// One saved value that cannot be used, each in turn, as a hand edit leaves
+// it: it starts again from its first-start value, a copy of the save is kept
+// aside, everything else loads, and saving goes on.
+TEST_F(DataManagerTest, UnusableValueIsResetCopiedAsideAndSavingGoesOn) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        std::function<void(DataManager&)> expectDefault;
+    };
+    const std::vector<Case> cases = {
+        {"gold as text", "UPDATE entries SET value = 'lots' WHERE key = 'gold'",
+         [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
+        {"gold of another type", "UPDATE entries SET type = 2 WHERE key = 'gold'",
+         [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
+        {"negative gold", "UPDATE entries SET value = -5 WHERE key = 'gold'",
+         [](DataManager& d) { EXPECT_EQ(d.Gold(), 0); }},
+        {"stage 0", "UPDATE entries SET value = 0 WHERE key = 'current_stage'",
+         [](DataManager& d) { EXPECT_EQ(d.CurrentStage(), 1); }},
+        {"negative stage", "UPDATE entries SET value = -3 WHERE key = 'current_stage'",
+         [](DataManager& d) { EXPECT_EQ(d.CurrentStage(), 1); }},
+        {"start level 0", "UPDATE entries SET value = 0 WHERE key = 'start_level'",
+         [](DataManager& d) { EXPECT_EQ(d.StartLevel(), 1); }},
+        {"income level as text",
+         "UPDATE entries SET value = 'two' WHERE key = 'upgrade_income_level'",
+         [](DataManager& d) { EXPECT_EQ(d.UpgradeIncomeLevel(), 1); }},
+        {"tutorial flag of another type",
+         "UPDATE entries SET type = 1, value = 7 WHERE key = 'tutorial_panel_shown'",
+         [](DataManager& d) { EXPECT_FALSE(d.IsTutorialPanelShown()); }},
+        {"tutorial flag as text",
+         "UPDATE entries SET value = 'yes' WHERE key = 'tutorial_panel_2_shown'",
+         [](DataManager& d) { EXPECT_FALSE(d.IsTutorialPanel2Shown()); }},
+        {"counts not a list",
+         "UPDATE entries SET value = '{\"a\":1}' WHERE key = 'ingame_girls_get_count'",
+         [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
+        {"counts list too long",
+         "UPDATE entries SET value = '[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]'"
+         " WHERE key = 'ingame_girls_get_count'",
+         [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
+        {"negative count",
+         "UPDATE entries SET value = '[3,3,3,-1]' WHERE key = 'ingame_girls_get_count'",
+         [](DataManager& d) { EXPECT_EQ(d.IngameGirlsGetCount(), std::vector<int>(20, 0)); }},
+        {"album picture list too long",
+         "UPDATE entries SET value = '[[true,true,true,true,true]]'"
+         " WHERE key = 'album_unlock_status'",
+         [](DataManager& d) { EXPECT_FALSE(d.IsAlbumUnlocked(0, 0)); }},
+        {"album progress with text where a number belongs",
+         "UPDATE entries SET value = '[[\"x\",0,0]]' WHERE key = 'album_progress'",
+         [](DataManager& d) { EXPECT_EQ(d.GetAlbumProgress(0, 0), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World::Get().Reset();
+        Notices::ResetOnce();
+        std::filesystem::remove_all(dir());
+        engine::SaveStore::SetDefaultDirectory(dir());
+        DataManager* first = MakeStore();  // a complete first-start save
+        first->SetGold(300);
+        first->SetCurrentStage(4);
+        first->SetStartLevel(2);
+        first->SetIsTutorialPanelShown(true);
+        first->SetIsTutorialPanel2Shown(true);
+        engine::World::Get().Reset();
+        engine::SaveStore::SetDefaultDirectory({});
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_changes(db), 1);
+            sqlite3_close(db);
+        }
+        engine::SaveStore::SetDefaultDirectory(dir());
+        std::vector<std::string> notices;
+        const auto token =
+            Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+        log = std::make_unique<engine::LogCapture>();
+        DataManager* store = MakeStore();
+        Notices::onNotice.Unsubscribe(token);
 
+        c.expectDefault(*store);
+        // Everything else is the saved progress.
+        if (std::string(c.name).find("gold") == std::string::npos) {
+            EXPECT_EQ(store->Gold(), 300);
+        }
+        if (std::string(c.name).find("stage") == std::string::npos) {
+            EXPECT_EQ(store->CurrentStage(), 4);
+        }
+        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_EQ(log->Count(LogLevel::Error, "[DataManager] Saved \""), 1);
+        int copies = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir())) {
+            const std::string name = e.path().filename().string();
+            copies += name.find(".unreadable-") != std::string::npos &&
+                      name.find("-wal") == std::string::npos &&
+                      name.find("-shm") == std::string::npos;
+        }
+        EXPECT_EQ(copies, 1);
+
+        // Saving goes on, for this key too, and the next start loads cleanly.
+        store->AddGold(25);
+        store->SetCurrentStage(store->CurrentStage() + 1);
+        store->SetIsTutorialPanelShown(true);
+        EXPECT_TRUE(store->AllSaved());
+        const int gold = store->Gold(), stage = store->CurrentStage();
+        store = Restart();
+        EXPECT_EQ(store->Gold(), gold);
+        EXPECT_EQ(store->CurrentStage(), stage);
+        EXPECT_TRUE(store->IsTutorialPanelShown());
+        EXPECT_EQ(log->Count(LogLevel::Error, "[DataManager] Saved \""), 1);  // no new repair
+    }
+}
+
+// Changes made in a group reach the save in one commit, and their events
+// follow it in the order made.
+TEST_F(DataManagerTest, ChangeGroupCommitsOnceThenRaisesInOrder) {
     DataManager* store = MakeStore();
-    EXPECT_TRUE(store->IsSaveBlocked());
-    EXPECT_EQ(log->Count(LogLevel::Error, "[DataManager]"), 1);
-    // Play goes on with what could be read.
-    EXPECT_EQ(store->StartLevel(), 6);
-    EXPECT_EQ(store->CurrentStage(), 9);
-    EXPECT_EQ(store->Gold(), 0);
-    EXPECT_EQ(store->IngameGirlsGetCount()[0], 3);
-
     store->SetGold(500);
-    store->SetCurrentStage(10);
-    store->IncrementIngameGirlGetCount(0, 1);
-    EXPECT_EQ(*Save().GetBool("gold"), true);
-    EXPECT_EQ(*Save().GetInt("current_stage"), 9);
-    EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), std::vector<int>(20, 3));
-    EXPECT_FALSE(Save().HasKey("album_unlock_status"));
+    EventTrace trace;
+    std::vector<int> goldSeenInSave;
+    const auto token = DataManager::onGoldChanged.Subscribe(
+        [&](int) { goldSeenInSave.push_back(Save().GetInt("gold").value_or(-1)); });
+    {
+        DataManager::ChangeGroup group(store);
+        store->SetGold(400);
+        store->SetStartLevel(2);
+        {
+            DataManager::ChangeGroup inner(store);
+            store->SetCurrentStage(3);
+        }
+        EXPECT_TRUE(trace.lines.empty());        // held back until the group ends
+        EXPECT_EQ(*Save().GetInt("gold"), 500);  // nothing written yet
+        EXPECT_EQ(*Save().GetInt("current_stage"), 1);
+    }
+    DataManager::onGoldChanged.Unsubscribe(token);
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"gold 400", "start 2", "upgradeStart 2", "stage 3"}));
+    EXPECT_EQ(goldSeenInSave, std::vector<int>{400});  // saved before it is announced
+    EXPECT_EQ(*Save().GetInt("start_level"), 2);
+    EXPECT_EQ(*Save().GetInt("current_stage"), 3);
+}
+
+// Gold and held copies stop at the largest int instead of wrapping negative.
+TEST_F(DataManagerTest, GoldAndCountsSaturate) {
+    DataManager* store = MakeStore();
+    store->SetGold(INT32_MAX - 5);
+    store->AddGold(12);
+    EXPECT_EQ(store->Gold(), INT32_MAX);
+    EXPECT_EQ(*Save().GetInt("gold"), INT32_MAX);
+    store->IncrementIngameGirlGetCount(2, INT32_MAX);
+    store->IncrementIngameGirlGetCount(2, 9);
+    store->IncrementIngameGirlGetCountBatch({{2, 1}, {3, INT32_MAX}, {3, 1}});
+    EXPECT_EQ(store->IngameGirlsGetCount()[2], INT32_MAX);
+    EXPECT_EQ(store->IngameGirlsGetCount()[3], INT32_MAX);
+    EXPECT_EQ(DataManager::SaturatingAdd(INT32_MIN, -1), INT32_MIN);
+    // A saved gold near the limit stays valid and playable.
+    store = Restart();
+    EXPECT_EQ(store->Gold(), INT32_MAX);
+}
+
+// Another program holds the save: play never waits, the player is told once,
+// the frames retry, and the delayed changes land whole when the lock goes.
+TEST_F(DataManagerTest, BusySaveDelaysWritesUntilTheLockGoes) {
+    Notices::ResetOnce();
+    DataManager* store = MakeStore();
+    store->SetGold(300);
+    std::vector<std::string> notices;
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    {
+        DataManager::ChangeGroup purchase(store);
+        store->SetGold(200);
+        store->SetStartLevel(2);
+    }
+    store->AddGold(10);
+    engine::RunFrames(3);
+    EXPECT_EQ(store->Gold(), 210);
+    EXPECT_FALSE(store->AllSaved());
+    EXPECT_EQ(*Save().GetInt("gold"), 300);
+    EXPECT_EQ(*Save().GetInt("start_level"), 1);
+    EXPECT_EQ(notices.size(), 1u);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    engine::RunFrames(1);
+    Notices::onNotice.Unsubscribe(token);
+    EXPECT_TRUE(store->AllSaved());
+    EXPECT_EQ(*Save().GetInt("gold"), 210);
+    EXPECT_EQ(*Save().GetInt("start_level"), 2);
+}
+
+// The game ends while the save is still held: the log and a notice say the
+// progress was not saved, and the session is not reported as saved.
+TEST_F(DataManagerTest, SessionEndingWhileTheSaveIsHeldSaysSo) {
+    Notices::ResetOnce();
+    DataManager* store = MakeStore();
+    std::vector<std::string> notices;
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetGold(40);
+    store->EndSession();
+    store->EndSession();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Notices::onNotice.Unsubscribe(token);
+    EXPECT_FALSE(store->AllSaved());
+    EXPECT_EQ(notices.size(), 2u);  // delayed, then not saved
+    EXPECT_EQ(log->Count(LogLevel::Error, "before its delayed changes could be saved"), 1);
+}
+
+// Whatever opening the save found reaches the player once, in plain words,
+// besides the log; a read-only folder still loads the progress it holds.
+TEST_F(DataManagerTest, SaveProblemsAtStartAreToldOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& db)> prepare;
+        bool dropPrivileges;  // root may write anywhere
+        const char* notice;
+        int gold;  // loaded
+    };
+    auto raw = [](const std::filesystem::path& db, const char* sql) {
+        sqlite3* h = nullptr;
+        sqlite3_open(db.c_str(), &h);
+        sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    };
+    const std::vector<Case> cases = {
+        {"not a save of ours",
+         [](const std::filesystem::path& db) { std::ofstream(db) << "hello, not a database"; },
+         false, "not the game's", 0},
+        {"written by a newer game",
+         [&](const std::filesystem::path& db) { raw(db, "PRAGMA user_version=99"); }, false,
+         "cannot be opened", 0},
+        {"read-only folder",
+         [](const std::filesystem::path& db) {
+             namespace fs = std::filesystem;
+             const auto r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+             const auto x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+             fs::permissions(db, r);
+             fs::permissions(db.parent_path(), r | x);
+         },
+         true, "cannot be saved here", 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World::Get().Reset();
+        std::error_code ec;
+        std::filesystem::permissions(dir(), std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(dir());
+        engine::SaveStore::SetDefaultDirectory(dir());
+        MakeStore()->SetGold(250);
+        engine::World::Get().Reset();
+        engine::SaveStore::SetDefaultDirectory({});
+        c.prepare(dir() / "save.db");
+        fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (c.dropPrivileges && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(10);
+            Notices::ResetOnce();
+            std::vector<std::string> notices;
+            Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+            engine::LogCapture capture;
+            engine::SaveStore::SetDefaultDirectory(dir());
+            DataManager* store = MakeStore();
+            store->SetGold(store->Gold() + 1);
+            store->SetGold(store->Gold() + 1);
+            if (notices.size() != 1) _exit(11);
+            if (notices[0].find(c.notice) == std::string::npos) _exit(12);
+            if (capture.Count(LogLevel::Error, "[DataManager] The save file needed attention") != 1)
+                _exit(13);
+            if (store->Gold() != c.gold + 2) _exit(14);
+            if (c.dropPrivileges && store->AllSaved()) _exit(15);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child exit " << status;
+    }
+    std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(DataManagerTest, SecondStoreRemovesItselfAndKeepsTheFirst) {
@@ -429,5 +699,5 @@ TEST_F(DataManagerTest, IncompleteSaveKeepsWhatIsThereAndStartsOnlyTheRest) {
     EXPECT_EQ(*Save().GetInt("gold"), 500);
     EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), std::vector<int>(20, 0));
     EXPECT_TRUE(store->Has_Data());
-    EXPECT_FALSE(store->IsSaveBlocked());
+    EXPECT_TRUE(store->AllSaved());
 }

@@ -228,7 +228,17 @@ engine::Routine RouletteController::WaitForInterstitial(int amount) {
 void RouletteController::GrantPayout(int amount) {
     DataManager* store = DataManager::instance.get();
     if (!store) return;
-    store->SetGold(store->Gold() + amount);
+    // Gold, the stage after a won run and the run-wide resets are one change:
+    // a crash never leaves a stage paid but still to play.
+    DataManager::ChangeGroup payout(store);
+    store->AddGold(amount);
+    GameManager* flow = engine::GameObject::FindObjectOfType<GameManager>();
+    if (!flow) return;
+    if (!flow->IsGameOver())
+        store->SetCurrentStage(DataManager::SaturatingAdd(store->CurrentStage(), 1));
+    store->girlChangeCount = 0;
+    store->mapCycle = 0;
+    store->changedCharIdxList.clear();
 }
 
 void RouletteController::ProcessAfterReward() {
@@ -241,13 +251,7 @@ void RouletteController::ProcessAfterReward() {
 engine::Routine RouletteController::ResetGameStateAfterReward(engine::Ref<GameManager> manager) {
     GameManager* flow = manager.get();
     if (!flow) co_return;
-    const bool gameOver = flow->IsGameOver();
-    if (DataManager* store = DataManager::instance.get()) {
-        if (!gameOver) store->SetCurrentStage(store->CurrentStage() + 1);
-        store->girlChangeCount = 0;
-        store->mapCycle = 0;
-        store->changedCharIdxList.clear();
-    }
+    // GrantPayout has advanced the stage and reset the run with the gold.
     flow->SetcurrentGameState(GameState::Main);
     co_await engine::NextFrame();
 }
