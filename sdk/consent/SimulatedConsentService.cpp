@@ -76,7 +76,8 @@ struct SimulatedConsentService::Core {
     PrivacyOptionsRequirementStatus privacy = PrivacyOptionsRequirementStatus::Unknown;
     std::optional<bool> accepted;
     ConsentForm form = ConsentForm::None;
-    Completion pending;  // completion of the form on screen
+    Completion pending;               // completion of the form on screen
+    std::filesystem::path storeFile;  // empty: kept in memory only
     std::unique_ptr<engine::SaveStore> store;
     ServiceClock clock;
 
@@ -101,6 +102,8 @@ struct SimulatedConsentService::Core {
         onActivity.Invoke(std::string(what), std::string(ConsentStatusName(s)));
     }
     void Persist() {
+        if (!store && !storeFile.empty() && accepted)
+            store = std::make_unique<engine::SaveStore>(storeFile);
         if (!store || !store->IsAvailable()) return;
         if (accepted) {
             store->SetBool(kAnsweredKey, true);
@@ -121,10 +124,14 @@ SimulatedConsentService::SimulatedConsentService(std::filesystem::path storeDire
     core_->settings = settings;
     core_->mode = mode;
     if (!storeDirectory.empty()) {
-        core_->store = std::make_unique<engine::SaveStore>(
-            engine::SaveStore::FileIn(storeDirectory, "consent"));
-        if (core_->store->GetBool(kAnsweredKey).value_or(false))
-            core_->accepted = core_->store->GetBool(kAcceptedKey).value_or(false);
+        // Made on the first answer: a user never asked leaves no file behind.
+        core_->storeFile = engine::SaveStore::FileIn(storeDirectory, "consent");
+        std::error_code ec;
+        if (std::filesystem::exists(core_->storeFile, ec)) {
+            core_->store = std::make_unique<engine::SaveStore>(core_->storeFile);
+            if (core_->store->GetBool(kAnsweredKey).value_or(false))
+                core_->accepted = core_->store->GetBool(kAcceptedKey).value_or(false);
+        }
     }
 }
 
