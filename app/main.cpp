@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/lib/Options.h"
 #include "app/lib/Run.h"
@@ -10,7 +12,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed.options.help) {
-        std::fputs(app::HelpText().c_str(), stdout);
+        if (std::fputs(app::HelpText().c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "beamrun: cannot write to standard output: %s\n",
+                         std::strerror(errno));
+            return 2;
+        }
         return 0;
     }
     return app::Run(parsed.options);

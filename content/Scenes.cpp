@@ -6,6 +6,7 @@
 #include "content/roster/Roster.h"
 #include "content/startup/StartupScreens.h"
 #include "content/ui/Interface.h"
+#include "content/ui/NoticeView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "shell/ad/ADMob.h"
@@ -24,6 +25,7 @@ void BuildGameScene() {
     content::BuildLane();
     content::BuildPlayer();
     content::BuildInterface();
+    content::BuildNoticeView();
     // The ad manager comes from the loading scene; a game started on this
     // scene directly (tests) makes its own.
     if (!shell::ADMob::Instance())

@@ -1,6 +1,8 @@
 #include "app/lib/Options.h"
 
 #include <charconv>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +13,15 @@ template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// "--runs needs a whole number from 1 to 2147483647": the range, not just the kind.
+template <class T>
+std::string NeedsRange(std::string_view option, T lo, std::string_view given) {
+    std::string text = std::string(option) + " needs a whole number from " + std::to_string(lo) +
+                       " to " + std::to_string(std::numeric_limits<T>::max());
+    if (!given.empty()) text += ", not '" + std::string(given) + "'";
+    return text;
 }
 
 }  // namespace
@@ -81,12 +92,12 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.help = true;
         } else if (a == "--runs") {
             if (!value(v) || !ParseNumber(v, o.runs) || o.runs < 1)
-                return fail("--runs needs a whole number of at least 1");
+                return fail(NeedsRange(a, 1, v));
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0)
-                return fail("--frames needs a whole number of at least 0");
+                return fail(NeedsRange(a, 0L, v));
         } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
+            if (!value(v) || !ParseNumber(v, o.seed)) return fail(NeedsRange(a, 0U, v));
         } else if (a == "--save-dir") {
             if (!value(v) || v.empty()) return fail("--save-dir needs a folder");
             o.saveDir = v;

@@ -1,7 +1,9 @@
 #include "app/lib/Run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
+#include "game/stage/StageDataManager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/analytics/SimulatedAnalyticsService.h"
 #include "sdk/consent/SimulatedConsentService.h"
@@ -37,6 +40,13 @@
 
 namespace app {
 namespace {
+
+// True when `a` and `b` are one existing file, however they are named
+// (links, "./", another path to the same inode).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
 
 // The data files: BEAMRUN_ASSETS when set, else beside the binary's build
 // folder, else the source tree the binary was built from, so the game starts
@@ -80,7 +90,7 @@ struct Session {
     std::vector<std::function<void()>> unsubscribe;
     std::string error;
     bool failed = false;
-    bool headless = false;
+    bool headless = false;  // a run without a window stops when no stage can be played
     // Headless, a store page opened puts the game in the background; it comes back next frame.
     bool awayForURL = false;
 
@@ -168,7 +178,6 @@ struct Session {
             return false;
         }
         if (!PrepareServices(o)) return false;
-        headless = o.headless;
         hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };
         hooks.ads = [this](const std::string& format, const std::string& mode, std::string& why) {
             if (ads->SetMode(format, mode)) return true;
@@ -180,6 +189,12 @@ struct Session {
         if (!o.scriptFile.empty()) {
             script = Script::Load(o.scriptFile, error);
             if (!script) return false;
+            // Opening the report would overwrite the script with events.
+            if (!o.eventsFile.empty() && SameFile(o.scriptFile, o.eventsFile)) {
+                error = "--script and --events name the same file (" + o.scriptFile +
+                        "); the events would overwrite the script";
+                return false;
+            }
         }
         if (!o.eventsFile.empty()) {
             report = std::make_unique<EventReport>();
@@ -267,6 +282,18 @@ struct Session {
             awayForURL = false;
             engine::World::Get().SetPaused(false);
         }
+        if (report && report->Failed()) {
+            error = report->Failure();
+            failed = true;
+            return false;
+        }
+        // No stage can be played: a run would never reach a finish line.
+        if (const StageDataManager* loader = StageDataManager::instance.get();
+            headless && loader && loader->NoStageLoaded()) {
+            error = "no stage could be loaded (the errors above say why)";
+            failed = true;
+            return false;
+        }
         if (script && !script->Apply(frame, hooks, error)) {
             failed = true;
             return false;
@@ -278,13 +305,17 @@ struct Session {
         return true;
     }
 
+    bool AnyStuck() const { return bot && bot->summary().stuck > 0; }
+
     // The autoplay summary: one JSON object on the last line of standard output.
-    void PrintSummary(long frames) const {
+    // False (with `error`) when standard output cannot take it.
+    bool PrintSummary(long frames) {
         // The session is over: delayed writes get their last chance first.
         if (DataManager* data = DataManager::instance.get()) data->EndSession();
-        if (!bot) return;
+        if (!bot) return true;
         const AutoPlayer::Summary s = bot->summary();
-        nlohmann::ordered_json j{{"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}};
+        nlohmann::ordered_json j{
+            {"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}, {"stuck", s.stuck}};
         // What the save holds, not what memory holds: null for a value that
         // cannot be read back.
         const DataManager* data = DataManager::instance.get();
@@ -298,8 +329,14 @@ struct Session {
         j["income_level"] = value(saved.upgrade_income_level);
         j["frames"] = frames;
         j["saved"] = data != nullptr && data->AllSaved();
-        std::printf("%s\n", j.dump().c_str());
-        std::fflush(stdout);
+        const std::string line = j.dump() + "\n";
+        if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0 ||
+            std::ferror(stdout)) {
+            error =
+                std::string("cannot write the summary to standard output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
     }
 };
 
@@ -309,28 +346,23 @@ void LoadFirstScene() {
 }
 
 int RunHeadless(const Options& o, Session& session) {
+    session.headless = true;
     LoadFirstScene();
     long frame = 0;  // frames run
-    bool stuck = false;
     const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
     while (limit < 0 || frame < limit) {
         if (!session.Feed(frame + 1)) break;
         engine::World::Get().Tick(engine::kHeadlessStep);
         ++frame;
+        // An autoplay ends: the bot gives each run a bounded time.
         if (engine::Application::quitRequested()) break;
-        if (limit < 0 && frame > 60L * 60 * 60) {  // an hour of game time: something is stuck
-            engine::Log::Error("The headless run stopped after an hour of game time");
-            stuck = true;
-            break;
-        }
     }
-    if (session.failed) {
+    if (session.failed || !session.PrintSummary(frame)) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
     }
-    session.PrintSummary(frame);
-    // The bot did not finish its runs: say so in the exit code, not only in the log.
-    return stuck ? 1 : 0;
+    // A run the bot had to end: say so in the exit code, not only in the log.
+    return session.AnyStuck() ? 1 : 0;
 }
 
 int RunInWindow(const Options& o, Session& session) {
@@ -348,12 +380,11 @@ int RunInWindow(const Options& o, Session& session) {
     });
     engine::Application::SetCanLaunchProcesses(false);
     if (code == kWindowUnavailable) return code;
-    if (session.failed) {
+    if (session.failed || !session.PrintSummary(last)) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
     }
-    session.PrintSummary(last);
-    return code;
+    return code == kWindowOk && session.AnyStuck() ? 1 : code;
 }
 
 }  // namespace
@@ -361,6 +392,8 @@ int RunInWindow(const Options& o, Session& session) {
 int Run(const Options& o) {
     if (o.headless) engine::Log::SetEchoLevel(engine::LogLevel::Warning);
     int code = 0;
+    // Outlives the session, so the lines its shutdown logs still land in the file.
+    std::unique_ptr<EventReport> report;
     {
         Session session;
         if (!session.Prepare(o)) {
@@ -378,6 +411,13 @@ int Run(const Options& o) {
         }
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
+        report = std::move(session.report);
+    }
+    // The last events are written only now: a full disk still shows.
+    std::string error;
+    if (report && !report->Close(error) && code != 2) {
+        std::fprintf(stderr, "beamrun: %s\n", error.c_str());
+        code = 2;
     }
     return code;
 }

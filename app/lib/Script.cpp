@@ -10,6 +10,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "sdk/ad/AdTypes.h"
+#include "sdk/consent/SimulatedConsentService.h"
 
 namespace app {
 namespace {
@@ -21,6 +23,8 @@ const char* const kKinds[] = {"click",  "pointer", "drag",    "ads",
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
+// Frames beyond this are no real run (and keep frame sums in range).
+constexpr long kMaxFrame = 1000000000;
 
 bool IsPoint(const nlohmann::json& j) {
     return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
@@ -44,22 +48,38 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         if (!v.is_object() || !IsPoint(v.value("from", nlohmann::json())) ||
             !IsPoint(v.value("to", nlohmann::json())))
             return "\"drag\" needs \"from\" and \"to\" as [x, y]";
+        for (const auto& [key, _] : v.items())
+            if (key != "from" && key != "to" && key != "frames")
+                return "\"drag\" has an unknown member \"" + key + "\"";
         if (v.contains("frames") &&
-            (!v["frames"].is_number_integer() || v["frames"].get<long>() < 1))
-            return "\"drag\" \"frames\" must be a whole number of at least 1";
+            (!v["frames"].is_number_integer() || v["frames"].get<long>() < 1 ||
+             v["frames"].get<long>() > kMaxFrame))
+            return "\"drag\" \"frames\" must be a whole number from 1 to " +
+                   std::to_string(kMaxFrame);
         return "";
     }
     if (kind == "ads") {
         if (!v.is_object() || v.empty())
             return "\"ads\" needs an object like {\"rewarded\": \"no-fill\"}";
-        for (const auto& [format, mode] : v.items())
-            if (!mode.is_string()) return "\"ads\" mode for \"" + format + "\" must be a string";
+        // Checked now, not when the frame comes: a bad mode must stop the run before it starts.
+        for (const auto& [format, mode] : v.items()) {
+            if (format != "all" && !sdk::ParseAdFormat(format))
+                return "unknown ad format \"" + format +
+                       "\" (banner, interstitial, rewarded, rewarded-interstitial, app-open or "
+                       "all)";
+            if (!mode.is_string() || !sdk::ParseAdMode(mode.get<std::string>()))
+                return "\"ads\" mode for \"" + format +
+                       "\" must be \"fill\", \"no-fill\", \"error\", \"fail-open\" or "
+                       "\"close-early\"";
+        }
         return "";
     }
-    if (kind == "consent")
-        return v.is_string() && !v.get<std::string>().empty()
-                   ? ""
-                   : "\"consent\" needs a mode like \"required\"";
+    if (kind == "consent") {
+        // Checked now, like the ad modes, so a bad mode stops the run before it starts.
+        if (!v.is_string() || !sdk::ConsentModeFromName(v.get<std::string>()))
+            return "unknown consent mode (not-required, required, update-error or form-error)";
+        return "";
+    }
     if (kind == "push") {
         if (!v.is_object()) return "\"push\" needs an object like {\"from\": \"news\"}";
         for (const auto& [key, field] : v.items()) {
@@ -107,13 +127,22 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             error = where + "not a JSON object";
             return std::nullopt;
         }
-        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long>() < 0) {
-            error = where + "needs \"frame\" as a whole number of at least 0";
+        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long>() < 0 ||
+            j["frame"].get<long>() > kMaxFrame) {
+            error =
+                where + "needs \"frame\" as a whole number from 0 to " + std::to_string(kMaxFrame);
             return std::nullopt;
         }
         std::vector<std::string> found;
         for (const auto& [key, _] : j.items()) {
-            if (key == "frame" || key == "x" || key == "y") continue;
+            if (key == "frame") continue;
+            if (key == "x" || key == "y") {
+                if (!j.contains("pointer")) {
+                    error = where + "\"" + key + "\" belongs only with \"pointer\"";
+                    return std::nullopt;
+                }
+                continue;
+            }
             if (std::find(std::begin(kKinds), std::end(kKinds), key) == std::end(kKinds)) {
                 error = where + "unknown action \"" + key + "\"";
                 return std::nullopt;

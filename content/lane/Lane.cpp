@@ -222,7 +222,8 @@ void BuildLane() {
     enemies->SetTag("Enemies");
 
     GameObject* loader = GameObject::Create("StageDataManager");
-    loader->AddComponent<StageDataManager>();
+    // Stage files must keep their objects on this lane.
+    loader->AddComponent<StageDataManager>()->limits = {kLaneHalfWidth, start, start + kLaneLength};
 }
 
 }  // namespace content

@@ -319,6 +319,8 @@ void RegisterStartupTemplates() {
     engine::Resources::RegisterTemplate(kConnectionAlertName, BuildConnectionAlert);
 }
 
+// ADMob's public methods that take no arguments (the show calls with
+// optional callbacks are left out: a name gives no way to pass one).
 void RegisterSelectableMethods() {
     using shell::ADMob;
     shell::PublicMethods::Register<ADMob>({
@@ -326,9 +328,6 @@ void RegisterSelectableMethods() {
         {"HideBanner", &ADMob::HideBanner},
         {"DestroyBanner", &ADMob::DestroyBanner},
         {"ShowAppOpenAd", &ADMob::ShowAppOpenAd},
-        {"ShowInterstitialAd", &ADMob::ShowInterstitialAd},
-        {"ShowRewardedAd", &ADMob::ShowRewardedAd},
-        {"ShowRewardedInterstitialAd", &ADMob::ShowRewardedInterstitialAd},
     });
 }
 

@@ -14,8 +14,23 @@ void AdMobService::AddMethodOnRewardAdComplete(std::function<void()> method) {
     shell::ADMob::AddMethodOnRewardAdComplete(std::move(method));
 }
 
-void AdMobService::ShowRewardedAd() {
-    if (shell::ADMob* ads = shell::ADMob::Instance()) ads->ShowRewardedAd();
+void AdMobService::ShowRewardedAd(std::function<void(RewardMiss)> onMissed) {
+    shell::ADMob* ads = shell::ADMob::Instance();
+    if (!ads) return;
+    if (!onMissed) {
+        ads->ShowRewardedAd();
+        return;
+    }
+    ads->ShowRewardedAd([onMissed = std::move(onMissed)](shell::ADMob::RewardMiss why) {
+        switch (why) {
+            case shell::ADMob::RewardMiss::NotReady:
+                return onMissed(RewardMiss::NotReady);
+            case shell::ADMob::RewardMiss::FailedToOpen:
+                return onMissed(RewardMiss::FailedToOpen);
+            case shell::ADMob::RewardMiss::ClosedEarly:
+                return onMissed(RewardMiss::ClosedEarly);
+        }
+    });
 }
 
 bool AdMobService::CanShowInterstitialAd() const {
@@ -23,8 +38,8 @@ bool AdMobService::CanShowInterstitialAd() const {
     return ads && ads->CanShowInterstitialAd();
 }
 
-void AdMobService::ShowInterstitialAd() {
-    if (shell::ADMob* ads = shell::ADMob::Instance()) ads->ShowInterstitialAd();
+void AdMobService::ShowInterstitialAd(std::function<void()> onEnded) {
+    if (shell::ADMob* ads = shell::ADMob::Instance()) ads->ShowInterstitialAd(std::move(onEnded));
 }
 
 bool AdMobService::IsADShowing() const {

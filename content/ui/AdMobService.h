@@ -10,9 +10,9 @@ class AdMobService : public AdService {
   public:
     bool IsPresent() const override;
     void AddMethodOnRewardAdComplete(std::function<void()> method) override;
-    void ShowRewardedAd() override;
+    void ShowRewardedAd(std::function<void(RewardMiss)> onMissed) override;
     bool CanShowInterstitialAd() const override;
-    void ShowInterstitialAd() override;
+    void ShowInterstitialAd(std::function<void()> onEnded) override;
     bool IsADShowing() const override;
 };
 

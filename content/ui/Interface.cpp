@@ -430,6 +430,8 @@ void BuildLevelLabel(UI_Manager* manager) {
     text->SetColor(kWhite);
     text->SetOutlineColor(kInk);
     text->SetText("Lv. 1");
+    // On top of every other label in the scene, a recruit's running past included.
+    text->SetSortingOrder(kPlayerLabelSortingOrder);
     manager->levelWorldText = text;
 }
 

@@ -17,6 +17,9 @@ inline constexpr const char* kUpgradeStartLevelButtonName = "UpgradeStartLevelBu
 inline constexpr const char* kUpgradeIncomeButtonName = "UpgradeIncomeButton";
 inline constexpr const char* kGalleryButtonName = "GalleryButton";
 
+// The sorting order of the player's level label among the scene's labels.
+inline constexpr int kPlayerLabelSortingOrder = 100;
+
 // How many characters the end panel can show at once.
 inline constexpr int kEarnedGirlSlots = 6;
 

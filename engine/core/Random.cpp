@@ -5,6 +5,10 @@ namespace {
 struct State {
     std::uint32_t s[4];
 };
+std::uint32_t& LastSeed() {
+    static std::uint32_t seed = 0;
+    return seed;
+}
 State& St() {
     static State st{{0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u}};
     return st;
@@ -18,16 +22,12 @@ std::uint32_t SplitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 16);
 }
-}  // namespace
-
-void Random::InitState(std::uint32_t seed) {
+void SeedState(std::uint32_t (&s)[4], std::uint64_t seed) {
     std::uint64_t x = seed;
-    for (auto& v : St().s) v = SplitMix(x);
-    if (!(St().s[0] | St().s[1] | St().s[2] | St().s[3])) St().s[0] = 1;
+    for (auto& v : s) v = SplitMix(x);
+    if (!(s[0] | s[1] | s[2] | s[3])) s[0] = 1;
 }
-
-std::uint32_t Random::NextUInt() {
-    auto& s = St().s;
+std::uint32_t NextState(std::uint32_t (&s)[4]) {
     const std::uint32_t result = Rotl(s[1] * 5, 7) * 9;
     const std::uint32_t t = s[1] << 9;
     s[2] ^= s[0];
@@ -37,6 +37,28 @@ std::uint32_t Random::NextUInt() {
     s[2] ^= t;
     s[3] = Rotl(s[3], 11);
     return result;
+}
+}  // namespace
+
+void Random::InitState(std::uint32_t seed) {
+    LastSeed() = seed;
+    SeedState(St().s, seed);
+}
+
+std::uint32_t Random::Seed() {
+    return LastSeed();
+}
+
+std::uint32_t Random::NextUInt() {
+    return NextState(St().s);
+}
+
+void RandomStream::Reseed(std::uint64_t seed) {
+    SeedState(s_, seed);
+}
+
+std::uint32_t RandomStream::NextUInt() {
+    return NextState(s_);
 }
 
 float Random::value() {

@@ -392,9 +392,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
             AppendRenderer(*r, *camera, opaque, unused);
             continue;
         }
-        const Bounds b = r->bounds();
-        const float distance = glm::dot((b.min + b.max) * 0.5f - eye, forward);
-        seeThrough.push_back({r, distance, r->sortingOrder()});
+        seeThrough.push_back({r, DrawKeyOf(*r, eye, forward)});
     }
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -402,11 +400,9 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glDisable(GL_BLEND);
     Draw(opaque, white_, viewProjection);
 
-    // Sorting order first, then far to near; ties keep creation order.
-    std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        return a.distance > b.distance;
-    });
+    // Labels last, then sorting order, then far to near; ties keep creation order.
+    std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                     [](const Item& a, const Item& b) { return DrawsBefore(a.key, b.key); });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

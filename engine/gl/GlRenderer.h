@@ -75,8 +75,7 @@ class GlRenderer {
     };
     struct Item {  // one see-through renderer, for sorting
         const Renderer* renderer;
-        float distance;
-        int order;
+        SceneDrawKey key;
     };
 
     // Vertices waiting to be drawn with one texture.

@@ -120,9 +120,48 @@ bool JsonReader::Read(const JsonValue& node, const std::string& path, glm::vec3&
     return true;
 }
 
-JsonErrors ParseJson(std::string_view text, JsonValue& root) {
+std::optional<std::string> JsonNestingError(std::string_view text, int maxDepth) {
+    int depth = 0;
+    int line = 1;
+    size_t lineStart = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return "JSON is nested deeper than " + std::to_string(maxDepth) +
+                       " levels at line " + std::to_string(line) + ", column " +
+                       std::to_string(i - lineStart + 1);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+JsonErrors ParseJson(std::string_view text, JsonValue& root, int maxDepth) {
     JsonErrors errors;
     root = JsonValue();
+    if (std::optional<std::string> deep = JsonNestingError(text, maxDepth)) {
+        errors.lines.push_back(*deep);
+        return errors;
+    }
     try {
         root = JsonValue::parse(text.begin(), text.end());
     } catch (const JsonValue::exception& e) {

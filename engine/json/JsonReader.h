@@ -31,7 +31,8 @@
 // string". An array or a 3-vector is one field: one bad element leaves all of
 // it as it was. A nested record keeps the members that could be read. All
 // errors of a text are collected, not just the first. Unreadable text is one
-// error giving the line and column. Nothing here throws.
+// error giving the line and column; so is text nested deeper than
+// kMaxJsonDepth (checked before anything is built). Nothing here throws.
 //
 // Field types: bool, int (32-bit), float, double, std::string, glm::vec3,
 // enumerations (as integers), records with JsonFields, and std::vector of any
@@ -39,6 +40,7 @@
 #include <concepts>
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -155,8 +157,20 @@ class JsonReader {
     JsonErrors* errors_;
 };
 
-// Parses `text`; on failure `root` is left null and `errors` says where.
-JsonErrors ParseJson(std::string_view text, JsonValue& root);
+// No file the game reads nests deeper than this; anything deeper is refused
+// before a document is built, since deep documents exhaust the stack of code
+// that walks or copies them.
+inline constexpr int kMaxJsonDepth = 32;
+
+// Scans `text` (strings respected, nothing built) and says where it first
+// nests deeper than `maxDepth` arrays and objects, e.g. "JSON is nested deeper
+// than 32 levels at line 1, column 40"; nullopt when it does not. Malformed
+// text is left to the parser.
+std::optional<std::string> JsonNestingError(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// Parses `text`; on failure (unreadable, or nested deeper than `maxDepth`)
+// `root` is left null and `errors` says where.
+JsonErrors ParseJson(std::string_view text, JsonValue& root, int maxDepth = kMaxJsonDepth);
 
 // Reads a whole record from an already parsed root object.
 template <JsonReadableRecord T>

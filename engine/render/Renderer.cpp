@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -83,6 +85,21 @@ Bounds MeshRenderer::bounds() const {
 Bounds TextMesh::bounds() const {
     const float width = fontSize_ * 0.6f * float(text_.size());
     return BoxBounds(transform(), {0, 0, 0}, {width, fontSize_, 0.0f});
+}
+
+SceneDrawKey DrawKeyOf(const Renderer& renderer, glm::vec3 eye, glm::vec3 forward) {
+    const Bounds b = renderer.bounds();
+    SceneDrawKey key;
+    key.layer = dynamic_cast<const TextMesh*>(&renderer) ? 1 : 0;
+    key.order = renderer.sortingOrder();
+    key.distance = glm::dot((b.min + b.max) * 0.5f - eye, forward);
+    return key;
+}
+
+bool DrawsBefore(const SceneDrawKey& a, const SceneDrawKey& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.distance > b.distance;
 }
 
 }  // namespace engine

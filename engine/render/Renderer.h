@@ -44,6 +44,18 @@ class Renderer : public Component {
     int sortingOrder_ = 0;
 };
 
+// Where a see-through renderer falls in the scene's back-to-front drawing.
+struct SceneDrawKey {
+    int layer = 0;          // 0 the scene's things, 1 the labels standing in it
+    int order = 0;          // the renderer's sorting order
+    float distance = 0.0f;  // of the bounds' centre along the camera's forward
+};
+// Labels form the scene's last layer, so no sprite or panel covers one; the
+// interface still draws over all of it.
+SceneDrawKey DrawKeyOf(const Renderer& renderer, glm::vec3 eye, glm::vec3 forward);
+// Layer first, then sorting order, then far to near.
+bool DrawsBefore(const SceneDrawKey& a, const SceneDrawKey& b);
+
 // A textured quad in the transform's x/y plane, sized by the sprite's pixels
 // per unit, pivot from the sprite.
 class SpriteRenderer : public Renderer {

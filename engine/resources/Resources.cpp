@@ -83,6 +83,18 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     return std::nullopt;
 }
 
+bool Resources::TextExists(const std::string& path) {
+    auto base = Inside(path);
+    if (!base) return false;
+    for (const char* ext : {"", ".json", ".txt"}) {
+        fs::path candidate = *base;
+        candidate += ext;
+        std::error_code ec;
+        if (fs::exists(candidate, ec)) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> Resources::LoadAllTextPaths(const std::string& folder) {
     std::vector<std::string> out;
     auto dir = Inside(folder);

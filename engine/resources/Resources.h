@@ -41,6 +41,9 @@ class Resources {
     // The text at "<assets>/<path>" (".json" or ".txt" added when the bare
     // path has no file). Empty when missing, unreadable or outside the folder.
     static std::optional<std::string> LoadText(const std::string& path);
+    // True when something is at that path (with the same extensions), even
+    // when it cannot be read: tells a broken file from a missing one.
+    static bool TextExists(const std::string& path);
     // Paths (as LoadText takes them, without extension) of every text file
     // under `folder`, sorted.
     static std::vector<std::string> LoadAllTextPaths(const std::string& folder);

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Renderer.h"
+#include "game/common/Notices.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/StackManager.h"
 #include "game/manager/UI_Manager.h"
@@ -68,6 +69,15 @@ void GameManager::ResetLevelToStartLevel() {
 
 void GameManager::SetcurrentGameState(GameState value) {
     if (value == _currentGameState) return;
+    // A lane without a stage has no finish line: such a run could never end.
+    if (value == GameState::InGame) {
+        const StageDataManager* loader = StageDataManager::instance.get();
+        if (loader && loader->NoStageLoaded()) {
+            engine::Log::Warning(kTag + "no stage could be loaded; the run does not start");
+            Notices::PostOnce("stage-none", "No stage could be loaded");
+            return;
+        }
+    }
     _currentGameState = value;
     onGameStateChanged.Invoke(value);
 

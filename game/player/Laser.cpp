@@ -174,6 +174,6 @@ void Laser::ApplyLaserDamage(engine::GameObject* targetEnemy) {
     const float now = engine::Time::time();
     if (now < last + rate) return;
     if (!w) return;  // every target should carry one; nothing to drain otherwise
-    w->SetCurrentHp(std::max(0, w->CurrentHp() - damage));
+    w->SetCurrentHp(std::max<std::int64_t>(0, w->CurrentHp() - damage));
     lastHitTimes[key] = now;
 }

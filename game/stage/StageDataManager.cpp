@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <exception>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,7 @@
 #include "engine/json/JsonReader.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "game/common/Notices.h"
 #include "game/gate/Gate.h"
 #include "game/manager/DataManager.h"
 #include "game/woman/Woman.h"
@@ -39,6 +42,11 @@ void Error(const std::string& text) {
 
 std::string ParentName(int stageNumber) {
     return kParentPrefix + std::to_string(stageNumber);
+}
+
+// The stage file as a person finds it on disk, for messages.
+std::string FileName(int stageNumber) {
+    return std::string(kStageFolder) + "/" + ParentName(stageNumber) + ".json";
 }
 
 bool StartsWith(const std::string& s, const char* prefix) {
@@ -87,43 +95,60 @@ std::shared_ptr<const StageData> StageDataManager::LoadStageData(int stageNumber
             Info("stage " + std::to_string(stageNumber) + " found in cache");
             return it->second;
         }
+        // Told once already; asking again changes nothing until the cache is cleared.
+        if (refused_.count(stageNumber)) return nullptr;
         const std::string path = GetJsonResourcePath(stageNumber);
         std::optional<std::string> text = engine::Resources::LoadText(path);
-        if (!text) return MapOntoCycle(stageNumber);
+        if (!text) {
+            if (engine::Resources::TextExists(path))
+                return Refuse(stageNumber, FileName(stageNumber) + ": the file cannot be read");
+            return MapOntoCycle(stageNumber);
+        }
         if (text->empty()) {
             Warning("stage file is empty: " + path);
+            refused_[stageNumber] = "empty";
             return nullptr;
         }
-        auto data = std::make_shared<StageData>();
-        engine::JsonErrors errors = engine::ReadJsonRecord(*text, *data);
-        if (!errors.ok()) {
-            // A half-read stage would spawn a lane nobody designed: refuse it.
-            Error("stage file " + path + " could not be read: " + errors.Message());
-            return nullptr;
-        }
+        StageFileResult read = ReadStageFile(*text, FileName(stageNumber), limits);
+        if (!read.data) return Refuse(stageNumber, read.error);
+        auto data = std::make_shared<const StageData>(std::move(*read.data));
         stageDataCache[stageNumber] = data;
         Info("loaded stage " + std::to_string(stageNumber) + " from " + path + " with " +
              std::to_string(data->objects.size()) + " objects");
         return data;
     } catch (const std::exception& e) {
-        Error("loading stage " + std::to_string(stageNumber) + " failed: " + e.what());
-        return nullptr;
+        return Refuse(stageNumber, "stage " + std::to_string(stageNumber) + ": " + e.what());
     }
 }
 
-std::shared_ptr<const StageData> StageDataManager::MapOntoCycle(int stageNumber) {
-    Warning("stage file for stage " + std::to_string(stageNumber) +
-            " not found, mapping it onto the stage cycle");
+std::shared_ptr<const StageData> StageDataManager::Refuse(int stageNumber, const std::string& why) {
+    Error("cannot load " + why);
+    refused_[stageNumber] = why;
+    return nullptr;
+}
+
+int StageDataManager::LastStage() const {
     int last = 0;
     for (int i = 1; i <= kMaxProbedStages; ++i) {
-        if (!engine::Resources::LoadText(GetJsonResourcePath(i))) break;
+        if (!engine::Resources::TextExists(GetJsonResourcePath(i))) break;
         last = i;
     }
+    return last;
+}
+
+std::shared_ptr<const StageData> StageDataManager::MapOntoCycle(int stageNumber) {
+    // Playing past the last file is normal: say so once, not on every load.
+    if (!cycleNoted_) {
+        cycleNoted_ = true;
+        Info("stage file for stage " + std::to_string(stageNumber) +
+             " not found, mapping it onto the stage cycle");
+    }
+    const int last = LastStage();
     if (last < 1) {
         // Without stage 1 there is nothing to fall back on; asking for it
         // again would only repeat this probe.
-        Error("no stage files: stage 1 is missing, nothing to load for stage " +
-              std::to_string(stageNumber));
+        Error("stage file " + FileName(1) + " is missing: stage " + std::to_string(stageNumber) +
+              " has no file and the stage cycle cannot start without it");
         return nullptr;
     }
     if (last == 1) {
@@ -142,13 +167,51 @@ std::shared_ptr<const StageData> StageDataManager::MapOntoCycle(int stageNumber)
     return LoadStageData(mapped);
 }
 
+int StageDataManager::NextGoodStage(int stageNumber, std::shared_ptr<const StageData>& data) {
+    // Stage numbers after this one, as the cycle maps them, then from the
+    // first; each file tried once and quietly (a refusal is told by the load).
+    const int last = LastStage();
+    std::set<int> tried;
+    auto attempt = [&](int candidate) {
+        int file = candidate;
+        if (!engine::Resources::TextExists(GetJsonResourcePath(candidate)))
+            file = last < 2 ? last : ((std::max(candidate, 2) - 2) % (last - 1)) + 2;
+        if (file < 1 || !tried.insert(file).second) return false;
+        data = LoadStageData(file);
+        if (!data) return false;
+        if (file != candidate && last >= 2)
+            if (DataManager* store = DataManager::instance.get())
+                store->mapCycle = candidate / (last - 1);
+        return true;
+    };
+    const long long end = std::min<long long>(INT_MAX, 1LL + stageNumber + kMaxProbedStages);
+    for (long long c = 1LL + stageNumber; c <= end; ++c)
+        if (attempt(int(c))) return int(c);
+    for (int c = 1; c < stageNumber && c <= kMaxProbedStages; ++c)
+        if (attempt(c)) return c;
+    data = nullptr;
+    return 0;
+}
+
 void StageDataManager::LoadAndSpawnStage(int stageNumber) {
     ClearStageObjects();
     std::shared_ptr<const StageData> data = LoadStageData(stageNumber);
     if (!data) {
         Warning("stage " + std::to_string(stageNumber) + " failed to load");
-        return;
+        const int next = NextGoodStage(stageNumber, data);
+        if (!next) {
+            noStage_ = true;
+            Error("no stage could be loaded; the lane stays empty");
+            Notices::PostOnce("stage-none", "No stage could be loaded");
+            return;
+        }
+        Warning("stage " + std::to_string(next) + " is played instead of stage " +
+                std::to_string(stageNumber));
+        Notices::PostOnce("stage-skipped-" + std::to_string(stageNumber),
+                          "Stage " + std::to_string(stageNumber) +
+                              " could not be loaded: playing stage " + std::to_string(next));
     }
+    noStage_ = false;
     const std::string name = ParentName(stageNumber);
     if (engine::GameObject* old = engine::GameObject::Find(name)) {
         Info("destroying existing " + name);
@@ -172,31 +235,45 @@ void StageDataManager::SpawnStageObjects(const StageData* stageData, engine::Tra
         Warning("no object tagged Player; player record not applied");
     }
     int spawned = 0;
-    for (const StageObjectData& objData : stageData->objects)
-        if (SpawnObjectFromData(objData, parent)) ++spawned;
+    spawningFrom_ = SourceOf(stageData);
+    for (size_t i = 0; i < stageData->objects.size(); ++i) {
+        spawningIndex_ = int(i);
+        if (SpawnObjectFromData(stageData->objects[i], parent)) ++spawned;
+    }
+    spawningFrom_.clear();
+    spawningIndex_ = -1;
     Info("spawned " + std::to_string(spawned) + " objects");
+}
+
+std::string StageDataManager::SourceOf(const StageData* data) const {
+    for (const auto& [number, cached] : stageDataCache)
+        if (cached.get() == data) return FileName(number);
+    return "stage data \"" + data->stageName + "\"";
+}
+
+std::string StageDataManager::TemplateFor(const StageObjectData& objData) {
+    if (!objData.prefabPath.empty() && engine::Resources::HasTemplate(objData.prefabPath))
+        return objData.prefabPath;
+    for (const char* folder : kTemplateFolders) {
+        std::string candidate = folder + objData.objectType;
+        if (engine::Resources::HasTemplate(candidate)) return candidate;
+    }
+    return {};
 }
 
 engine::GameObject* StageDataManager::SpawnObjectFromData(const StageObjectData& objData,
                                                           engine::Transform* parent) {
-    std::string path;
-    if (!objData.prefabPath.empty() && engine::Resources::HasTemplate(objData.prefabPath))
-        path = objData.prefabPath;
+    const std::string path = TemplateFor(objData);
     if (path.empty()) {
-        for (const char* folder : kTemplateFolders) {
-            std::string candidate = folder + objData.objectType;
-            if (engine::Resources::HasTemplate(candidate)) {
-                path = candidate;
-                Info("template for " + objData.objectType + " found at " + path);
-                break;
-            }
-        }
-    }
-    if (path.empty()) {
+        std::string where;
+        if (spawningIndex_ >= 0)
+            where = " of objects[" + std::to_string(spawningIndex_) + "] in " + spawningFrom_;
         Error("no template for object type \"" + objData.objectType + "\" (prefabPath \"" +
-              objData.prefabPath + "\")");
+              objData.prefabPath + "\")" + where);
         return nullptr;
     }
+    if (path != objData.prefabPath)
+        Info("template for " + objData.objectType + " found at " + path);
 
     engine::GameObject* obj = engine::Instantiate(engine::Prefab(path), objData.position,
                                                   engine::QuatFromEuler(objData.rotation));
@@ -240,7 +317,9 @@ void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
         } else {
             Warning("DataManager.instance is missing; target level without cycle bonus");
         }
-        woman->Girl_Level = objData.girlLevel + cycle * kLevelsPerCycle;
+        // Many cycles on a high level must not wrap round to a weak target.
+        const long long level = objData.girlLevel + 1LL * cycle * kLevelsPerCycle;
+        woman->Girl_Level = int(std::clamp<long long>(level, INT_MIN, INT_MAX));
         if (store) {
             auto& seen = store->stageCharacterIdList;
             if (std::find(seen.begin(), seen.end(), objData.stackId) == seen.end())
@@ -305,12 +384,14 @@ void StageDataManager::ClearStageObjects() {
 }
 
 void StageDataManager::ClearStageDataCache(int stageNumber) {
+    refused_.erase(stageNumber);
     if (stageDataCache.erase(stageNumber) > 0)
         Info("cache cleared for stage " + std::to_string(stageNumber));
 }
 
 void StageDataManager::ClearAllCache() {
     stageDataCache.clear();
+    refused_.clear();
     Info("stage cache cleared");
 }
 
@@ -344,8 +425,12 @@ StageData StageDataManager::CreateStageDataFromScene(int stageNumber,
         Warning("no object tagged Player; default player record kept");
     }
     for (const char* tag : {"Woman", "Obstacle", "Money", "Gate", "Item", "MovingGate"})
-        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag))
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+            // What a mover sweeps belongs to the mover's own record.
+            const engine::Transform* parent = o->transform().parent();
+            if (parent && parent->gameObject().CompareTag("MovingGate")) continue;
             data.objects.push_back(StageObjectData::FromSceneObject(o));
+        }
     Info("captured " + std::to_string(data.objects.size()) + " objects");
     return data;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "game/stage/StageData.h"
+#include "game/stage/StageFile.h"
 
 class StageDataManager : public engine::Component {
   public:
@@ -25,12 +26,21 @@ class StageDataManager : public engine::Component {
     // Not read: targets go under the object tagged "Enemies" at spawn time.
     engine::Ref<engine::Transform> enemiesParent;
     std::map<int, std::shared_ptr<const StageData>> stageDataCache;
+    // Scene-set: the lane stage files must keep their objects on.
+    StageLimits limits;
 
     // The record of stage `stageNumber` (cached, or mapped onto the cycle),
     // or null when the file is empty, broken, or there is no stage at all.
+    // A refused file is logged once with its name and why, and stays
+    // refused until its cache entry is cleared.
     std::shared_ptr<const StageData> LoadStageData(int stageNumber);
-    // Clears the lane, loads the stage and spawns it under "Stage_<n>".
+    // Clears the lane, loads the stage and spawns it under "Stage_<n>". When
+    // stage n cannot be played the next good stage is spawned in its place,
+    // with a notice; when none can, the lane stays empty and NoStageLoaded()
+    // holds.
     void LoadAndSpawnStage(int stageNumber);
+    // True when the last LoadAndSpawnStage found no stage that can be played.
+    bool NoStageLoaded() const { return noStage_; }
     // Removes every spawned stage parent with its objects and every target.
     void ClearStageObjects();
     // Applies the player record and spawns every lane object of `stageData`.
@@ -54,4 +64,22 @@ class StageDataManager : public engine::Component {
                                             engine::Transform* parent);
     void SetupObjectComponents(engine::GameObject* obj, const StageObjectData& objData);
     std::shared_ptr<const StageData> MapOntoCycle(int stageNumber);
+    bool cycleNoted_ = false;
+    // The last L such that stage files 1 to L all exist (at most kMaxProbedStages).
+    int LastStage() const;
+    // The next stage after `stageNumber` that can be played, wrapping to the
+    // first; 0 when there is none. `data` is its record.
+    int NextGoodStage(int stageNumber, std::shared_ptr<const StageData>& data);
+    std::shared_ptr<const StageData> Refuse(int stageNumber, const std::string& why);
+    // The template an object record spawns from; empty when there is none.
+    static std::string TemplateFor(const StageObjectData& objData);
+    // "StageData/Stage_3.json" for the record spawned now, for messages.
+    std::string SourceOf(const StageData* data) const;
+
+    // Stage numbers whose file was refused (already told).
+    std::map<int, std::string> refused_;
+    bool noStage_ = false;
+    // The file of the stage being spawned, and which object, for messages.
+    std::string spawningFrom_;
+    int spawningIndex_ = -1;
 };

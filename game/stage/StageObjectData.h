@@ -39,7 +39,7 @@ void JsonFields(Io& io, StageObjectData& d) {
     io.Field("scale", d.scale);
     io.Field("stackId", d.stackId);
     io.Field("girlLevel", d.girlLevel);
-    // Any integer is kept: a gate treats an operator outside the four as no-op.
+    // Read as any integer; the stage file check (StageFile.h) refuses one outside the four.
     io.Field("gateOperator", d.gateOperator);
     io.Field("gateValue", d.gateValue);
     io.Field("prefabPath", d.prefabPath);

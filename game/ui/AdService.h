@@ -8,6 +8,9 @@
 
 class AdService {
   public:
+    // Why a rewarded show ended without the reward.
+    enum class RewardMiss { NotReady, FailedToOpen, ClosedEarly };
+
     virtual ~AdService() = default;
 
     // False while the ad manager itself does not exist (yet, or any more).
@@ -15,9 +18,15 @@ class AdService {
     // Replaces the handler run once, on the main thread, after a reward.
     virtual void AddMethodOnRewardAdComplete(std::function<void()> method) = 0;
     // Without a ready ad the ad manager shows its load-failed panel instead.
-    virtual void ShowRewardedAd() = 0;
+    // `onMissed` runs once, on the main thread, if this show ends without the
+    // reward; a show that earns it never calls it.
+    virtual void ShowRewardedAd(std::function<void(RewardMiss)> onMissed) = 0;
+    void ShowRewardedAd() { ShowRewardedAd(nullptr); }
     virtual bool CanShowInterstitialAd() const = 0;
-    virtual void ShowInterstitialAd() = 0;
+    // `onEnded` runs once, on the main thread, when the interstitial has closed
+    // or failed to open (or there was none to show).
+    virtual void ShowInterstitialAd(std::function<void()> onEnded) = 0;
+    void ShowInterstitialAd() { ShowInterstitialAd(nullptr); }
     // True from the start of a full-screen ad until it closes or fails to open.
     virtual bool IsADShowing() const = 0;
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kHpPerLevel = 4;
+constexpr std::int64_t kHpPerLevel = 4;
 constexpr float kRunToPlayerSeconds = 0.5f;
 
 void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
@@ -30,8 +30,8 @@ void SetChildSprite(engine::Transform& root, int index, const engine::SpritePtr&
 
 }  // namespace
 
-void Woman::SetCurrentHp(int value) {
-    const int old = currentHp_;
+void Woman::SetCurrentHp(std::int64_t value) {
+    const std::int64_t old = currentHp_;
     currentHp_ = value;
     UpdateHpBar();
     if (old > 0 && value <= 0 && !isMovingToPlayer) OnHpZero();
@@ -79,8 +79,8 @@ void Woman::CalculateMaxHp() {
 }
 
 void Woman::RecalculateMaxHp() {
-    const int old = maxHp_;
-    const int fresh = kHpPerLevel * Girl_Level;
+    const std::int64_t old = maxHp_;
+    const std::int64_t fresh = kHpPerLevel * Girl_Level;
     maxHp_ = fresh;
     if (fresh != old && old >= 1 && currentHp_ == old) {
         SetCurrentHp(fresh);
@@ -98,12 +98,14 @@ void Woman::UpdateHpBar() {
     if (!hpBarImage) hpBarImage = bar->GetComponent<engine::ui::Image>();
     engine::ui::Image* image = hpBarImage.get();
     if (!image) return;
-    const float ratio = std::clamp(static_cast<float>(currentHp_) / maxHp_, 0.0f, 1.0f);
+    const float ratio = std::clamp(
+        static_cast<float>(static_cast<double>(currentHp_) / double(maxHp_)), 0.0f, 1.0f);
     image->SetFillAmount(1.0f - ratio);
 }
 
 void Woman::is_Laser_Hit() {
-    Show(Hp_Canvas, true);
+    // Drained is final: the bar went down with her last hit point.
+    Show(Hp_Canvas, currentHp_ > 0);
     Show(Non_Laser_Hit, false);
     Show(Laser_Hit, true);
     UpdateHpBar();

@@ -1,6 +1,8 @@
 #pragma once
 // A target character on the lane: level, hit points (four per level), the
 // being-hit look and HP bar, the level label, and what happens when drained.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -27,10 +29,11 @@ class Woman : public engine::Component {
     engine::Ref<engine::GameObject> cachedPlayer;
     engine::Ref<StackManager> cachedStackManager;
 
-    int MaxHp() const { return maxHp_; }
-    int CurrentHp() const { return currentHp_; }
+    // Hit points are 64-bit: four per level overflows 32 bits from level 2^29.
+    std::int64_t MaxHp() const { return maxHp_; }
+    std::int64_t CurrentHp() const { return currentHp_; }
     // Stores the hit points, refreshes the bar and reacts once to reaching zero.
-    void SetCurrentHp(int value);
+    void SetCurrentHp(std::int64_t value);
 
     // Writes "Lv. <level>" on the label and colours it.
     void UpdateLevelText();
@@ -61,6 +64,6 @@ class Woman : public engine::Component {
     GameManager* FlowController();
 
     engine::Ref<GameManager> gameManager_;
-    int maxHp_ = 0;
-    int currentHp_ = 0;
+    std::int64_t maxHp_ = 0;
+    std::int64_t currentHp_ = 0;
 };

@@ -82,6 +82,7 @@ struct SimulatedAnalyticsService::Core {
     AnalyticsMode mode = AnalyticsMode::Available;
     std::shared_ptr<AnalyticsApp> app;
     std::vector<OutboxEntry> memory;  // when there is no database
+    std::filesystem::path directory;  // where the outbox goes; cleared once tried
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
     std::unique_ptr<ServiceClock> clock = std::make_unique<ServiceClock>();
@@ -113,8 +114,17 @@ struct SimulatedAnalyticsService::Core {
         insert = nullptr;
         db = nullptr;
     }
+    // Opened on first use, so a run that records nothing leaves no file behind.
+    void EnsureOpen(bool create) {
+        if (db || directory.empty()) return;
+        std::error_code ec;
+        if (!create && !std::filesystem::exists(directory / "analytics.db", ec)) return;
+        OpenOutbox(directory);
+        directory.clear();  // one attempt: a failed open falls back to memory
+    }
     void Record(OutboxEntry e) {
         std::lock_guard lock(mutex);
+        EnsureOpen(true);
         if (!insert) {
             memory.push_back(std::move(e));
             return;
@@ -130,8 +140,9 @@ struct SimulatedAnalyticsService::Core {
         }
         sqlite3_reset(insert);
     }
-    std::vector<OutboxEntry> Read() const {
+    std::vector<OutboxEntry> Read() {
         std::lock_guard lock(mutex);
+        EnsureOpen(false);
         std::vector<OutboxEntry> out;
         if (db) {
             sqlite3_stmt* select = nullptr;
@@ -153,7 +164,7 @@ SimulatedAnalyticsService::SimulatedAnalyticsService(std::filesystem::path store
                                                      AnalyticsMode mode)
     : core_(std::make_shared<Core>()) {
     core_->mode = mode;
-    if (!storeDirectory.empty()) core_->OpenOutbox(storeDirectory);
+    core_->directory = std::move(storeDirectory);
 }
 
 SimulatedAnalyticsService::~SimulatedAnalyticsService() {

@@ -10,9 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
+#include "engine/json/JsonReader.h"
 #include "engine/resources/Resources.h"
 #include "engine/routine/Routine.h"
 #include "engine/time/Time.h"
+#include "game/common/Notices.h"
 #include "shell/ad/AdTemplates.h"
 
 namespace shell {
@@ -109,11 +111,12 @@ void PostTo(engine::Ref<ADMob> self, std::function<void(ADMob&)> fn) {
     });
 }
 
-// A uniform fraction in [0, 1) from the shared generator (its value() can
-// return 1, which would push a delay to the top of its range).
-double Fraction() {
-    return static_cast<double>(engine::Random::NextUInt() >> 8) / 16777216.0;
+bool IsRewardedFormat(AdFormat f) {
+    return f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial;
 }
+
+// Mixed into the game's seed so the jitter stream is not the shared one.
+constexpr std::uint64_t kJitterSalt = 0xAD5EEDull << 32;
 
 }  // namespace
 
@@ -142,6 +145,7 @@ void ADMob::Awake() {
     }
     InstanceRef() = this;
     engine::DontDestroyOnLoad(&gameObject());
+    jitter_.Reseed(kJitterSalt ^ engine::Random::Seed());
 
     network = sdk::AdNetworkService();
     if (network) {
@@ -172,6 +176,11 @@ void ADMob::ReadUnitConfig() {
     if (!text) {
         Log::Warning(std::string("Ad unit configuration \"") + kUnitConfigPath +
                      "\" is missing; only test ads can load.");
+        return;
+    }
+    if (std::optional<std::string> deep = engine::JsonNestingError(*text)) {
+        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath +
+                   "\" is refused: " + *deep + "; only test ads can load.");
         return;
     }
     nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
@@ -237,7 +246,9 @@ void ADMob::OnApplicationPause(bool paused) {
         isADShowing = false;
         return;
     }
-    if (!isInterstitialAdShowing && !isRewardedAdShowing) ShowAppOpenAd();
+    if (!isInterstitialAdShowing && !isRewardedAdShowing && !isAppOpenAdShowing &&
+        !isRewardedInterstitialAdShowing)
+        ShowAppOpenAd();
 }
 
 void ADMob::OnDestroy() {
@@ -371,19 +382,27 @@ void ADMob::OnOpened(AdFormat format) {
     Activity(Text(format).name, "shown");
     if (format == AdFormat::Interstitial) isInterstitialAdShowing = true;
     if (format == AdFormat::Rewarded) isRewardedAdShowing = true;
+    if (format == AdFormat::AppOpen) isAppOpenAdShowing = true;
+    if (format == AdFormat::RewardedInterstitial) isRewardedInterstitialAdShowing = true;
 }
 
 void ADMob::OnClosed(AdFormat format) {
     Log::Info(Subject(format, " full screen content closed."));
     Activity(Text(format).name, "closed");
+    // Every format's close ends the game's full-screen ad; the per-format
+    // flag keeps a resume reported just after it from opening an app-open ad.
+    isADShowing = false;
     if (format == AdFormat::Interstitial) {
-        isADShowing = false;
         StartCoroutine(ResetInterstitialAdFlag());
+        EndInterstitial();
     }
-    if (format == AdFormat::Rewarded) {
-        isADShowing = false;
-        StartCoroutine(ResetRewardedAdFlag());
-    }
+    if (format == AdFormat::Rewarded) StartCoroutine(ResetRewardedAdFlag());
+    if (format == AdFormat::AppOpen)
+        StartCoroutine(ResetFlagAfterTwoSeconds(&ADMob::isAppOpenAdShowing));
+    if (format == AdFormat::RewardedInterstitial)
+        StartCoroutine(ResetFlagAfterTwoSeconds(&ADMob::isRewardedInterstitialAdShowing));
+    if (IsRewardedFormat(format) && !RewardShowOf(format).earned)
+        MissReward(format, RewardMiss::ClosedEarly);
     LoadAgain(format);
 }
 
@@ -391,8 +410,12 @@ void ADMob::OnFailedToOpen(AdFormat format, const sdk::AdError& error) {
     Log::Error(Subject(format, " failed to open full screen content with error : ") +
                error.ToString());
     Activity(Text(format).name, "failed");
-    if (format == AdFormat::Interstitial || format == AdFormat::Rewarded) isADShowing = false;
+    isADShowing = false;
+    if (format == AdFormat::Interstitial) EndInterstitial();
     if (format == AdFormat::Rewarded) isRewardedAdShowing = false;
+    if (format == AdFormat::RewardedInterstitial) isRewardedInterstitialAdShowing = false;
+    if (format == AdFormat::AppOpen) isAppOpenAdShowing = false;
+    if (IsRewardedFormat(format)) MissReward(format, RewardMiss::FailedToOpen);
     LoadAgain(format);
 }
 
@@ -423,7 +446,7 @@ void ADMob::RetryLoadAd(AdType type) {
         if (count > 2) return;
         const int n = ++count;
         const double h = std::pow(2.0, n) / 2.0;
-        const double r = Fraction();
+        const double r = m.jitter_.Fraction();
         const float delay = static_cast<float>(h + static_cast<float>(h * r));
         m.StartCoroutine(m.RetryLoadAdAfter(delay, type));
     });
@@ -452,11 +475,14 @@ bool ADMob::CanShowInterstitialAd() const {
            (!EnableTimedInterstitalAds || FlagInterstitial);
 }
 
-void ADMob::ShowInterstitialAd() {
+void ADMob::ShowInterstitialAd(ADCompleteDelegate onEnded) {
     if (!CanShowInterstitialAd()) {
         Log::Error("Interstitial ad is not ready yet.");
+        if (onEnded) StartCoroutine(RunNextFrame(std::move(onEnded)));
         return;
     }
+    EndInterstitial();  // a wait for an earlier one ends with it
+    interstitialEnded_ = std::move(onEnded);
     ResetTimedInterstitial();
     isADShowing = true;
     Log::Info("Showing interstitial ad.");
@@ -469,26 +495,30 @@ void ADMob::ResetTimedInterstitial() {
     FlagInterstitial = false;
 }
 
-void ADMob::ShowRewardedAd() {
+void ADMob::ShowRewardedAd(RewardMissDelegate onMissed) {
+    rewardedShow_ = {std::move(onMissed), false};
     if (!_rewardedAd || !_rewardedAd->CanShowAd()) {
         StartCoroutine(ShowLoadFailed());
+        MissReward(AdFormat::Rewarded, RewardMiss::NotReady);
         return;
     }
-    ShowForReward(AdFormat::Rewarded);
+    ShowForReward(AdFormat::Rewarded, std::move(rewardedShow_.onMissed));
 }
 
 void ADMob::AddMethodOnRewardAdComplete(ADCompleteDelegate newMethod) {
     ReplaceHandler(OnRewardAdComplete, std::move(newMethod));
 }
 
-void ADMob::ShowRewardedInterstitialAd() {
+void ADMob::ShowRewardedInterstitialAd(RewardMissDelegate onMissed) {
+    rewardedInterstitialShow_ = {std::move(onMissed), false};
     if (!_rewardedInterstitialAd || !_rewardedInterstitialAd->CanShowAd()) {
         // Nothing loads this format at start; the first request for it does.
         if (!_rewardedInterstitialAd && !rewardedInterstitialLoading) LoadRewardedInterstitialAd();
         StartCoroutine(ShowLoadFailed());
+        MissReward(AdFormat::RewardedInterstitial, RewardMiss::NotReady);
         return;
     }
-    ShowForReward(AdFormat::RewardedInterstitial);
+    ShowForReward(AdFormat::RewardedInterstitial, std::move(rewardedInterstitialShow_.onMissed));
 }
 
 void ADMob::AddMethodOnRewardedInterstitialAdComplete(ADCompleteDelegate newMethod) {
@@ -500,7 +530,8 @@ void ADMob::ReplaceHandler(engine::Event<>& handlers, ADCompleteDelegate newMeth
     if (newMethod) handlers.Subscribe(std::move(newMethod));
 }
 
-void ADMob::ShowForReward(AdFormat format) {
+void ADMob::ShowForReward(AdFormat format, RewardMissDelegate onMissed) {
+    RewardShowOf(format) = {std::move(onMissed), false};
     isADShowing = true;
     ResetTimedInterstitial();
     engine::Ref<ADMob> self(this);
@@ -508,6 +539,8 @@ void ADMob::ShowForReward(AdFormat format) {
     HeldAd(format)->Show([self, format](const sdk::AdReward&) {
         PostTo(self, [format](ADMob& m) {
             Activity(Text(format).name, "reward");
+            // Earned: whatever happens to the show now, it is not a miss.
+            m.RewardShowOf(format) = {{}, true};
             m.StartCoroutine(format == AdFormat::RewardedInterstitial
                                  ? m.InvokeRewardedInterstitialAdComplete()
                                  : m.InvokeRewardAdComplete());
@@ -529,6 +562,33 @@ engine::Routine ADMob::InvokeNextFrame(engine::Event<>& registered) {
     engine::Event<> handlers;
     std::swap(handlers, registered);
     if (!handlers.Empty()) handlers.Invoke();
+}
+
+ADMob::RewardShow& ADMob::RewardShowOf(AdFormat format) {
+    return format == AdFormat::RewardedInterstitial ? rewardedInterstitialShow_ : rewardedShow_;
+}
+
+void ADMob::MissReward(AdFormat format, RewardMiss why) {
+    Notices::Post(why == RewardMiss::ClosedEarly ? kWholeAdNotice : kNoAdNotice);
+    RewardMissDelegate onMissed = std::move(RewardShowOf(format).onMissed);
+    RewardShowOf(format).onMissed = nullptr;
+    if (onMissed) StartCoroutine(RunNextFrame([onMissed, why] { onMissed(why); }));
+}
+
+engine::Routine ADMob::RunNextFrame(ADCompleteDelegate fn) {
+    co_await engine::NextFrame();
+    fn();
+}
+
+void ADMob::EndInterstitial() {
+    ADCompleteDelegate ended = std::move(interstitialEnded_);
+    interstitialEnded_ = nullptr;
+    if (ended) ended();
+}
+
+engine::Routine ADMob::ResetFlagAfterTwoSeconds(bool ADMob::*flag) {
+    co_await engine::WaitForSeconds(2.0f);
+    this->*flag = false;
 }
 
 engine::Routine ADMob::ShowLoadFailed() {

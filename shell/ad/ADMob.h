@@ -17,6 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "sdk/ad/AdNetwork.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ namespace shell {
 class ADMob : public engine::Component {
   public:
     using ADCompleteDelegate = std::function<void()>;
+    // Why a rewarded show ended without the reward.
+    enum class RewardMiss { NotReady, FailedToOpen, ClosedEarly };
+    using RewardMissDelegate = std::function<void(RewardMiss)>;
     // The formats that retry failed loads.
     enum class AdType { Rewarded = 0, Interstitial = 1, AppOpen = 2 };
 
@@ -45,15 +49,19 @@ class ADMob : public engine::Component {
     void ShowAppOpenAd();
     // True when an interstitial is held and ready, and the timed gap allows it.
     bool CanShowInterstitialAd() const;
-    // Shows an interstitial; isADShowing stays true until it closes or fails to open.
-    void ShowInterstitialAd();
+    // Shows an interstitial; isADShowing stays true until it closes or fails to
+    // open. `onEnded` runs once when it has closed or failed to open, or a frame
+    // later when there was none to show.
+    void ShowInterstitialAd(ADCompleteDelegate onEnded = {});
     // Shows a rewarded ad; the registered method runs once, on the main thread,
     // one frame after the reward. Without a ready ad the load-failed panel shows.
-    void ShowRewardedAd();
+    // `onMissed` runs once, a frame later, if this show ends without the reward
+    // (nothing ready, failed to open, closed early); a reward drops it.
+    void ShowRewardedAd(RewardMissDelegate onMissed = {});
     // Replaces whatever was registered before with `newMethod`.
     static void AddMethodOnRewardAdComplete(ADCompleteDelegate newMethod);
     // As ShowRewardedAd, for the rewarded interstitial.
-    void ShowRewardedInterstitialAd();
+    void ShowRewardedInterstitialAd(RewardMissDelegate onMissed = {});
     // As AddMethodOnRewardAdComplete, for the rewarded interstitial.
     static void AddMethodOnRewardedInterstitialAdComplete(ADCompleteDelegate newMethod);
     // Act on the banner view if one exists, else do nothing.
@@ -70,6 +78,11 @@ class ADMob : public engine::Component {
     // A full-screen ad (or the review flow) was started by the game: the next
     // return to the foreground belongs to it.
     bool isADShowing = false;
+
+    // What the player reads when a rewarded ad cannot be shown, or was closed
+    // before its reward.
+    static constexpr const char* kNoAdNotice = "No ad available right now";
+    static constexpr const char* kWholeAdNotice = "Watch the whole ad to get the reward";
 
     // Where the production unit ids and the rewarded-interstitial keyword are read from.
     static constexpr const char* kUnitConfigPath = "Config/AdUnits";
@@ -113,7 +126,22 @@ class ADMob : public engine::Component {
     void LoadAgain(sdk::AdFormat format);
     void ResetTimedInterstitial();
     // Shows the held rewarded or rewarded-interstitial ad, which must be ready.
-    void ShowForReward(sdk::AdFormat format);
+    void ShowForReward(sdk::AdFormat format, RewardMissDelegate onMissed);
+    // A rewarded format's show ended without its reward: tell the player and,
+    // a frame later, whoever asked for the show.
+    void MissReward(sdk::AdFormat format, RewardMiss why);
+    // Runs `fn` on the next frame, if this component still lives then.
+    engine::Routine RunNextFrame(ADCompleteDelegate fn);
+    // Runs and drops whatever waits for the interstitial shown last to end.
+    void EndInterstitial();
+    // Clears `flag` after 2 seconds of scaled game time.
+    engine::Routine ResetFlagAfterTwoSeconds(bool ADMob::*flag);
+    // The per-show state of a rewarded format.
+    struct RewardShow {
+        RewardMissDelegate onMissed;
+        bool earned = false;
+    };
+    RewardShow& RewardShowOf(sdk::AdFormat format);
     static void ReplaceHandler(engine::Event<>& handlers, ADCompleteDelegate newMethod);
     engine::Routine InvokeRewardAdComplete();
     engine::Routine InvokeRewardedInterstitialAdComplete();
@@ -134,6 +162,9 @@ class ADMob : public engine::Component {
         IOSRewardedInterstitialID;
     bool isInterstitialAdShowing = false;
     bool isRewardedAdShowing = false;
+    // As the two above, for the app-open and rewarded-interstitial formats.
+    bool isAppOpenAdShowing = false;
+    bool isRewardedInterstitialAdShowing = false;
     std::shared_ptr<sdk::FullScreenAd> _interstitialAd;
     std::shared_ptr<sdk::BannerView> _bannerView;
     std::shared_ptr<sdk::FullScreenAd> _rewardedAd;
@@ -146,6 +177,11 @@ class ADMob : public engine::Component {
 
     std::string rewardedInterstitialKeyword = "beamrun";
     bool rewardedInterstitialLoading = false;
+    RewardShow rewardedShow_, rewardedInterstitialShow_;
+    ADCompleteDelegate interstitialEnded_;
+    // Retry jitter has its own stream, seeded from the game's seed, so an ad
+    // fault never shifts the shared sequence the stages draw from.
+    engine::RandomStream jitter_;
     std::shared_ptr<sdk::AdNetwork> network;
 
     static engine::Event<> OnRewardAdComplete;

@@ -28,9 +28,17 @@ inline std::string ReadFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
-inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+// How the child is started, beyond its arguments.
+struct ChildSetup {
+    std::vector<std::string> env;  // "NAME=value" entries that replace or add to ours
+    std::string stdoutPath;        // standard output goes here instead of dir/stdout.txt
+};
+
+inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                          const ChildSetup& setup = {}) {
     const std::string binary = std::string(BEAMRUN_BINARY_DIR) + "/beamrun";
-    const std::string outFile = (dir / "stdout.txt").string();
+    const std::string outFile =
+        setup.stdoutPath.empty() ? (dir / "stdout.txt").string() : setup.stdoutPath;
     const std::string errFile = (dir / "stderr.txt").string();
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -42,15 +50,29 @@ inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::files
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& over : setup.env)
+            replaced = replaced ||
+                       entry.substr(0, entry.find('=') + 1) == over.substr(0, over.find('=') + 1);
+        if (!replaced) envStrings.push_back(entry);
+    }
+    envStrings.insert(envStrings.end(), setup.env.begin(), setup.env.end());
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     Outcome o;
     pid_t pid = 0;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    o.out = ReadFile(outFile);
+    if (setup.stdoutPath.empty()) o.out = ReadFile(outFile);
     o.err = ReadFile(errFile);
     return o;
 }

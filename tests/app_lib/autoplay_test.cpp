@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
@@ -102,6 +104,7 @@ TEST_F(AutoPlayTest, PlaysTheRequestedLoopsAndCountsThemAsTheGameDoes) {
     EXPECT_EQ(o.summary.wins, o.wins);
     EXPECT_EQ(o.summary.losses, o.losses);
     EXPECT_EQ(o.wins + o.losses, 3);
+    EXPECT_EQ(o.summary.stuck, 0);
     // The gentle first stage is won by a bot that steers.
     EXPECT_GE(o.summary.wins, 1);
     const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
@@ -119,6 +122,36 @@ TEST_F(AutoPlayTest, SameSeedPlaysTheSameGame) {
     bool moved = false;
     for (float x : a.playerX) moved = moved || x != 0.0f;
     EXPECT_TRUE(moved);
+}
+
+// A run that cannot end (no player, no lane: nothing ever finishes it) is
+// ended by the guard as a lost, stuck run, and the bot goes on to the next.
+TEST_F(AutoPlayTest, ARunThatNeverEndsIsCountedStuckAndTheNextOneStarts) {
+    FreshSave();
+    content::BuildGameCore();
+    engine::LogCapture log;
+    const float limit = 2.0f;
+    app::AutoPlayer bot(2, limit);
+    std::vector<GameState> seen;
+    const auto token =
+        GameManager::onGameStateChanged.Subscribe([&](GameState s) { seen.push_back(s); });
+    long frame = 0;
+    while (!bot.Finished() && frame < 60 * 60) {
+        bot.BeforeFrame(++frame);
+        engine::World::Get().Tick(engine::kHeadlessStep);
+    }
+    GameManager::onGameStateChanged.Unsubscribe(token);
+    ASSERT_TRUE(bot.Finished());
+    EXPECT_LT(frame, long(2 * (limit + 0.5f) * 60));
+    const app::AutoPlayer::Summary s = bot.summary();
+    EXPECT_EQ(s.runs, 2);
+    EXPECT_EQ(s.stuck, 2);
+    EXPECT_EQ(s.losses, 2);
+    EXPECT_EQ(s.wins, 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "stuck in InGame after 2 s of game time"), 2);
+    // Each stuck run was started and then sent home.
+    EXPECT_EQ(seen, (std::vector<GameState>{GameState::InGame, GameState::Main, GameState::InGame,
+                                            GameState::Main}));
 }
 
 // The bot alone on a lane with a few objects placed by hand.
@@ -214,6 +247,9 @@ TEST_F(AutoSteerTest, PicksTheBetterOfTwoGates) {
         {"add beats subtract", GateOperator::Subtract, GateOperator::Add, 3, 3, true},
         {"multiply beats add", GateOperator::Multiply, GateOperator::Add, 3, 1, false},
         {"add beats divide", GateOperator::Add, GateOperator::Divide, 2, 2, false},
+        // 1 + INT_MAX wraps to the lowest level: its score must not wrap to the highest.
+        {"a gate that wraps round is avoided", GateOperator::Add, GateOperator::Add, INT_MAX, 1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

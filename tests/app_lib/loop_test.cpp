@@ -75,6 +75,7 @@ TEST(Loop, FiveRunsThroughTheButtonsAreSavedAndContinued) {
     const nlohmann::json s = SummaryLine(first.out);
     EXPECT_EQ(s["runs"], 5);
     EXPECT_EQ(s["wins"].get<int>() + s["losses"].get<int>(), 5);
+    EXPECT_EQ(s["stuck"], 0);
     EXPECT_EQ(s["stage"].get<int>(), 1 + s["wins"].get<int>());
     EXPECT_GT(s["gold"].get<int>(), 0);
 

@@ -44,6 +44,26 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"\n\n{\"frame\": 1, \"online\": \"yes\"}", "line 3"},
                     BadScript{kDeepLine.c_str(), "nested too deeply"}));
 
+// Everything a line names is checked when the script is read, so a bad line
+// far into the script stops the run before its first frame.
+INSTANTIATE_TEST_SUITE_P(
+    CheckedUpFront, ScriptErrors,
+    testing::Values(
+        BadScript{"{\"frame\": 1, \"online\": true}\n"
+                  "{\"frame\": 3000, \"ads\": {\"rewarded\": \"bogus\"}}",
+                  "line 2: \"ads\" mode for \"rewarded\" must be"},
+        BadScript{"{\"frame\": 3000, \"ads\": {\"video\": \"fill\"}}",
+                  "unknown ad format \"video\""},
+        BadScript{"{\"frame\": 5, \"click\": \"A\", \"x\": 3}",
+                  "\"x\" belongs only with \"pointer\""},
+        BadScript{"{\"frame\": 5, \"drag\": {\"from\": [1, 2], \"to\": [3, 4], \"frame\": 9}}",
+                  "unknown member \"frame\""},
+        BadScript{"{\"frame\": 9223372036854775807, \"online\": true}",
+                  "\"frame\" as a whole number from 0 to 1000000000"},
+        BadScript{"{\"frame\": 1, \"drag\": {\"from\": [1, 2], \"to\": [3, 4], "
+                  "\"frames\": 9223372036854775807}}",
+                  "from 1 to 1000000000"}));
+
 TEST(Script, LastFrameCoversDrags) {
     std::string error;
     const auto script = app::Script::Parse(
@@ -72,7 +92,7 @@ TEST(Script, ReferenceCoordinatesHaveTheirOriginTopLeft) {
 
 TEST(Script, AdModesGoThroughTheHookAndRefusalsStopTheRun) {
     std::string error;
-    auto script = app::Script::Parse("{\"frame\": 2, \"ads\": {\"rewarded\": \"bogus\"}}", error);
+    auto script = app::Script::Parse("{\"frame\": 2, \"ads\": {\"rewarded\": \"no-fill\"}}", error);
     ASSERT_TRUE(script.has_value()) << error;
     app::ScriptHooks hooks;
     std::string seen;
@@ -83,7 +103,7 @@ TEST(Script, AdModesGoThroughTheHookAndRefusalsStopTheRun) {
     };
     EXPECT_TRUE(script->Apply(1, hooks, error));
     EXPECT_FALSE(script->Apply(2, hooks, error));
-    EXPECT_EQ(seen, "rewarded=bogus");
+    EXPECT_EQ(seen, "rewarded=no-fill");
     EXPECT_NE(error.find("line 1"), std::string::npos);
 }
 
@@ -101,6 +121,28 @@ TEST(Options, ParseAndRefuse) {
     EXPECT_TRUE(app::ParseOptions(2, const_cast<char**>(bad)).error.has_value());
     const char* unknown[] = {"beamrun", "--fly"};
     EXPECT_TRUE(app::ParseOptions(2, const_cast<char**>(unknown)).error.has_value());
+}
+
+// A refused number says which range is allowed.
+TEST(Options, NumbersOutOfRangeSayTheRange) {
+    struct Case {
+        const char* option;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--runs", "99999999999",
+         "--runs needs a whole number from 1 to 2147483647, not '99999999999'"},
+        {"--runs", "0", "--runs needs a whole number from 1 to 2147483647, not '0'"},
+        {"--seed", "-1", "--seed needs a whole number from 0 to 4294967295, not '-1'"},
+        {"--frames", "-5", "--frames needs a whole number from 0 to 9223372036854775807, not '-5'"},
+    };
+    for (const Case& c : cases) {
+        const char* argv[] = {"beamrun", c.option, c.value};
+        const auto r = app::ParseOptions(3, const_cast<char**>(argv));
+        ASSERT_TRUE(r.error.has_value()) << c.option << " " << c.value;
+        EXPECT_EQ(*r.error, c.message);
+    }
 }
 
 TEST(Options, HelpListsEveryOption) {

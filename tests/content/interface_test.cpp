@@ -9,6 +9,7 @@
 
 #include "content/roster/Roster.h"
 #include "content/ui/Interface.h"
+#include "content/ui/NoticeView.h"
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -72,6 +73,7 @@ class InterfaceTest : public ::testing::Test {
         engine::GameObject::Create("Model", &player->transform());
         content::RegisterRoster();
         content::BuildInterface();
+        content::BuildNoticeView();
         ads = engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
         ads->EnableTimedInterstitalAds = false;
     }
@@ -215,6 +217,101 @@ TEST_F(InterfaceTest, ARewardedAdThatNeverPaysLeavesTheChoiceOpen) {
         EXPECT_EQ(store->CurrentStage(), 2);
         EXPECT_EQ(store->IngameGirlsGetCount()[3], 2);
     }
+}
+
+void ToggleFocus() {
+    engine::World::Get().SetPaused(true);
+    engine::RunFrames(1);
+    engine::World::Get().SetPaused(false);
+}
+
+// The text drawn last, on top of everything else.
+std::string TopText() {
+    std::string top;
+    for (const auto& item : engine::ui::CollectDrawList())
+        if (item.kind == engine::ui::DrawItem::Kind::Text) top = item.text;
+    return top;
+}
+
+// Whichever way an ad of any format ends, with the focus lost and regained
+// while it is up, the end screen stays usable: a rewarded no-fill Claim says
+// why nothing happened and lets go, and the next Claim pays what it promised,
+// in full and once, however the focus comes and goes while it plays. No thanks
+// waits for the interstitial itself, not for the flag a resume clears.
+TEST_F(InterfaceTest, EveryWayOutOfEveryAdLeavesClaimUsable) {
+    ads->ShowRewardedInterstitialAd();  // its first request loads it
+    ASSERT_TRUE(RunUntil([&] {
+        return ads->CanShowInterstitialAd() && ads->CanShowAppOpenAd() &&
+               sim->LoadRequests(AdFormat::RewardedInterstitial) > 0;
+    }));
+    engine::RunSeconds(3);
+    int gold = store->Gold();
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded,
+                            AdFormat::RewardedInterstitial, AdFormat::AppOpen}) {
+        for (AdMode mode :
+             {AdMode::Fill, AdMode::CloseEarly, AdMode::FailOpen, AdMode::NoFill, AdMode::Error}) {
+            SCOPED_TRACE(std::string(sdk::AdFormatName(format)) + " " + sdk::AdModeName(mode));
+            sim->SetModeAll(AdMode::Fill);
+            sim->SetMode(format, mode);
+            switch (format) {
+                case AdFormat::Interstitial:
+                    ads->ShowInterstitialAd();
+                    break;
+                case AdFormat::Rewarded:
+                    ads->ShowRewardedAd();
+                    break;
+                case AdFormat::RewardedInterstitial:
+                    ads->ShowRewardedInterstitialAd();
+                    break;
+                default:
+                    break;  // the resume below opens it, as coming back to the game does
+            }
+            engine::RunFrames(1);
+            ToggleFocus();
+            engine::RunSeconds(9);
+            EXPECT_FALSE(ads->isADShowing);
+
+            sim->SetModeAll(AdMode::Fill);
+            engine::RunSeconds(3);  // whatever was reloading has loaded
+            EndRun(true);
+            RouletteController* roulette = Roulette();
+            ASSERT_NE(roulette, nullptr);
+            sim->SetMode(AdFormat::Rewarded, AdMode::NoFill);
+            ASSERT_TRUE(engine::ui::ClickByName(content::kClaimButtonName));
+            engine::RunFrames(3);
+            EXPECT_FALSE(roulette->isLocked);
+            EXPECT_EQ(TopText(), shell::ADMob::kNoAdNotice);
+            EXPECT_EQ(store->Gold(), gold);
+
+            sim->SetMode(AdFormat::Rewarded, AdMode::Fill);
+            ASSERT_TRUE(engine::ui::ClickByName(content::kClaimButtonName));
+            const int promised = roulette->pendingPayout;
+            EXPECT_GT(promised, 50);
+            for (int i = 0; i < 3; ++i) {
+                engine::RunSeconds(1);
+                ToggleFocus();
+            }
+            ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
+            gold += promised;
+            EXPECT_EQ(store->Gold(), gold);
+            engine::RunSeconds(3);
+        }
+    }
+
+    ASSERT_TRUE(RunUntil([&] { return ads->CanShowInterstitialAd(); }));
+    EndRun(false);
+    ASSERT_TRUE(engine::ui::ClickByName(content::kNoThanksButtonName));
+    ASSERT_TRUE(sim->ShownAd().showing);
+    for (int i = 0; i < 3; ++i) {
+        engine::RunSeconds(1);
+        ToggleFocus();
+        EXPECT_EQ(store->Gold(), gold);
+        EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
+    }
+    ASSERT_TRUE(RunUntil([&] { return flow->currentGameState() == GameState::Main; }));
+    EXPECT_FALSE(sim->ShownAd().showing);
+    engine::RunSeconds(3);
+    EXPECT_EQ(store->Gold(), gold + 50 * store->CurrentStage());
 }
 
 // Every graphic lies on the screen and inside the safe area on phones of

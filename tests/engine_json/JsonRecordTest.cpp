@@ -171,6 +171,40 @@ TEST(JsonRecordRead, UnreadableTextIsOneErrorWithItsPosition) {
     }
 }
 
+// Nesting is counted over arrays and objects only, never inside strings.
+TEST(JsonRecordRead, NestingDeeperThanTheLimitIsRefusedBeforeParsing) {
+    const auto nest = [](int levels) {
+        return std::string(levels, '[') + std::string(levels, ']');
+    };
+    const std::string noisy = std::string(100, '[') + R"(\" {{{)";
+    struct Case {
+        std::string text;
+        const char* error;  // nullptr: within the limit
+    };
+    const Case cases[] = {
+        {nest(engine::kMaxJsonDepth), nullptr},
+        {nest(engine::kMaxJsonDepth + 1),
+         "JSON is nested deeper than 32 levels at line 1, column 33"},
+        {"{\"a\":\n  " + nest(100000), "at line 2, column 34"},
+        {R"({"a": ")" + noisy + R"("})", nullptr},
+        {R"({"a": "\\", "b": )" + nest(40) + "}", "at line 1, column 49"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const std::optional<std::string> error = engine::JsonNestingError(c.text);
+        EXPECT_EQ(error.has_value(), c.error != nullptr) << error.value_or("");
+        if (c.error && error) {
+            EXPECT_NE(error->find(c.error), std::string::npos) << *error;
+        }
+    }
+    // The reader refuses such text as one error and builds nothing.
+    engine::JsonValue root;
+    const engine::JsonErrors errors = engine::ParseJson(nest(100000), root);
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("nested deeper"), std::string::npos);
+    EXPECT_TRUE(root.is_null());
+}
+
 TEST(JsonRecordWrite, RecordsRoundTripAndFloatsStayShort) {
     Stage stage{7, "Stage \"seven\" \xc3\xa9", {}, {}};
     stage.playerData.position = {0.1f, -2.5f, 1e-7f};

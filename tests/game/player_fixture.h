@@ -4,6 +4,8 @@
 // its components and an "Enemies" holder for targets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -49,8 +51,13 @@ class PlayerWorld : public ::testing::Test {
         engine::Haptics::ResetCounts();
         engine::Log::SetQuiet(true);
         save_.emplace("beamrun_player", "_" + std::to_string(builds_++));
-        // No stage files: a return to the home screen loads an empty lane.
-        engine::Resources::SetAssetsRoot((save_->dir() / "assets").string());
+        // One stage with nothing but its finish line: a return to the home
+        // screen loads a lane with no objects to meet.
+        const std::filesystem::path assets = save_->dir() / "assets";
+        std::filesystem::create_directories(assets / "StageData");
+        std::ofstream(assets / "StageData" / "Stage_1.json")
+            << R"({"objects": [{"objectType": "FinishLine", "position": {"x": 0, "y": 0, "z": 500}}]})";
+        engine::Resources::SetAssetsRoot(assets.string());
 
         store = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
         {

@@ -164,6 +164,8 @@ TEST_F(RouletteTest, NoThanksWaitsOutALongInterstitialAndPaysTheBaseOnce) {
     EXPECT_EQ(Held(3), 2);
 
     engine::RunFrames(200);
+    ads->Resume();  // a resume clears the showing flag; the ad is still up
+    engine::RunFrames(30);
     EXPECT_EQ(store->Gold(), 0);
     EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
 
@@ -209,12 +211,20 @@ TEST_F(RouletteTest, WithoutAdsThePayoutComesAtOnce) {
     }
 }
 
+// Only how the show ended releases the roulette: a show that ends without
+// the reward releases it unpaid, the run kept; the showing flag dropping
+// (a resume clears it) releases nothing.
 TEST_F(RouletteTest, AMissingRewardReleasesTheRouletteWithoutPayingOrLosingTheRun) {
+    using Miss = AdService::RewardMiss;
     struct Case {
         const char* name;
-        bool ready;  // false: the ad never opens; true: it opens and is closed early
+        bool ready;  // false: the ad manager reports it at once
+        Miss miss;
+        bool grace;  // a late reward may still come for a moment
     };
-    for (const Case& c : {Case{"not ready", false}, Case{"closed early", true}}) {
+    for (const Case& c : {Case{"not ready", false, Miss::NotReady, false},
+                          Case{"failed to open", true, Miss::FailedToOpen, false},
+                          Case{"closed early", true, Miss::ClosedEarly, true}}) {
         SCOPED_TRACE(c.name);
         roulette->gameObject().SetActive(false);
         stacks->ResetStackCounts();
@@ -224,9 +234,14 @@ TEST_F(RouletteTest, AMissingRewardReleasesTheRouletteWithoutPayingOrLosingTheRu
         EndRun(false);
         claim->Press();
         engine::RunFrames(10);
-        ads->Close();
-        EXPECT_TRUE(roulette->isLocked);
-        engine::RunSeconds(roulette->rewardWaitSeconds + 0.1f);
+        if (c.ready) {
+            ads->Resume();
+            engine::RunSeconds(roulette->rewardWaitSeconds * 3);
+            EXPECT_TRUE(roulette->isLocked);
+            ads->Miss(c.miss);
+            EXPECT_EQ(roulette->isLocked, c.grace);
+            engine::RunSeconds(roulette->rewardWaitSeconds + 0.1f);
+        }
 
         EXPECT_FALSE(roulette->isLocked);
         EXPECT_TRUE(claim->interactable());
@@ -236,7 +251,7 @@ TEST_F(RouletteTest, AMissingRewardReleasesTheRouletteWithoutPayingOrLosingTheRu
         EXPECT_EQ(flow->currentGameState(), GameState::GameEnd);
         EXPECT_EQ(Held(3), 2);  // committed once, at the first press
 
-        // A reward that turns up after the release pays nothing.
+        // A reward reported after the show was reported missed pays nothing.
         ads->Reward();
         EXPECT_EQ(store->Gold(), 0);
     }
@@ -246,6 +261,63 @@ TEST_F(RouletteTest, AMissingRewardReleasesTheRouletteWithoutPayingOrLosingTheRu
     ads->Reward();
     ExpectHomeAfterPayout(300, 3);
     EXPECT_EQ(Held(3), 2);
+}
+
+TEST_F(RouletteTest, ARewardEarnedAfterTheShowingFlagDroppedIsPaidInFullOnce) {
+    EndRun(false);
+    claim->Press();
+    engine::RunFrames(2);
+    ads->Resume();  // focus lost and regained: the resume clears the flag mid-ad
+    engine::RunSeconds(roulette->rewardWaitSeconds * 3);
+    EXPECT_TRUE(roulette->isLocked);
+    EXPECT_FALSE(claim->interactable());
+    ads->Reward();
+    ExpectHomeAfterPayout(300, 3);
+    ads->Reward();
+    engine::RunFrames(5);
+    EXPECT_EQ(store->Gold(), 300);
+}
+
+// A stage below the first reaches the roulette from a damaged save: it is
+// priced as the first, so Claim still pays and the end screen is let go.
+TEST_F(RouletteTest, AStageBelowTheFirstIsPricedAsTheFirst) {
+    struct Case {
+        int stage, base;
+    };
+    int gold = 0;
+    for (const Case c : {Case{0, 50}, Case{-3, 50}, Case{1, 50}, Case{4, 200}}) {
+        SCOPED_TRACE(c.stage);
+        roulette->gameObject().SetActive(false);
+        store->SetCurrentStage(c.stage);
+        EndRun(true);  // a lost run keeps the stage for the next case
+        EXPECT_EQ(roulette->baseAmount, c.base);
+        claim->Press();
+        ads->Reward();
+        gold += 3 * c.base;
+        EXPECT_EQ(store->Gold(), gold);
+        EXPECT_FALSE(roulette->isLocked);
+        EXPECT_EQ(flow->currentGameState(), GameState::Main);
+    }
+}
+
+// Refreshed after the tweens: the label always matches the pointer drawn.
+TEST_F(RouletteTest, TheLabelShowsThePayoutUnderThePointerOfTheSameFrame) {
+    auto* sweep = pointerRect->gameObject().AddComponent<RoulettePointer>();
+    sweep->roulette = roulette;
+    roulette->resultUpdateInterval = 0.0f;
+    roulette->gameObject().SetActive(true);
+    pointerRect->gameObject().SetActive(false);
+    pointerRect->gameObject().SetActive(true);  // sweeps from the left end
+    int changes = 0;
+    std::string last = roulette->resultAmountText->text();
+    for (int i = 0; i < 120; ++i) {
+        engine::RunFrames(1);
+        const std::string shown = roulette->resultAmountText->text();
+        EXPECT_EQ(shown, RouletteController::FormatAmount(roulette->CurrentPayout())) << i;
+        changes += shown != last;
+        last = shown;
+    }
+    EXPECT_GT(changes, 4);
 }
 
 TEST_F(RouletteTest, APointerSweepsBetweenTheEndsAndHoldsWhileLocked) {

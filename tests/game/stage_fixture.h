@@ -80,14 +80,19 @@ class StageWorld : public ::testing::Test {
 
     // Writes assets/StageData/<name>.json.
     void WriteStage(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / "assets" / "StageData" / (name + ".json")) << text;
+        std::ofstream(StageDir() / (name + ".json")) << text;
     }
-    // A one-target stage whose stageNumber tells which file was read.
+    std::filesystem::path StageDir() const { return dir_ / "assets" / "StageData"; }
+    // A one-target stage with its finish line, whose stageNumber tells which file was read.
     void WriteNumberedStage(int n) {
         WriteStage("Stage_" + std::to_string(n),
                    R"({"stageNumber": )" + std::to_string(n) +
-                       R"(, "objects": [{"objectType": "Woman", "girlLevel": 2}]})");
+                       R"(, "objects": [{"objectType": "Woman", "girlLevel": 2},)" + kFinish +
+                       "]}");
     }
+    // The finish line object every playable stage needs.
+    static constexpr const char* kFinish =
+        R"({"objectType": "FinishLine", "position": {"x": 0, "y": 0, "z": 100}})";
 
     // Enters a run at `level`.
     void StartRun(int level) {

@@ -2,6 +2,9 @@
 // spawning with set-up by type, clearing, listing and scene capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "game/common/Notices.h"
 #include "stage_fixture.h"
 
 namespace {
@@ -29,6 +32,9 @@ TEST_F(StageLoader, NumbersBeyondTheLastStageCycleThroughTwoToLast) {
     // The mapped number is cached, the missing one never is.
     EXPECT_EQ(Loader()->stageDataCache.count(11), 0u);
     EXPECT_EQ(Loader()->stageDataCache.count(2), 1u);
+    // Playing on past the last file is normal: one line of information, no warning.
+    EXPECT_EQ(log->Count(LogLevel::Info, "not found, mapping it onto the stage cycle"), 1);
+    EXPECT_EQ(log->Count(LogLevel::Warning, "[StageDataManager]"), 0);
 }
 
 TEST_F(StageLoader, TwoStagesCycleOnTheSecondAndOneStageRepeatsIt) {
@@ -41,48 +47,122 @@ TEST_F(StageLoader, TwoStagesCycleOnTheSecondAndOneStageRepeatsIt) {
     }
 }
 
-TEST_F(StageLoader, WithoutStageOneNothingLoadsAndTheLaneStaysEmpty) {
+TEST_F(StageLoader, WithoutStageOneMissingNumbersNameItAndAnotherStageIsPlayed) {
     WriteNumberedStage(2);
     EXPECT_EQ(Loader()->LoadStageData(1), nullptr);
     EXPECT_EQ(Loader()->LoadStageData(5), nullptr);
-    EXPECT_GE(log->Count(LogLevel::Error, "stage 1 is missing"), 2);
+    EXPECT_EQ(log->Count(LogLevel::Error, "stage file StageData/Stage_1.json is missing"), 2);
+    EXPECT_FALSE(log->Contains("no stage files"));
+
+    Notices::ResetOnce();
+    std::vector<std::string> notices;
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
     Loader()->LoadAndSpawnStage(3);
-    EXPECT_EQ(engine::GameObject::Find("Stage_3"), nullptr);
+    Notices::onNotice.Unsubscribe(token);
     EXPECT_GE(log->Count(LogLevel::Warning, "[StageDataManager] stage 3 failed to load"), 1);
+    ASSERT_NE(engine::GameObject::Find("Stage_3"), nullptr);
+    EXPECT_EQ(ChildrenTagged(enemies, "Woman").size(), 1u);
+    EXPECT_FALSE(Loader()->NoStageLoaded());
+    EXPECT_EQ(notices, (std::vector<std::string>{"Stage 3 could not be loaded: playing stage 2"}));
 }
 
-TEST_F(StageLoader, BrokenStageFilesAreLoggedAndRefused) {
+TEST_F(StageLoader, BrokenStageFilesAreToldOnceAndNoRunStartsWithoutAStage) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         LogLevel level;
         const char* needle;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
-        {"unreadable", R"({"objects": [ {"objectType": "Woman", )", LogLevel::Error, "Stage_1"},
+        {"half cut", R"({"objects": [ {"objectType": "Woman", )", LogLevel::Error,
+         "StageData/Stage_1.json: JSON is unreadable"},
         {"wrong types",
          R"({"stageNumber": "one", "objects": [{"objectType": "Woman", "girlLevel": "high"}]})",
          LogLevel::Error, "objects[0].girlLevel"},
         {"fraction for an integer", R"({"objects": [{"objectType": "Gate", "gateValue": 1.5}]})",
          LogLevel::Error, "gateValue"},
-        {"not an object", R"([1, 2, 3])", LogLevel::Error, "Stage_1"},
+        {"not an object", R"([1, 2, 3])", LogLevel::Error, "StageData/Stage_1.json"},
         {"empty", "", LogLevel::Warning, "StageData/Stage_1"},
+        {"deep nesting", R"({"objects": )" + deep + "}", LogLevel::Error,
+         "StageData/Stage_1.json: JSON is nested deeper than"},
+        {"no finish line", R"({"objects": [{"objectType": "Woman"}]})", LogLevel::Error,
+         "StageData/Stage_1.json: no FinishLine"},
+        {"huge level",
+         std::string(R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912}, )") +
+             kFinish + "]}",
+         LogLevel::Error, "StageData/Stage_1.json: objects[0] (Woman): girlLevel 536870912"},
     };
+    Notices::ResetOnce();
+    std::vector<std::string> notices;
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
     for (const Case& c : cases) {
         WriteStage("Stage_1", c.text);
+        Loader()->ClearAllCache();
         log->Clear();
-        EXPECT_EQ(Loader()->LoadStageData(1), nullptr) << c.name;
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(Loader()->LoadStageData(1), nullptr) << c.name;
         EXPECT_EQ(log->Count(c.level, c.needle), 1) << c.name;
         EXPECT_EQ(Loader()->stageDataCache.count(1), 0u) << c.name;
         Loader()->LoadAndSpawnStage(1);
         EXPECT_EQ(engine::GameObject::Find("Stage_1"), nullptr) << c.name;
+        EXPECT_TRUE(Loader()->NoStageLoaded()) << c.name;
+        EXPECT_EQ(log->Count(c.level, c.needle), 1) << c.name;
+    }
+    // The lane has no finish line: the run does not start.
+    gm->SetcurrentGameState(GameState::InGame);
+    EXPECT_EQ(gm->currentGameState(), GameState::Main);
+    Notices::onNotice.Unsubscribe(token);
+    EXPECT_EQ(notices, (std::vector<std::string>{"No stage could be loaded"}));
+}
+
+TEST_F(StageLoader, AFileThatCannotBeReadIsNotTakenForAMissingOne) {
+    WriteNumberedStage(1);
+    WriteNumberedStage(2);
+    std::filesystem::create_directories(StageDir() / "Stage_3.json");
+    EXPECT_EQ(Loader()->LoadStageData(3), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Error, "StageData/Stage_3.json: the file cannot be read"), 1);
+    EXPECT_FALSE(log->Contains("stage file for stage 3 not found"));
+}
+
+// A stage that cannot be played is replaced by the next one that can, as the
+// cycle maps it, then from the first.
+TEST_F(StageLoader, ABrokenStageIsReplacedByTheNextGoodOne) {
+    struct Case {
+        int requested;
+        std::vector<int> broken;
+        int played;  // stageNumber of the file spawned
+        int cycle;   // mapCycle after, -1: left as it was
+    };
+    const Case cases[] = {
+        {3, {3}, 4, -1},          {3, {3, 4, 5}, 2, 1},
+        {5, {5}, 2, 1},           {7, {2, 3}, 4, 2},  // 7 maps to 3; 8 maps to 4
+        {2, {2, 3, 4, 5}, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested);
+        for (int n = 1; n <= 5; ++n) WriteNumberedStage(n);
+        for (int n : c.broken) WriteStage("Stage_" + std::to_string(n), "{");
+        Loader()->ClearAllCache();
+        store->mapCycle = 77;
+        Loader()->LoadAndSpawnStage(c.requested);
+        engine::RunFrames(1);
+        ASSERT_NE(engine::GameObject::Find("Stage_" + std::to_string(c.requested)), nullptr);
+        EXPECT_FALSE(Loader()->NoStageLoaded());
+        int played = 0;
+        for (const auto& [number, data] : Loader()->stageDataCache)
+            if (std::find(c.broken.begin(), c.broken.end(), number) == c.broken.end())
+                played = data->stageNumber;
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(store->mapCycle, c.cycle < 0 ? 77 : c.cycle);
     }
 }
 
 TEST_F(StageLoader, SecondLoadOfAStageComesFromTheCache) {
     WriteNumberedStage(4);
     auto first = Loader()->LoadStageData(4);
-    WriteStage("Stage_4", R"({"stageNumber": 40})");
+    WriteStage("Stage_4", std::string(R"({"stageNumber": 40, "objects": [)") + kFinish + "]}");
     log->Clear();
     auto second = Loader()->LoadStageData(4);
     EXPECT_EQ(second, first);
@@ -144,8 +224,11 @@ TEST_F(StageLoader, SpawnPlacesThePlayerAndSetsUpEachObject) {
     ASSERT_EQ(money.size(), 1u);
     EXPECT_TRUE(money[0]->GetComponent<engine::SpriteRenderer>()->flipX());
     EXPECT_EQ(money[0]->transform().localScale(), glm::vec3(2));
-    // No item template: logged and skipped, the rest still spawns.
-    EXPECT_EQ(log->Count(LogLevel::Error, "\"Item\""), 1);
+    // No item template: logged with the file and the object, skipped, the rest still spawns.
+    EXPECT_EQ(log->Count(LogLevel::Error,
+                         "no template for object type \"Item\" (prefabPath \"\") of objects[4] "
+                         "in StageData/Stage_1.json"),
+              1);
     EXPECT_EQ(ChildrenTagged(parent, "FinishLine").size(), 1u);
     EXPECT_TRUE(log->Contains("[StageDataManager] spawned 5 objects"));
 
@@ -191,11 +274,13 @@ TEST_F(StageLoader, ClearingKeepsThePlayerAndTheEnemiesHolder) {
 }
 
 TEST_F(StageLoader, EmptyObjectListSpawnsNothingAndMissingEnemiesFallsBack) {
-    WriteStage("Stage_1", R"({"objects": []})");
-    Loader()->LoadAndSpawnStage(1);
+    // Such a file is refused (no finish line); the record itself spawns nothing.
+    const StageData empty;
+    Loader()->SpawnStageObjects(&empty, nullptr);
     EXPECT_TRUE(log->Contains("[StageDataManager] spawned 0 objects"));
 
-    WriteStage("Stage_2", R"({"objects": [{"objectType": "Woman"}]})");
+    WriteStage("Stage_2",
+               std::string(R"({"objects": [{"objectType": "Woman"}, )") + kFinish + "]}");
     engine::Destroy(enemies);
     engine::World::Get().FlushDestroys();
     Loader()->LoadAndSpawnStage(2);
@@ -226,6 +311,19 @@ TEST_F(StageLoader, SceneCaptureTakesLaneObjectsByTagButNotTheFinish) {
     EXPECT_EQ(captured.objects[3].gateValue, 4);
     const std::string name = "Custom";
     EXPECT_EQ(Loader()->CreateStageDataFromScene(2, &name).stageName, "Custom");
+}
+
+// A swept obstacle is a mover with an obstacle child: one record, the mover's.
+TEST_F(StageLoader, SceneCaptureCountsASweptObstacleOnce) {
+    engine::GameObject* mover = engine::GameObject::Create("MovingObstacle");
+    mover->SetTag("MovingGate");
+    mover->transform().SetPosition({0, 0, 30});
+    engine::GameObject::Create("Obstacle", &mover->transform())->SetTag("Obstacle");
+    engine::GameObject::Create("Obstacle")->SetTag("Obstacle");
+    std::vector<std::string> types;
+    for (const auto& o : Loader()->CreateStageDataFromScene(3, nullptr).objects)
+        types.push_back(o.objectType);
+    EXPECT_EQ(types, (std::vector<std::string>{"Obstacle", "MovingGate"}));
 }
 
 TEST_F(StageLoader, FirstLoaderWinsAndInstanceMakesOneWhenMissing) {

@@ -6,8 +6,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/Notices.h"
 #include "game/manager/GameManager.h"
 #include "game/ui/EmptyRowNotice.h"
+#include "game/ui/NoticeToast.h"
 #include "game/ui/ScreenShapeMatch.h"
 #include "game/ui/StageLabel.h"
 #include "game/ui/StatePanel.h"
@@ -87,6 +89,52 @@ TEST_F(UiComponentsTest, EmptyRowNoticeStandsInForAnEmptyRow) {
         engine::RunFrames(1);
         EXPECT_EQ(notice->activeSelf(), c.notice) << c.a << c.b;
     }
+}
+
+// Each notice is up for its time, one at a time in the order posted; one
+// that is already up or waiting is not shown twice, and time stopped for
+// the game does not stop the notices.
+TEST_F(UiComponentsTest, NoticeToastShowsEachNoticeForItsTimeInTurn) {
+    engine::GameObject* root = engine::GameObject::Create("Notices");
+    engine::GameObject* panel = engine::GameObject::Create("Panel", &root->transform());
+    engine::ui::Text* label = MakeText("Text", panel);
+    auto* toast = root->AddComponent<NoticeToast>();
+    toast->panel = panel;
+    toast->label = label;
+    toast->gameObject().SetActive(false);
+    toast->gameObject().SetActive(true);
+    EXPECT_FALSE(panel->activeSelf());
+    engine::Time::SetTimeScale(0.0f);
+
+    Notices::Post("No ad available right now");
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(label->text(), "No ad available right now");
+    Notices::Post("Watch the whole ad to get the reward");
+    Notices::Post("Watch the whole ad to get the reward");  // already waiting
+    engine::RunSeconds(1.5f);
+    Notices::Post("No ad available right now");  // already up: stays up longer
+    EXPECT_EQ(toast->queued(), 1u);
+    engine::RunSeconds(1.9f);
+    EXPECT_EQ(label->text(), "No ad available right now");
+    engine::RunSeconds(0.2f);
+    EXPECT_EQ(label->text(), "Watch the whole ad to get the reward");
+    EXPECT_TRUE(panel->activeSelf());
+    engine::RunSeconds(2.1f);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(toast->current(), "");
+
+    // A burst keeps only the newest few; a disabled toast hears nothing.
+    for (int i = 0; i < 6; ++i) Notices::Post("notice " + std::to_string(i));
+    EXPECT_EQ(toast->current(), "notice 0");
+    EXPECT_EQ(toast->queued(), toast->maxQueued);
+    engine::RunSeconds(2.1f);
+    EXPECT_EQ(toast->current(), "notice 3");
+    toast->gameObject().SetActive(false);
+    Notices::Post("unheard");
+    toast->gameObject().SetActive(true);
+    EXPECT_EQ(toast->current(), "");
+    EXPECT_FALSE(panel->activeSelf());
+    engine::Time::SetTimeScale(1.0f);
 }
 
 TEST(ScreenShapeMatch, MatchesTheWidthOnTallScreensAndTheHeightOnWideOnes) {

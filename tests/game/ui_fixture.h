@@ -17,7 +17,8 @@
 #include "game/ui/AdService.h"
 
 // Behaves as the ad manager does: a registration replaces the last one and a
-// reward runs it once; without a ready ad nothing opens.
+// reward runs it once; without a ready ad nothing opens and the show's miss
+// handler hears so at once.
 class FakeAds : public AdService {
   public:
     bool present = true;
@@ -31,27 +32,50 @@ class FakeAds : public AdService {
     void AddMethodOnRewardAdComplete(std::function<void()> method) override {
         handler_ = std::move(method);
     }
-    void ShowRewardedAd() override {
+    void ShowRewardedAd(std::function<void(RewardMiss)> onMissed) override {
         ++rewardedShows;
-        if (rewardedReady) showing = true;
+        missed_ = std::move(onMissed);
+        if (rewardedReady)
+            showing = true;
+        else
+            Miss(RewardMiss::NotReady);
     }
     bool CanShowInterstitialAd() const override { return interstitialReady; }
-    void ShowInterstitialAd() override {
+    void ShowInterstitialAd(std::function<void()> onEnded) override {
         ++interstitialShows;
         showing = true;
+        ended_ = std::move(onEnded);
     }
     bool IsADShowing() const override { return showing; }
 
     // The user earned the reward: the registered method runs once.
     void Reward() {
+        missed_ = nullptr;
         auto h = std::move(handler_);
         handler_ = nullptr;
         if (h) h();
     }
-    void Close() { showing = false; }
+    // The shown ad closed.
+    void Close() {
+        showing = false;
+        auto e = std::move(ended_);
+        ended_ = nullptr;
+        if (e) e();
+    }
+    // Focus lost and regained while an ad is up: the resume clears the flag.
+    void Resume() { showing = false; }
+    // The rewarded show ended without the reward.
+    void Miss(RewardMiss why) {
+        showing = false;
+        auto m = std::move(missed_);
+        missed_ = nullptr;
+        if (m) m(why);
+    }
 
   private:
     std::function<void()> handler_;
+    std::function<void(RewardMiss)> missed_;
+    std::function<void()> ended_;
 };
 
 class UiWorld : public CoreWorld {

@@ -2,6 +2,8 @@
 // the player and the swap of a character whose album is complete.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "game/manager/UI_Manager.h"
@@ -99,6 +101,10 @@ TEST_F(Targets, DrainedAtTheRunLevelSheRunsToThePlayerAndJoinsTheStack) {
     EXPECT_TRUE(w->isMovingToPlayer);
     EXPECT_FALSE(Active(w->Hp_Canvas));
     EXPECT_TRUE(Active(w->Laser_Hit));
+    // The laser may still be on her the next frames: the bar stays down.
+    w->is_Laser_Hit();
+    EXPECT_FALSE(Active(w->Hp_Canvas));
+    EXPECT_TRUE(Active(w->Laser_Hit));
     player->transform().SetPosition({1, 0, 9});  // the end point does not follow
     engine::RunSeconds(0.25f);
     EXPECT_TRUE(w->gameObject().activeSelf());
@@ -125,6 +131,30 @@ TEST_F(Targets, RecalculatingTheMaximumKeepsHitPointsConsistent) {
         EXPECT_EQ(w->MaxHp(), 4 * c.to) << c.from << "->" << c.to;
         EXPECT_EQ(w->CurrentHp(), c.hpAfter) << c.from << "->" << c.to;
     }
+}
+
+// Four hit points per level pass 32 bits from level 2^29 on; the cycle bonus
+// on a high level saturates instead of wrapping round to a weak target.
+TEST_F(Targets, HighLevelsKeepTheirHitPoints) {
+    StartRun(1000);
+    for (int level : {1 << 29, INT_MAX}) {
+        Woman* w = Spawn(level);
+        EXPECT_EQ(w->MaxHp(), 4LL * level) << level;
+        EXPECT_EQ(w->CurrentHp(), 4LL * level) << level;
+        EXPECT_FLOAT_EQ(Fill(w), 0.0f);
+        w->SetCurrentHp(w->CurrentHp() - 1000);
+        EXPECT_GT(w->CurrentHp(), 0);
+        EXPECT_TRUE(w->gameObject().activeSelf());
+    }
+    WriteStage("Stage_1",
+               std::string(R"({"objects": [{"objectType": "Woman", "girlLevel": 1000000}, )") +
+                   kFinish + "]}");
+    store->mapCycle = INT_MAX / 2;
+    Loader()->LoadAndSpawnStage(1);
+    auto women = ChildrenTagged(enemies, "Woman");
+    ASSERT_EQ(women.size(), 1u);
+    EXPECT_EQ(women[0]->GetComponent<Woman>()->Girl_Level, INT_MAX);
+    EXPECT_EQ(women[0]->GetComponent<Woman>()->MaxHp(), 4LL * INT_MAX);
 }
 
 TEST_F(Targets, CompletedCharacterIsSwappedAtSetUp) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
+#include "game/common/Notices.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
 #include "shell/ad/AdTemplates.h"
@@ -218,6 +223,28 @@ TEST_F(ADMobTest, ProductionModeUsesTheConfiguredUnitIds) {
     EXPECT_TRUE(sim->Banner().visible);
 }
 
+// A configuration nested far too deep is refused before it is built, like a missing one.
+TEST_F(ADMobTest, ADeeplyNestedUnitConfigurationIsRefused) {
+    const auto assets = std::filesystem::temp_directory_path() /
+                        ("beamrun_admob_deep_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(assets / "Config");
+    std::ofstream config(assets / "Config" / "AdUnits.json");
+    config << R"({"android": )";
+    for (int i = 0; i < 100000; ++i) config << R"({"banner": )";
+    config << R"("x")" << std::string(100000, '}') << "}";
+    config.close();
+    engine::Resources::SetAssetsRoot(assets.string());
+    Make([](ADMob& m) { m.isTestAD = false; });
+    engine::RunFrames(60);
+    engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
+    std::filesystem::remove_all(assets);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Ad unit configuration \"Config/AdUnits\" is refused: "
+                        "JSON is nested deeper than 32 levels"),
+              1);
+    for (auto& r : net->Requests()) EXPECT_EQ(r.unit.rfind("beamrun/", 0), std::string::npos);
+}
+
 TEST_F(ADMobTest, DuplicateRemovesItselfAndTheFirstStays) {
     ADMob* first = Make();
     engine::RunFrames(1);
@@ -372,6 +399,120 @@ TEST_F(ADMobTest, FailedToOpenLogsClearsTheFlagAndReloadsAtOnce) {
         log.Count(LogLevel::Error, "Rewarded ad failed to open full screen content with error : "),
         1);
     ASSERT_TRUE(RunUntil([&] { return TimesOf("rewarded loaded").size() == 2; }, 60));
+}
+
+// Every way out of every full-screen format leaves the showing flag clear,
+// and a rewarded show says how it ended: the reward, or one miss with its
+// reason and a notice for the player.
+struct WayOutCase {
+    AdFormat format;
+    AdMode mode;
+};
+
+class ADMobWayOutTest : public ADMobTest, public ::testing::WithParamInterface<WayOutCase> {};
+
+TEST_P(ADMobWayOutTest, ClearsTheShowingFlagAndReportsTheOutcome) {
+    const WayOutCase& c = GetParam();
+    ADMob* m = Make([](ADMob& a) { a.EnableTimedInterstitalAds = false; });
+    m->ShowRewardedInterstitialAd();  // its first request loads it
+    ASSERT_TRUE(RunUntil([&] {
+        return Loaded("interstitial") && Loaded("rewarded") && Loaded("app-open") &&
+               Loaded("rewarded-interstitial");
+    }));
+    engine::RunSeconds(2.5f);  // the panel of that first request is gone
+    std::vector<std::string> notices;
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& text) { notices.push_back(text); });
+    int rewards = 0, ended = 0;
+    std::vector<ADMob::RewardMiss> misses;
+    auto missed = [&](ADMob::RewardMiss why) { misses.push_back(why); };
+    ADMob::AddMethodOnRewardAdComplete([&] { ++rewards; });
+    ADMob::AddMethodOnRewardedInterstitialAdComplete([&] { ++rewards; });
+    sim->SetMode(c.format, c.mode);
+    log.Clear();
+
+    switch (c.format) {
+        case AdFormat::Interstitial:
+            m->ShowInterstitialAd([&] { ++ended; });
+            break;
+        case AdFormat::Rewarded:
+            m->ShowRewardedAd(missed);
+            break;
+        case AdFormat::RewardedInterstitial:
+            m->ShowRewardedInterstitialAd(missed);
+            break;
+        default:
+            m->ShowAppOpenAd();
+            break;
+    }
+    const bool opens = c.mode == AdMode::Fill || c.mode == AdMode::CloseEarly;
+    ASSERT_TRUE(RunUntil([&] { return !m->isADShowing; }, 60 * 10));
+    engine::RunFrames(2);
+    // A resume reported just after the close belongs to that ad.
+    log.Clear();
+    engine::World::Get().SetPaused(true);
+    engine::World::Get().SetPaused(false);
+    if (opens) {
+        EXPECT_EQ(log.Count(LogLevel::Info, "Showing app open ad."), 0);
+    }
+    m->isADShowing = false;  // whatever the resume started is not under test
+    engine::RunSeconds(8);
+    Notices::onNotice.Unsubscribe(token);
+
+    // Whoever waits for an interstitial hears once that it has gone.
+    if (c.format == AdFormat::Interstitial) {
+        EXPECT_EQ(ended, 1);
+    }
+    const bool rewarding =
+        c.format == AdFormat::Rewarded || c.format == AdFormat::RewardedInterstitial;
+    if (!rewarding) return;
+    if (c.mode == AdMode::Fill) {
+        EXPECT_EQ(rewards, 1);
+        EXPECT_TRUE(misses.empty());
+        EXPECT_TRUE(notices.empty());
+        return;
+    }
+    EXPECT_EQ(rewards, 0);
+    const ADMob::RewardMiss expected = c.mode == AdMode::CloseEarly ? ADMob::RewardMiss::ClosedEarly
+                                       : c.mode == AdMode::FailOpen
+                                           ? ADMob::RewardMiss::FailedToOpen
+                                           : ADMob::RewardMiss::NotReady;
+    EXPECT_EQ(misses, std::vector<ADMob::RewardMiss>{expected});
+    EXPECT_EQ(notices, std::vector<std::string>{c.mode == AdMode::CloseEarly ? ADMob::kWholeAdNotice
+                                                                             : ADMob::kNoAdNotice});
+}
+
+std::vector<WayOutCase> AllWaysOut() {
+    std::vector<WayOutCase> out;
+    for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
+                       AdFormat::AppOpen})
+        for (AdMode mode :
+             {AdMode::Fill, AdMode::CloseEarly, AdMode::FailOpen, AdMode::NoFill, AdMode::Error})
+            out.push_back({f, mode});
+    return out;
+}
+
+std::string WayOutName(const ::testing::TestParamInfo<WayOutCase>& info) {
+    std::string name =
+        std::string(sdk::AdFormatName(info.param.format)) + "_" + sdk::AdModeName(info.param.mode);
+    for (char& ch : name)
+        if (ch == '-') ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, ADMobWayOutTest, ::testing::ValuesIn(AllWaysOut()), WayOutName);
+
+// Retry jitter has a stream of its own: an ad fault leaves the shared
+// generator, which the stages draw from, where it was.
+TEST_F(ADMobTest, RetryJitterLeavesTheSharedGeneratorAlone) {
+    engine::Random::InitState(7);
+    const std::uint32_t first = engine::Random::NextUInt();
+    engine::Random::InitState(7);
+    sim->SetMode(AdFormat::Interstitial, AdMode::NoFill);
+    Make();
+    engine::RunSeconds(40);
+    ASSERT_EQ(TimesOf("Loading the interstitial ad.").size(), 4u);  // three retries ran
+    EXPECT_EQ(engine::Random::NextUInt(), first);
 }
 
 struct GapCase {

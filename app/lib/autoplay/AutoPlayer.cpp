@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Screen.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/gate/Gate.h"
@@ -103,7 +105,8 @@ Sweep SweepOf(const engine::Collider& c, const std::unordered_map<std::uint64_t,
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(int runs) : runs_(std::max(0, runs)) {}
+AutoPlayer::AutoPlayer(int runs, float stuckAfterSeconds)
+    : runs_(std::max(0, runs)), stuckAfter_(stuckAfterSeconds) {}
 
 GameManager* AutoPlayer::Manager() {
     if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>(true);
@@ -150,7 +153,18 @@ void AutoPlayer::BeforeFrame(long frame) {
         Release();
         return;
     }
-    if (Interrupted(frame)) return;
+    const float now = engine::Time::unscaledTime();
+    if (runStartedAt_ < 0.0f) runStartedAt_ = now;
+    if (Interrupted(frame)) {
+        // Waiting on the player's behalf (an alert, a form, the review sheet)
+        // is not the run being stuck: that time does not count.
+        runStartedAt_ += engine::Time::unscaledDeltaTime();
+        return;
+    }
+    if (now - runStartedAt_ > stuckAfter_) {
+        EndStuckRun(frame);
+        return;
+    }
     GameManager* gm = Manager();
     if (!gm) return;  // the game scene is not up yet
     const GameState state = gm->currentGameState();
@@ -183,6 +197,7 @@ void AutoPlayer::OnState(GameState state, long frame) {
     } else if (state == GameState::Main && previous == GameState::GameEnd) {
         ++summary_.runs;
         ++(won_ ? summary_.wins : summary_.losses);
+        runStartedAt_ = engine::Time::unscaledTime();
         engine::Log::Info("AutoPlayer: run " + std::to_string(summary_.runs) +
                           (won_ ? " won" : " lost"));
     } else if (state == GameState::InGame) {
@@ -229,6 +244,31 @@ void AutoPlayer::Payout(long frame) {
         engine::ui::ClickByName(first);
     else if (Clickable(second))
         engine::ui::ClickByName(second);
+}
+
+void AutoPlayer::EndStuckRun(long frame) {
+    GameManager* gm = Manager();
+    const GameState was = gm ? gm->currentGameState() : GameState::Main;
+    ++summary_.runs;
+    ++summary_.losses;
+    ++summary_.stuck;
+    engine::Log::Error("AutoPlayer: run " + std::to_string(summary_.runs) + " stuck in " +
+                       (gm ? GameStateName(was) : "no game") + " after " +
+                       std::to_string(int(stuckAfter_)) + " s of game time; ended as a loss");
+    Release();
+    if (gm && was != GameState::Main) {
+        if (was == GameState::InGame) gm->GameOver();
+        gm->SetcurrentGameState(GameState::Main);
+    }
+    // Home again without a payout: the next loop starts here, uncounted.
+    if (gm)
+        state_ = gm->currentGameState();
+    else
+        state_.reset();
+    enteredAt_ = frame;
+    lastAction_ = 0;
+    attempts_ = 0;
+    runStartedAt_ = engine::Time::unscaledTime();
 }
 
 void AutoPlayer::Release() {
@@ -314,11 +354,15 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
         if (o.CompareTag("Obstacle")) {
             t.danger = kLethal;
         } else if (const Gate* g = o.GetComponent<Gate>()) {
-            t.reward = 40.0f * float(Gate::Apply(g->Operator, g->Value, level) - level);
+            // 64-bit: a huge gate's result minus the level overflows 32 bits.
+            const std::int64_t gain =
+                std::int64_t(Gate::Apply(g->Operator, g->Value, level)) - std::int64_t(level);
+            // Capped, so no gate outweighs something deadly.
+            t.reward = std::clamp(40.0f * float(gain), -0.1f * kLethal, 0.1f * kLethal);
         } else if (o.CompareTag("Woman")) {
             const Woman* w = o.GetComponent<Woman>();
             if (!w || w->CurrentHp() <= 0 || w->isMovingToPlayer) continue;
-            if (w->CurrentHp() > std::max(0, level) * HitsBeforeContact(ahead))
+            if (w->CurrentHp() > std::int64_t(std::max(0, level)) * HitsBeforeContact(ahead))
                 t.danger = 0.8f * kLethal;
         } else if (o.CompareTag("Money")) {
             t.reward = 8.0f;

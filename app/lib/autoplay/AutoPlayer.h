@@ -17,8 +17,14 @@ namespace app {
 
 class AutoPlayer {
   public:
-    // Plays `runs` complete loops (start, run, payout, back home).
-    explicit AutoPlayer(int runs);
+    // A run (home, run, payout, back home) not over after this much game time
+    // is stuck.
+    static constexpr float kStuckAfterSeconds = 300.0f;
+
+    // Plays `runs` complete loops (start, run, payout, back home). A loop
+    // still going after `stuckAfterSeconds` of unscaled game time is logged,
+    // counted as stuck and lost, and the game is sent home for the next one.
+    explicit AutoPlayer(int runs, float stuckAfterSeconds = kStuckAfterSeconds);
 
     // Call before each frame runs; `frame` counts from 1.
     void BeforeFrame(long frame);
@@ -29,6 +35,7 @@ class AutoPlayer {
         int runs = 0;
         int wins = 0;
         int losses = 0;
+        int stuck = 0;  // runs ended by the guard, counted in losses too
     };
     Summary summary() const;
 
@@ -45,6 +52,8 @@ class AutoPlayer {
     void Steer();
     void Payout(long frame);
     void Release();
+    // Ends a run that went on too long as a loss and starts the next one.
+    void EndStuckRun(long frame);
     // Best world x to run at, from the lane objects ahead.
     float ChooseX(const engine::GameObject& player, const Player_Drag& drag, int level);
 
@@ -58,6 +67,8 @@ class AutoPlayer {
     int attempts_ = 0;     // clicks tried in this state
     bool won_ = false;
     long formSeenAt_ = 0;  // frame the consent form was first seen; 0 when none
+    float stuckAfter_;
+    float runStartedAt_ = -1.0f;  // unscaled time the current loop began
 
     // Pointer held for steering, in screen pixels.
     bool pressed_ = false;

@@ -78,14 +78,16 @@ void RouletteController::Awake() {
 
 void RouletteController::OnEnable() {
     DataManager* store = DataManager::instance.get();
-    baseAmount = store ? store->CurrentStage() * kGoldPerStage : kGoldPerStage;
+    // A stage below the first (a damaged save) is priced as the first: an
+    // amount of nothing would never be paid and would hold the end screen.
+    baseAmount = store ? std::max(store->CurrentStage(), 1) * kGoldPerStage : kGoldPerStage;
     UpdateResultText();
     SetInteractable(claimButton, true);
     SetInteractable(nothanksButton, true);
     nextResultUpdateTime = engine::Time::unscaledTime();
 }
 
-void RouletteController::Update() {
+void RouletteController::LateUpdate() {
     if (!pointer || isLocked) return;
     const float now = engine::Time::unscaledTime();
     if (now >= nextResultUpdateTime) {
@@ -129,8 +131,11 @@ void RouletteController::OnClickNoThanks() {
     const int amount = baseAmount;
     AdService* ads = AdService::Instance();
     if (ads && ads->CanShowInterstitialAd()) {
-        ads->ShowInterstitialAd();
-        StartCoroutine(WaitForInterstitial(amount));
+        // The ad manager says when it has gone; a resume clearing the showing
+        // flag mid-ad does not end the wait.
+        auto ended = std::make_shared<bool>(false);
+        ads->ShowInterstitialAd([ended] { *ended = true; });
+        StartCoroutine(WaitForInterstitial(amount, ended));
         return;
     }
     engine::Log::Warning(kTag + "The interstitial ad cannot be shown; granting " +
@@ -167,31 +172,51 @@ void RouletteController::ShowRewardedAd(int payout) {
     ads->AddMethodOnRewardAdComplete([self] {
         if (RouletteController* r = self.get()) r->OnRewardedAdComplete();
     });
-    ads->ShowRewardedAd();
-    StartCoroutine(WatchForMissingReward(++rewardAttempt_));
+    awaitingReward_ = true;
+    const int attempt = ++rewardAttempt_;
+    // The ad manager says how the show ended; the focus and the showing flag
+    // say nothing about whether the reward was earned.
+    ads->ShowRewardedAd([self, attempt](AdService::RewardMiss why) {
+        if (RouletteController* r = self.get()) r->OnRewardMissed(attempt, why);
+    });
+    if (awaitingReward_) StartCoroutine(WatchForLostAdManager(attempt));
 }
 
 void RouletteController::OnRewardedAdComplete() {
-    if (pendingPayout <= 0) return;
+    if (!awaitingReward_) return;
+    awaitingReward_ = false;
     const int payout = pendingPayout;
     pendingPayout = 0;
-    GrantPayout(payout);
+    GrantPayout(std::max(payout, 0));
     ProcessAfterReward();
 }
 
-engine::Routine RouletteController::WatchForMissingReward(int attempt) {
-    // While the ad plays the reward may still come; once it has gone (or it
-    // never opened) give the completion a moment, then let the player choose.
-    while (true) {
-        AdService* ads = AdService::Instance();
-        if (!ads || !ads->IsADShowing()) break;
-        co_await engine::NextFrame();
-    }
+void RouletteController::OnRewardMissed(int attempt, AdService::RewardMiss why) {
+    if (attempt != rewardAttempt_ || !awaitingReward_) return;
+    if (why == AdService::RewardMiss::ClosedEarly)
+        StartCoroutine(ReleaseAfterGrace(attempt));
+    else
+        ReleaseAfterMissingReward();
+}
+
+engine::Routine RouletteController::ReleaseAfterGrace(int attempt) {
+    // A network may report the reward just after the close: give it a moment.
     const float until = engine::Time::unscaledTime() + rewardWaitSeconds;
     co_await engine::NextFrame();
     while (engine::Time::unscaledTime() < until) co_await engine::NextFrame();
-    if (attempt != rewardAttempt_ || !isLocked || pendingPayout <= 0) co_return;
+    if (attempt != rewardAttempt_ || !awaitingReward_) co_return;
     ReleaseAfterMissingReward();
+}
+
+engine::Routine RouletteController::WatchForLostAdManager(int attempt) {
+    // Nothing else can end the wait once the ad manager is gone.
+    while (attempt == rewardAttempt_ && awaitingReward_) {
+        if (!AdService::Instance()) {
+            ReleaseAfterMissingReward();
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
 }
 
 void RouletteController::ReleaseAfterMissingReward() {
@@ -200,6 +225,7 @@ void RouletteController::ReleaseAfterMissingReward() {
     engine::Log::Warning(kTag + "No reward arrived for " + std::to_string(pendingPayout) +
                          " gold; the roulette is open again");
     pendingPayout = 0;
+    awaitingReward_ = false;
     isLocked = false;
     SetInteractable(claimButton, true);
     SetInteractable(nothanksButton, true);
@@ -209,14 +235,10 @@ void RouletteController::ReleaseAfterMissingReward() {
 
 // ---- interstitial path ----
 
-engine::Routine RouletteController::WaitForInterstitial(int amount) {
-    AdService* ads = AdService::Instance();
-    if (ads && ads->IsADShowing()) {
-        while (true) {
-            co_await engine::NextFrame();
-            ads = AdService::Instance();
-            if (!ads || !ads->IsADShowing()) break;
-        }
+engine::Routine RouletteController::WaitForInterstitial(int amount, std::shared_ptr<bool> ended) {
+    while (!*ended) {
+        co_await engine::NextFrame();
+        if (!AdService::Instance()) break;  // nothing will say it ended now
     }
     co_await engine::NextFrame();
     GrantPayout(amount);

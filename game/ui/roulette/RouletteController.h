@@ -5,12 +5,14 @@
 // interstitial (when one is ready). Either way the run's characters are
 // committed and the stack cleared first, and once the gold is paid the stage
 // advances (after a cleared run) and the game returns home.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "game/ui/AdService.h"
 
 namespace engine::ui {
 class Button;
@@ -35,8 +37,8 @@ class RouletteController : public engine::Component {
     // Replaced by CurrentStage x 50 every time the roulette is enabled.
     int baseAmount = 100;
     bool useRewardedAd = true;
-    // How long after a rewarded ad has gone (or never opened) the roulette
-    // waits for its reward before it lets the player choose again.
+    // How long after a rewarded ad was closed before its reward the roulette
+    // waits for a late reward before it lets the player choose again.
     float rewardWaitSeconds = 1.0f;
 
     // --- state ---
@@ -70,8 +72,9 @@ class RouletteController : public engine::Component {
     void Awake() override;
     // Prices the stage, refreshes the label and makes both buttons live.
     void OnEnable() override;
-    // Refreshes the label on the unscaled clock while not locked.
-    void Update() override;
+    // Refreshes the label on the unscaled clock while not locked; after the
+    // tweens, so the label shows where the pointer is drawn this frame.
+    void LateUpdate() override;
 
   private:
     // Commits the run's counts and clears the stack (before any ad).
@@ -79,12 +82,18 @@ class RouletteController : public engine::Component {
     void ShowRewardedAd(int payout);
     void ProcessAfterReward();
     engine::Routine ResetGameStateAfterReward(engine::Ref<GameManager> manager);
-    engine::Routine WaitForInterstitial(int amount);
-    engine::Routine WatchForMissingReward(int attempt);
+    // Grants `amount` a frame after `ended` is set (or the ad manager is gone).
+    engine::Routine WaitForInterstitial(int amount, std::shared_ptr<bool> ended);
+    // The show of Claim press `attempt` ended without the reward.
+    void OnRewardMissed(int attempt, AdService::RewardMiss why);
+    engine::Routine ReleaseAfterGrace(int attempt);
+    engine::Routine WatchForLostAdManager(int attempt);
     // Unlocks and makes both buttons live again after no reward arrived.
     void ReleaseAfterMissingReward();
     void SetInteractable(const engine::Ref<engine::ui::Button>& button, bool value);
 
     // Counts Claim presses that went to an ad, so a stale watch stands down.
     int rewardAttempt_ = 0;
+    // A rewarded show is under way for the pending payout.
+    bool awaitingReward_ = false;
 };

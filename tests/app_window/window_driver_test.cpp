@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/lib/window/AdOverlay.h"
+#include "app/lib/window/WindowDriver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/gl/Png.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "sdk/ad/SimulatedAdNetwork.h"
+
+// The window driver with a real window and GL. These run from the optimised
+// build under a display (Xvfb in CI); the sanitizer build leaves them out,
+// because the system GL driver keeps allocations its leak checker reports.
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowDriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        screen_ = {engine::Screen::width(), engine::Screen::height()};
+        engine::World::Get().Reset();
+        dir_ = fs::temp_directory_path() / ("beamrun_window_gl_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        unsetenv("SDL_VIDEODRIVER");
+        engine::World::Get().Reset();
+        // The window sets the screen to its own size; later tests expect theirs.
+        engine::Screen::SetSize(screen_.x, screen_.y);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    glm::ivec2 screen_{0};
+};
+
+TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
+    // The invisible driver, asked for by name, stands in for a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto* go = engine::GameObject::Create("Camera");
+    go->SetTag("MainCamera");
+    go->AddComponent<engine::Camera>()->SetBackgroundColor(engine::Color(1, 0, 0));
+
+    struct Case {
+        long frames, stopAt;
+        std::vector<long> called;
+        long ticked;
+    };
+    const Case cases[] = {
+        {4, -1, {1, 2, 3, 4}, 4},
+        {-1, 3, {1, 2, 3}, 2},  // the frame whose callback says no does not run
+    };
+    for (const Case& c : cases) {
+        app::WindowConfig config;
+        config.width = 120;
+        config.height = 200;
+        config.frames = c.frames;
+        config.screenshotFile = (dir_ / "last.png").string();
+        fs::remove(config.screenshotFile);
+        std::vector<long> called;
+        const std::uint64_t before = engine::Time::frameCount();
+        engine::LogCapture log;
+        const int code = app::RunWindowed(config, [&](long frame) {
+            called.push_back(frame);
+            return frame != c.stopAt;
+        });
+        if (code == app::kWindowUnavailable) GTEST_SKIP() << "no software GL here";
+        EXPECT_EQ(code, app::kWindowOk);
+        EXPECT_EQ(called, c.called);
+        EXPECT_EQ(long(engine::Time::frameCount() - before), c.ticked);
+        EXPECT_EQ(log.Count(engine::LogLevel::Info, "over " + std::to_string(c.ticked) + " frames"),
+                  1);
+        auto shot = engine::gl::ReadPng(config.screenshotFile);
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->width(), 120);
+        EXPECT_EQ(shot->height(), 200);
+        EXPECT_EQ(shot->GetPixel(60, 100), engine::Color(1, 0, 0));
+    }
+
+    app::WindowConfig bad;
+    bad.frames = 1;
+    bad.screenshotFile = (dir_ / "missing" / "dir" / "shot.png").string();
+    EXPECT_EQ(app::RunWindowed(bad, {}), app::kWindowScreenshotFailed);
+}
+
+TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    sdk::SimulatedAdNetworkSettings settings;
+    settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
+    settings.For(sdk::AdFormat::Interstitial).length = 30;
+    auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
+    sdk::SetAdNetworkService(net);
+    std::shared_ptr<sdk::FullScreenAd> ad;
+    net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
+              [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
+    for (int i = 0; i < 600 && !ad; ++i) net->Advance(1.0 / 60);
+    ASSERT_NE(ad, nullptr);
+    ad->Show();
+    net->Advance(1.0 / 60);
+    ASSERT_TRUE(net->ShownAd().showing);
+
+    auto click = [](glm::vec2 screen) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = int(screen.x);
+            e.button.y = engine::Screen::height() - int(screen.y);
+            SDL_PushEvent(&e);
+        }
+    };
+    bool gameSawPress = false, showingAfterMiss = false;
+    app::WindowConfig config;
+    config.width = 120;
+    config.height = 200;
+    config.frames = 6;
+    const int code = app::RunWindowed(config, [&](long frame) {
+        gameSawPress = gameSawPress || engine::Input::GetMouseButtonDown(0) ||
+                       engine::Input::GetMouseButtonUp(0);
+        const app::AdOverlay overlay = app::LayoutAdOverlay(
+            net->ShownAd(), net->Banner(), engine::Screen::width(), engine::Screen::height());
+        if (frame == 2) click({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+        if (frame == 3) {
+            showingAfterMiss = net->ShownAd().showing;
+            click((overlay.closeMin + overlay.closeMax) * 0.5f);
+        }
+        net->Advance(1.0 / 60);
+        return true;
+    });
+    if (code == app::kWindowUnavailable) GTEST_SKIP() << "no software GL here";
+    EXPECT_TRUE(showingAfterMiss);
+    EXPECT_FALSE(net->ShownAd().showing);
+    EXPECT_FALSE(gameSawPress);
+    ad.reset();
+    sdk::ShutdownAdNetworkService();
+}
+
+}  // namespace
