@@ -27,9 +27,8 @@ void BuildGameScene() {
     content::BuildInterface();
     content::BuildNoticeView();
     // The ad manager comes from the loading scene; a game started on this
-    // scene directly (tests) makes its own.
-    if (!shell::ADMob::Instance())
-        engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+    // scene directly (tests) makes its own, with the same scene values.
+    if (!shell::ADMob::Instance()) content::CreateAdManager();
     content::BuildConsentControls();
 }
 

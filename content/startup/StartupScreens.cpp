@@ -315,6 +315,15 @@ void ConsentFormView::Update() {
     if (form && form->gameObject().activeSelf() != showing) form->gameObject().SetActive(showing);
 }
 
+shell::ADMob* CreateAdManager() {
+    engine::BuildScope scope;
+    auto* ads = GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+    // Every shown ad restarts the interstitial gap, so the buttons hooked to
+    // interstitials show one at most every `duration` seconds.
+    ads->ResetOnADShowed = true;
+    return ads;
+}
+
 void RegisterStartupTemplates() {
     engine::Resources::RegisterTemplate(kConnectionAlertName, BuildConnectionAlert);
 }
@@ -338,7 +347,7 @@ void BuildLoadingScene() {
     engine::BuildScope scope;
     ui::EventSystem::EnsureExists();
     // Process-wide services: each keeps its first instance and survives scene loads.
-    if (!shell::ADMob::Instance()) GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+    if (!shell::ADMob::Instance()) CreateAdManager();
     if (!shell::FirebaseManager::Instance())
         GameObject::Create("FirebaseManager")->AddComponent<shell::FirebaseManager>();
     GameObject::Create("InternetConnectionChecker")

@@ -4,6 +4,10 @@
 // service, and the game scene's consent controls.
 #include "engine/core/Component.h"
 
+namespace shell {
+class ADMob;
+}
+
 namespace content {
 
 inline constexpr const char* kConsentFormName = "ConsentForm";
@@ -23,6 +27,8 @@ inline constexpr const char* kReviewCloseButtonName = "ReviewCloseButton";
 // manager, the analytics bootstrap, the connectivity watcher, the consent
 // form's view).
 void BuildLoadingScene();
+// The ad manager with the values the scenes give it.
+shell::ADMob* CreateAdManager();
 // Registers "Popup_ConnectionAlert". Idempotent.
 void RegisterStartupTemplates();
 // Adds the consent flow to the game scene: GDPR with its error popup, and

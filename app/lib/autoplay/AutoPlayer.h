@@ -49,6 +49,9 @@ class AutoPlayer {
     // True while something in front of the game holds the bot back.
     bool Interrupted(long frame);
     void Home(long frame);
+    // Between runs: opens the gallery, pages to characters with copies
+    // waiting and spends them, then goes back home. True while busy.
+    bool SpendCopies(long frame);
     void Steer();
     void Payout(long frame);
     void Release();
@@ -66,7 +69,9 @@ class AutoPlayer {
     long lastAction_ = 0;  // frame of the last click or fallback
     int attempts_ = 0;     // clicks tried in this state
     bool won_ = false;
-    long formSeenAt_ = 0;  // frame the consent form was first seen; 0 when none
+    long formSeenAt_ = 0;       // frame the consent form was first seen; 0 when none
+    bool copiesSpent_ = false;  // the gallery is done for this visit home
+    int galleryActions_ = 0;
     float stuckAfter_;
     float runStartedAt_ = -1.0f;  // unscaled time the current loop began
 
