@@ -50,6 +50,7 @@ constexpr glm::vec2 kCenter{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 
 // Canvas orders: the game's interface is 0; these sit above it.
 constexpr int kAlertOrder = 90;
@@ -389,18 +390,18 @@ void BuildConsentControls() {
     if (shell::ADMob* ads = shell::ADMob::Instance()) gdpr->targetScript = ads;
     gdpr->selectedMethodName = "ShowBanner";
 
-    // The two settings buttons live on the home panel, in a row under the gold counter.
+    // The two settings buttons live on the home panel, top right, above the tabs.
     GameObject* home = GameObject::Find("HomePanel");
     if (!home) {
         engine::Log::Warning("Consent: no HomePanel; the privacy buttons are left out");
         return;
     }
-    GameObject* settings = At("PrivacySettings", home, kTopLeft, {36, -152}, {560, 76});
-    ui::Button* privacy = PillButton(kPrivacyOptionsButtonName, settings, "panel_dark", kTopLeft,
-                                     {0, 0}, {220, 76}, "Privacy", 34);
+    GameObject* settings = At("PrivacySettings", home, kTopRight, {-36, -36}, {300, 112});
+    ui::Button* privacy = PillButton(kPrivacyOptionsButtonName, settings, "panel_dark", kTopRight,
+                                     {0, 0}, {300, 52}, "Privacy", 28);
     privacy->GetComponent<ui::Image>()->SetColor(kPill);
-    ui::Button* reset = PillButton(kResetConsentButtonName, settings, "panel_dark", kTopLeft,
-                                   {236, 0}, {300, 76}, "Reset consent", 32);
+    ui::Button* reset = PillButton(kResetConsentButtonName, settings, "panel_dark", kTopRight,
+                                   {0, -60}, {300, 52}, "Reset consent", 28);
     reset->GetComponent<ui::Image>()->SetColor(kPill);
     privacy->SetInteractable(false);  // until the service says options are required
     gdpr->UpdateConsentButton = privacy;
