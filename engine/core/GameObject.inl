@@ -5,6 +5,7 @@
 namespace engine {
 
 template <class TransformT>
+// NOLINTNEXTLINE(performance-unnecessary-value-param): moved into the world
 GameObject* GameObject::CreateWith(std::string name, Transform* parent) {
     return World::Get().CreateObject(std::move(name), std::make_unique<TransformT>(), parent);
 }
