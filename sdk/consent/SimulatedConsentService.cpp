@@ -90,7 +90,7 @@ struct SimulatedConsentService::Core {
             });
         });
     }
-    void Complete(Completion done, std::optional<FormError> error) {
+    void Complete(const Completion& done, std::optional<FormError> error) {
         if (done) done(std::move(error));
     }
     void Raise(const char* what) {
@@ -116,7 +116,7 @@ struct SimulatedConsentService::Core {
     std::weak_ptr<Core> self;
 };
 
-SimulatedConsentService::SimulatedConsentService(std::filesystem::path storeDirectory,
+SimulatedConsentService::SimulatedConsentService(const std::filesystem::path& storeDirectory,
                                                  ConsentMode mode,
                                                  SimulatedConsentSettings settings)
     : core_(std::make_shared<Core>()) {

@@ -35,7 +35,7 @@ struct SimulatedConsentSettings {
 class SimulatedConsentService final : public ConsentService {
   public:
     // Keeps the answer in `storeDirectory` ("" keeps it in memory only).
-    explicit SimulatedConsentService(std::filesystem::path storeDirectory,
+    explicit SimulatedConsentService(const std::filesystem::path& storeDirectory,
                                      ConsentMode mode = ConsentMode::Required,
                                      SimulatedConsentSettings settings = {});
     ~SimulatedConsentService() override;

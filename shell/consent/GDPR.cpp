@@ -55,7 +55,7 @@ void GDPR::ConsentStartup() {
     });
 }
 
-GDPR::OnComplete GDPR::Chain(OnComplete onComplete) {
+GDPR::OnComplete GDPR::Chain(const OnComplete& onComplete) {
     engine::Ref<GDPR> self(this);
     return [self, onComplete](std::optional<std::string> error) {
         if (onComplete) onComplete(error);
@@ -63,9 +63,9 @@ GDPR::OnComplete GDPR::Chain(OnComplete onComplete) {
     };
 }
 
-void GDPR::GatherConsent(OnComplete onComplete) {
+void GDPR::GatherConsent(const OnComplete& onComplete) {
     engine::Log::Info("Gathering consent.");
-    OnComplete chain = Chain(std::move(onComplete));
+    OnComplete chain = Chain(onComplete);
     engine::Ref<GDPR> self(this);
     // The completions keep the service only weakly: the service keeps them.
     std::weak_ptr<sdk::ConsentService> weak = sdk::ConsentServiceInstance();
@@ -92,8 +92,8 @@ void GDPR::ShowConsentAgain() {
     ShowConsentOptionsForm(nullptr);
 }
 
-void GDPR::ShowConsentOptionsForm(OnComplete onComplete) {
-    OnComplete chain = Chain(std::move(onComplete));
+void GDPR::ShowConsentOptionsForm(const OnComplete& onComplete) {
+    OnComplete chain = Chain(onComplete);
     engine::Ref<GDPR> self(this);
     sdk::ConsentServiceInstance()->ShowPrivacyOptionsForm(
         [self, chain](std::optional<sdk::FormError> error) {

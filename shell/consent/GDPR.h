@@ -38,11 +38,11 @@ class GDPR : public engine::Component {
     // Whether the consent service lets ads be requested.
     bool CanRequestAds() const;
     // Updates the consent information and shows the form when required.
-    void GatherConsent(OnComplete onComplete);
+    void GatherConsent(const OnComplete& onComplete);
     // ShowConsentOptionsForm with no callback.
     void ShowConsentAgain();
     // Opens the privacy options form.
-    void ShowConsentOptionsForm(OnComplete onComplete);
+    void ShowConsentOptionsForm(const OnComplete& onComplete);
     // Forgets the stored consent, then refreshes the privacy options button.
     void ResetConsentInformation();
 
@@ -57,7 +57,7 @@ class GDPR : public engine::Component {
     void CallSelectedFunction();
     // `onComplete` (when given) followed by UpdateErrorPopup, safe to call
     // after this component is gone.
-    OnComplete Chain(OnComplete onComplete);
+    OnComplete Chain(const OnComplete& onComplete);
 };
 
 }  // namespace shell

@@ -93,7 +93,7 @@ engine::Routine LoadingManager::Fade(bool isFadeIn) {
     if (!isFadeIn) gameObject().SetActive(false);
 }
 
-void LoadingManager::ShowAppOpenAd(engine::Scene) {
+void LoadingManager::ShowAppOpenAd(const engine::Scene& /*scene*/) {
     if (ADMob* ads = ADMob::Instance()) ads->ShowAppOpenAd();
     engine::SceneManager::sceneLoaded().Unsubscribe(AppOpenToken());
     AppOpenToken() = 0;

@@ -45,7 +45,7 @@ class LoadingManager : public engine::Component {
     engine::Routine Fade(bool isFadeIn);
     void SetProgress(float value);
     // The scene-loaded handler: shows the app-open ad once, then unsubscribes.
-    static void ShowAppOpenAd(engine::Scene scene);
+    static void ShowAppOpenAd(const engine::Scene& scene);
 };
 
 }  // namespace shell

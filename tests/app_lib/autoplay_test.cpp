@@ -169,12 +169,12 @@ TEST_F(AutoPlayTest, WaitingBehindSomethingInFrontIsNotCountedAsStuck) {
         }
     };
     engine::World::Get().SetPaused(true);
-    run(60 * 4);
+    run(60L * 4);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "stuck in"), 0);
     const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
     EXPECT_EQ(gm->currentGameState(), GameState::Main) << "nothing was pressed meanwhile";
     engine::World::Get().SetPaused(false);
-    run(60 * 6);
+    run(60L * 6);
     ASSERT_TRUE(bot.Finished());
     EXPECT_EQ(bot.summary().stuck, 1) << "the guard runs again once the game is back";
 }

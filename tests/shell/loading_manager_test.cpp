@@ -30,7 +30,7 @@ class LoadingManagerTest : public StartupTest {
         engine::SceneManager::Register(kLoadingIndex, "TestLoading", [this] { BuildLoading(); });
         engine::SceneManager::Register(kNextIndex, "TestNext",
                                        [] { GameObject::Create("NextSceneMarker"); });
-        token_ = engine::SceneManager::sceneLoaded().Subscribe([this](engine::Scene s) {
+        token_ = engine::SceneManager::sceneLoaded().Subscribe([this](const engine::Scene& s) {
             if (s.buildIndex == kNextIndex) activatedAt = engine::Time::unscaledTime();
         });
     }
