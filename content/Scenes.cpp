@@ -5,6 +5,7 @@
 #include "content/lane/Lane.h"
 #include "content/lane/PlayerObject.h"
 #include "content/roster/Roster.h"
+#include "content/startup/StartupScreens.h"
 #include "content/ui/Interface.h"
 #include "content/ui/NoticeView.h"
 #include "engine/core/GameObject.h"
@@ -27,19 +28,16 @@ void BuildGameScene() {
     content::BuildInterface();
     content::BuildFeel();
     content::BuildNoticeView();
-    // The ad manager outlives scene loads, so only the first load creates it.
-    if (!shell::ADMob::Instance()) {
-        engine::BuildScope scope;
-        auto* ads = engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
-        // Every shown ad restarts the interstitial gap, so the buttons hooked
-        // to interstitials show one at most every `duration` seconds.
-        ads->ResetOnADShowed = true;
-    }
+    // The ad manager comes from the loading scene; a game started on this
+    // scene directly (tests) makes its own, with the same scene values.
+    if (!shell::ADMob::Instance()) content::CreateAdManager();
+    content::BuildConsentControls();
 }
 
 }  // namespace
 
 void RegisterScenes() {
+    engine::SceneManager::Register(kLoadingSceneIndex, "Loading", content::BuildLoadingScene);
     engine::SceneManager::Register(kGameSceneIndex, "Game", BuildGameScene);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The game's scenes, assembled in code: build index 1 is the game scene.
+// The game's scenes, assembled in code: build index 0 is the loading scene,
+// 1 the game scene.
 namespace content {
 
 constexpr int kLoadingSceneIndex = 0;

@@ -44,13 +44,13 @@ play() {
 n=1
 while :; do
   rm -rf "$work/new"
-  if play "$work/new" $n --frames 3; then break; fi
+  if play "$work/new" $n --frames 120; then break; fi
   v=$(values "$work/new")
   if [ "$v" != none ]; then
     k=$(keys "$work/new")
     [ "$k" = 0 ] || [ "$k" = 9 ] || fail "creation killed at commit $n left $k of the 9 first-start keys"
   fi
-  play "$work/new" 0 --frames 3 || fail "the game did not start after creation was killed at commit $n"
+  play "$work/new" 0 --frames 120 || fail "the game did not start after creation was killed at commit $n"
   [ "$(keys "$work/new")" = 9 ] || fail "the game did not complete a store killed at commit $n"
   survived=$((survived + 1))
   n=$((n + 1))
@@ -59,7 +59,7 @@ done
 creation_commits=$((n - 1))
 
 # 2. A purchase, a run and its payout on a save with gold, killed at every commit.
-play "$work/base" 0 --frames 3 || fail "no baseline save"
+play "$work/base" 0 --frames 120 || fail "no baseline save"
 sqlite3 "$work/base/save.db" "UPDATE entries SET value=100 WHERE key='gold'"
 # The bot buys the one upgrade this gold pays for.
 scenario=(--autoplay --runs 1)

@@ -46,17 +46,25 @@ Plays Beamrun in a window, or headless for tests and automation.
                         {"frame": 70, "online": false}
                         {"frame": 80, "focus": false}
                         {"frame": 90, "reduced_motion": true}
+                        {"frame": 95, "consent": "required"}
+                        {"frame": 99, "push": {"from": "news", "title": "Hi", "body": "New stage"}}
                       x and y are pixels of a 1080 x 1920 portrait screen, origin top-left
   --events FILE       write one JSON object per line for every state, level, gold,
                       stage, start level, income level, held count, stack,
-                      click, ad, notice, sound, setting, scene and log event
+                      click, ad, notice, sound, setting, scene, consent,
+                      analytics, push, review, url, alert, timescale and log event
   --progress-report FILE
                       with --autoplay: write one CSV row per run (stage, result,
                       gold, start level, income level, characters collected,
                       pictures unlocked, frames)
   --ads MODE          every ad format starts in MODE: fill, no-fill, error,
                       fail-open or close-early
-  --offline           report the network as unreachable
+  --consent MODE      the consent service answers MODE: not-required (default),
+                      required (a form asks the player), update-error or form-error
+  --analytics MODE    the analytics service's check: available (default) or missing
+  --review MODE       the review service answers: ok (default), no-info or error
+  --offline           start with the network unreachable: the game waits behind
+                      a connection alert until a script line sets online
   --audio-out FILE    write the mixed sound of the run as a 16-bit mono WAV file
                       (headless too: what a loudspeaker would have played)
   --screenshot FILE   window only: write the last frame as a PNG, then exit
@@ -126,6 +134,11 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (a == "--ads") {
             if (!value(v) || v.empty()) return fail("--ads needs a mode");
             o.adsMode = v;
+        } else if (a == "--consent" || a == "--analytics" || a == "--review") {
+            if (!value(v) || v.empty()) return fail(std::string(a) + " needs a mode");
+            (a == "--consent"     ? o.consentMode
+             : a == "--analytics" ? o.analyticsMode
+                                  : o.reviewMode) = v;
         } else {
             return fail("unknown option '" + std::string(a) + "' (see --help)");
         }

@@ -17,6 +17,9 @@ struct Options {
     std::string progressFile;                   // autoplay: one CSV row per run
     std::string screenshotFile;                 // window only: write the last frame as PNG
     std::string adsMode;                        // every format's mode at start
+    std::string consentMode;                    // the consent service's region answer at start
+    std::string analyticsMode;                  // the analytics service's dependency check
+    std::string reviewMode;                     // the review service's answer
     int windowWidth = 540, windowHeight = 960;  // the window's size at start
     std::string audioOutFile;                   // the mixed sound of the run, as a WAV file
     bool offline = false;

@@ -16,6 +16,7 @@
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/window/WindowDriver.h"
 #include "content/Scenes.h"
+#include "content/startup/StartupScreens.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Frames.h"
@@ -37,7 +38,12 @@
 #include "game/stage/StageDataManager.h"
 #include "game/ui/GalleryPanelController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
+#include "sdk/analytics/SimulatedAnalyticsService.h"
+#include "sdk/consent/SimulatedConsentService.h"
+#include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
+#include "shell/connectivity/InternetConnectionChecker.h"
+#include "shell/review/StoreReview.h"
 
 namespace app {
 namespace {
@@ -86,18 +92,85 @@ struct Session {
     std::optional<AutoPlayer> bot;
     ScriptHooks hooks;
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
+    std::shared_ptr<sdk::SimulatedConsentService> consent;
+    std::shared_ptr<sdk::SimulatedAnalyticsService> analytics;
+    std::shared_ptr<sdk::SimulatedReviewService> review;
     std::vector<std::function<void()>> unsubscribe;
     engine::audio::WavWriter wav;
     int wavOutput = 0;
     std::string error;
     bool failed = false;
     bool headless = false;  // a run without a window stops when no stage can be played
+    // Headless, a store page opened puts the game in the background; it comes back next frame.
+    bool awayForURL = false;
 
     ~Session() {
         for (auto& u : unsubscribe) u();
         if (wavOutput) engine::audio::Audio::RemoveOutput(wavOutput);
         wav.Close();
         sdk::SetAdNetworkService(nullptr);
+        sdk::SetConsentService(nullptr);
+        sdk::SetAnalyticsService(nullptr);
+        sdk::SetReviewService(nullptr);
+    }
+
+    // The consent, analytics and review stand-ins, in the modes the options name.
+    bool PrepareServices(const Options& o) {
+        // --save-dir, already applied, or the user's data folder.
+        const std::filesystem::path dir = engine::SaveStore::DefaultDirectory();
+        const auto consentMode =
+            sdk::ConsentModeFromName(o.consentMode.empty() ? "not-required" : o.consentMode);
+        if (!consentMode) {
+            error = "--consent: unknown mode '" + o.consentMode +
+                    "' (not-required, required, update-error or form-error)";
+            return false;
+        }
+        const auto analyticsMode =
+            sdk::AnalyticsModeFromName(o.analyticsMode.empty() ? "available" : o.analyticsMode);
+        if (!analyticsMode) {
+            error = "--analytics: unknown mode '" + o.analyticsMode + "' (available or missing)";
+            return false;
+        }
+        const auto reviewMode = sdk::ReviewModeFromName(o.reviewMode.empty() ? "ok" : o.reviewMode);
+        if (!reviewMode) {
+            error = "--review: unknown mode '" + o.reviewMode + "' (ok, no-info or error)";
+            return false;
+        }
+        consent = std::make_shared<sdk::SimulatedConsentService>(dir, *consentMode);
+        analytics = std::make_shared<sdk::SimulatedAnalyticsService>(dir, *analyticsMode);
+        // In a window the sheet waits for the player; headless nobody presses, so it ends soon.
+        sdk::SimulatedReviewSettings reviewSettings;
+        if (!o.headless) reviewSettings.flowSeconds = 120.0;
+        review = std::make_shared<sdk::SimulatedReviewService>(*reviewMode, reviewSettings);
+        sdk::SetConsentService(consent);
+        sdk::SetAnalyticsService(analytics);
+        sdk::SetReviewService(review);
+        hooks.consent = [this](const std::string& mode, std::string& why) {
+            const auto m = sdk::ConsentModeFromName(mode);
+            if (!m) {
+                why = "unknown consent mode '" + mode +
+                      "' (not-required, required, update-error or form-error)";
+                return false;
+            }
+            consent->SetMode(*m);
+            return true;
+        };
+        hooks.push = [this](const std::string& from, const std::optional<std::string>& title,
+                            const std::optional<std::string>& body) {
+            sdk::PushMessage m;
+            m.From = from;
+            if (title || body)
+                m.notification = sdk::Notification{title.value_or(""), body.value_or("")};
+            analytics->InjectMessage(std::move(m));
+        };
+        // A phone leaves the game for the store page and comes back to it;
+        // headless there is no browser, so the game only steps away for a frame.
+        Listen(engine::Application::onURLOpened(), [this](const std::string&) {
+            if (!headless) return;
+            awayForURL = true;
+            engine::World::Get().SetPaused(true);
+        });
+        return true;
     }
 
     bool Prepare(const Options& o) {
@@ -116,9 +189,14 @@ struct Session {
             error = "--ads: unknown mode '" + o.adsMode + "'";
             return false;
         }
+        if (!PrepareServices(o)) return false;
         // Nobody can press a button behind a full-screen ad or while away.
-        hooks.click = [](const std::string& name) {
-            if (engine::World::Get().paused()) {
+        // The review sheet in front takes its own two buttons.
+        hooks.click = [this](const std::string& name) {
+            const bool onSheet = review && review->FlowShowing() &&
+                                 (name == content::kReviewSubmitButtonName ||
+                                  name == content::kReviewCloseButtonName);
+            if (engine::World::Get().paused() && !onSheet) {
                 engine::Log::Warning("The game is not in front; \"" + name + "\" was not pressed");
                 return false;
             }
@@ -244,12 +322,42 @@ struct Session {
             if (auto* r = EventReport::Current())
                 r->Write("ad", {{"format", format}, {"what", what}});
         });
+        Listen(sdk::SimulatedConsentService::onActivity,
+               [](const std::string& what, const std::string& status) {
+                   if (auto* r = EventReport::Current())
+                       r->Write("consent", {{"what", what}, {"status", status}});
+               });
+        // Raised on the analytics worker while the frame waits for it.
+        Listen(sdk::SimulatedAnalyticsService::onEventLogged, [](const std::string& name) {
+            if (auto* r = EventReport::Current()) r->Write("analytics", {{"name", name}});
+        });
+        Listen(sdk::SimulatedAnalyticsService::onPush, [](const std::string& what) {
+            if (auto* r = EventReport::Current()) r->Write("push", {{"what", what}});
+        });
+        auto reviewEvent = [](const std::string& what) {
+            if (auto* r = EventReport::Current()) r->Write("review", {{"what", what}});
+        };
+        Listen(sdk::SimulatedReviewService::onActivity, reviewEvent);
+        Listen(shell::StoreReview::onReview, reviewEvent);
+        Listen(engine::Application::onURLOpened(), [](const std::string& url) {
+            if (auto* r = EventReport::Current()) r->Write("url", {{"url", url}});
+        });
+        Listen(shell::InternetConnectionChecker::onAlert, [](bool shown) {
+            if (auto* r = EventReport::Current()) r->Write("alert", {{"shown", shown}});
+        });
+        Listen(shell::InternetConnectionChecker::onTimeScale, [](float value) {
+            if (auto* r = EventReport::Current()) r->Write("timescale", {{"value", value}});
+        });
     }
 
     // Feeds the script's actions and the bot's input for `frame` (before that
     // frame runs). False stops the run.
     bool Feed(long frame) {
         if (failed) return false;
+        if (awayForURL) {
+            awayForURL = false;
+            engine::World::Get().SetPaused(false);
+        }
         if (report && report->Failed()) {
             error = report->Failure();
             failed = true;
@@ -356,12 +464,15 @@ int RunInWindow(const Options& o, Session& session) {
     config.height = o.windowHeight;
     config.screenshotFile = o.screenshotFile;
     long last = 0;  // the last frame allowed to run
+    // A store page opens in the desktop's browser; headless it is only reported.
+    engine::Application::SetCanLaunchProcesses(true);
     const int code = RunWindowed(config, [&](long frame) {
         if (frame == 1) LoadFirstScene();
         if (!session.Feed(frame)) return false;
         last = frame;
         return true;
     });
+    engine::Application::SetCanLaunchProcesses(false);
     if (code == kWindowUnavailable) return code;
     if (session.failed || !session.PrintSummary(last)) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());

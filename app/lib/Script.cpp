@@ -11,14 +11,15 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "sdk/ad/AdTypes.h"
+#include "sdk/consent/SimulatedConsentService.h"
 
 namespace app {
 namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click",  "pointer", "drag", "ads",
-                              "online", "focus",   "key",  "reduced_motion"};
+const char* const kKinds[] = {"click", "pointer", "drag",           "ads",     "online",
+                              "focus", "key",     "reduced_motion", "consent", "push"};
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
@@ -70,6 +71,21 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
                 return "\"ads\" mode for \"" + format +
                        "\" must be \"fill\", \"no-fill\", \"error\", \"fail-open\" or "
                        "\"close-early\"";
+        }
+        return "";
+    }
+    if (kind == "consent") {
+        // Checked now, like the ad modes, so a bad mode stops the run before it starts.
+        if (!v.is_string() || !sdk::ConsentModeFromName(v.get<std::string>()))
+            return "unknown consent mode (not-required, required, update-error or form-error)";
+        return "";
+    }
+    if (kind == "push") {
+        if (!v.is_object()) return "\"push\" needs an object like {\"from\": \"news\"}";
+        for (const auto& [key, field] : v.items()) {
+            if (key != "from" && key != "title" && key != "body")
+                return "\"push\" takes only \"from\", \"title\" and \"body\"";
+            if (!field.is_string()) return "\"push\" \"" + key + "\" must be a string";
         }
         return "";
     }
@@ -143,8 +159,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         }
         if (found.size() != 1) {
             error = where +
-                    "needs exactly one action (click, pointer, drag, ads, online, focus, key or "
-                    "reduced_motion)";
+                    "needs exactly one action (click, pointer, drag, ads, online, focus, key, "
+                    "reduced_motion, consent or push)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {
@@ -222,6 +238,22 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
                     return false;
                 }
             }
+        } else if (a.kind == "consent") {
+            std::string problem;
+            if (!hooks.consent || !hooks.consent(v.get<std::string>(), problem)) {
+                error = where + (problem.empty() ? "consent cannot be controlled here" : problem);
+                return false;
+            }
+        } else if (a.kind == "push") {
+            if (!hooks.push) {
+                error = where + "push messages cannot be sent here";
+                return false;
+            }
+            auto field = [&v](const char* key) -> std::optional<std::string> {
+                if (!v.contains(key)) return std::nullopt;
+                return v[key].get<std::string>();
+            };
+            hooks.push(field("from").value_or(""), field("title"), field("body"));
         } else if (a.kind == "online") {
             engine::Application::SetReachabilityOverride(v.get<bool>());
         } else if (a.kind == "key") {

@@ -19,6 +19,12 @@ struct ScriptHooks {
     std::function<bool(const std::string& format, const std::string& mode, std::string& error)> ads;
     // Turns the reduced-motion setting on or off.
     std::function<void(bool on)> reducedMotion;
+    // Sets the consent service's mode; false with a message when refused.
+    std::function<bool(const std::string& mode, std::string& error)> consent;
+    // Delivers a push message; title and body absent make a data-only message.
+    std::function<void(const std::string& from, const std::optional<std::string>& title,
+                       const std::optional<std::string>& body)>
+        push;
 };
 
 class Script {

@@ -18,6 +18,7 @@
 #include "game/manager/GameManager.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/SettingsPanel.h"
+#include "shell/consent/GDPR.h"
 #include "shell/home/SceneController.h"
 
 namespace content {
@@ -202,11 +203,24 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
         SwitchRow(card, "MotionRow", "Reduced motion", -620, kReducedMotionButtonName,
                   Call(panel, &SettingsPanel::ToggleReducedMotion));
 
-    // Privacy: the consent service's options and reset buttons go here once
-    // the consent flow is part of the game.
+    // Privacy: the consent flow's options form and its reset, as on the home screen.
     GameObject* privacy = Row(card, "PrivacyRow", "Privacy", -760);
-    Label("Pending", privacy, "Privacy options: with the consent service", 30, kInkSoft, kRight,
-          {-4, 0}, {500, 100}, false, ui::TextAlign::MiddleRight);
+    TextButton(kSettingsPrivacyButtonName, privacy, kRight, {-224, 0}, {260, 96}, "button_blue",
+               "OPTIONS", 40, kWhite, [] {
+                   auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>();
+                   const engine::ui::Button* home =
+                       gdpr ? gdpr->UpdateConsentButton.get() : nullptr;
+                   // The service says when the options form applies; the home button shows it.
+                   if (gdpr && (!home || home->interactable()))
+                       gdpr->ShowConsentAgain();
+                   else
+                       engine::Log::Info("Consent: privacy options are not required here");
+               });
+    TextButton(kSettingsResetConsentButtonName, privacy, kRight, {-4, 0}, {200, 96}, "button_blue",
+               "RESET", 40, kWhite, [] {
+                   if (auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>())
+                       gdpr->ResetConsentInformation();
+               });
 
     GameObject* resetRow = Row(card, "ResetRow", "Progress", -900);
     panel->resetButton =

@@ -28,6 +28,8 @@ inline constexpr const char* kEffectsMuteButtonName = "EffectsMuteButton";
 inline constexpr const char* kHapticsButtonName = "HapticsButton";
 inline constexpr const char* kReducedMotionButtonName = "ReducedMotionButton";
 inline constexpr const char* kResetProgressButtonName = "ResetProgressButton";
+inline constexpr const char* kSettingsPrivacyButtonName = "SettingsPrivacyButton";
+inline constexpr const char* kSettingsResetConsentButtonName = "SettingsResetConsentButton";
 inline constexpr const char* kResetConfirmButtonName = "ResetProgressConfirmButton";
 inline constexpr const char* kResetCancelButtonName = "ResetProgressCancelButton";
 

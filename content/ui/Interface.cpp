@@ -33,6 +33,7 @@
 #include "game/ui/roulette/RouletteController.h"
 #include "game/ui/roulette/RoulettePointer.h"
 #include "shell/home/AddAdToAllButtons.h"
+#include "shell/review/ReviewPanel.h"
 #include "shell/tweeners/SafeArea.h"
 
 namespace content {
@@ -387,7 +388,7 @@ void BuildEndPanel(GameObject* canvas, UI_Manager* manager) {
     end->SetActive(false);
 }
 
-// The review prompt; the flow controller opens it, its buttons close it.
+// The review prompt; the flow controller opens it, RATE runs the review flow.
 void BuildReviewPanel(GameObject* canvas, UI_Manager* manager) {
     GameObject* panel = Fill("ReviewPanel", canvas);
     Flat(panel, kDim, true);
@@ -399,15 +400,11 @@ void BuildReviewPanel(GameObject* canvas, UI_Manager* manager) {
                 "star");
     Label("Body", card, "A quick rating helps a lot.", 38, kInkSoft, kTop, {0, -290}, {800, 60},
           false);
-    engine::Ref<GameObject> ref(panel);
-    auto close = [ref] {
-        if (GameObject* p = ref.get()) p->SetActive(false);
-    };
-    PillButton("RateButton", card, "button_green", kTop, {0, -380}, {420, 150}, "RATE", 64)
-        ->onClick.AddListener(close);
-    GhostButton("LaterButton", card, kTop, {0, -560}, {300, 80}, "Not now", "panel_dark",
-                kGhostOnLight, kInk)
-        ->onClick.AddListener(close);
+    auto* review = panel->AddComponent<shell::ReviewPanel>();
+    review->yesBtn =
+        PillButton("RateButton", card, "button_green", kTop, {0, -380}, {420, 150}, "RATE", 64);
+    review->noBtn = GhostButton("LaterButton", card, kTop, {0, -560}, {300, 80}, "Not now",
+                                "panel_dark", kGhostOnLight, kInk);
     panel->SetActive(false);
     manager->reviewPanel = panel;
 }

@@ -71,7 +71,11 @@ void SceneManager::Register(int buildIndex, std::string name, Builder build) {
                 if (op->done_) continue;
                 if (op->framesLoading_ < kAsyncLoadFrames) {
                     ++op->framesLoading_;
-                    op->progress_ = 0.9f * float(op->framesLoading_) / float(kAsyncLoadFrames);
+                    // Exactly 0.9 at the hold point: 0.9f * 6 / 6 rounds to just below it.
+                    op->progress_ =
+                        op->framesLoading_ == kAsyncLoadFrames
+                            ? 0.9f
+                            : 0.9f * float(op->framesLoading_) / float(kAsyncLoadFrames);
                 } else if (op->allow_) {
                     Activate(op->buildIndex_);
                     op->progress_ = 1.0f;

@@ -64,6 +64,7 @@ bool Application::OpenURL(const std::string& url) {
     }
     S().lastUrl = url;
     Log::Info("Opening URL: " + url);
+    onURLOpened().Invoke(url);
     if (!S().canLaunch) return true;
     // argv, not a shell command line: the URL cannot become a command.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -73,6 +74,11 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     return true;  // not waited for: the opener runs on its own
+}
+
+Event<const std::string&>& Application::onURLOpened() {
+    static Event<const std::string&> opened;
+    return opened;
 }
 
 const std::string& Application::lastOpenedURL() {

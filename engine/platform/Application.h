@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Event.h"
+
 namespace engine {
 
 enum class NetworkReachability {
@@ -26,6 +28,8 @@ class Application {
     // logged. Headless runs only record it. Returns whether it was handed on.
     static bool OpenURL(const std::string& url);
     static const std::string& lastOpenedURL();
+    // Raised with every URL OpenURL accepts, launched or not.
+    static Event<const std::string&>& onURLOpened();
     // When false (headless, tests), OpenURL records but launches nothing.
     static void SetCanLaunchProcesses(bool allowed);
 

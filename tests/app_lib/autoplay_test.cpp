@@ -154,6 +154,31 @@ TEST_F(AutoPlayTest, ARunThatNeverEndsIsCountedStuckAndTheNextOneStarts) {
                                             GameState::Main}));
 }
 
+// While something is in front of the game (here the review sheet's pause) the
+// bot waits like a player would, and that wait is not held against the run.
+TEST_F(AutoPlayTest, WaitingBehindSomethingInFrontIsNotCountedAsStuck) {
+    FreshSave();
+    content::BuildGameCore();
+    engine::LogCapture log;
+    app::AutoPlayer bot(1, 2.0f);
+    long frame = 0;
+    auto run = [&](long frames) {
+        for (long end = frame + frames; frame < end && !bot.Finished();) {
+            bot.BeforeFrame(++frame);
+            engine::World::Get().Tick(engine::kHeadlessStep);
+        }
+    };
+    engine::World::Get().SetPaused(true);
+    run(60L * 4);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "stuck in"), 0);
+    const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
+    EXPECT_EQ(gm->currentGameState(), GameState::Main) << "nothing was pressed meanwhile";
+    engine::World::Get().SetPaused(false);
+    run(60L * 6);
+    ASSERT_TRUE(bot.Finished());
+    EXPECT_EQ(bot.summary().stuck, 1) << "the guard runs again once the game is back";
+}
+
 // The bot alone on a lane with a few objects placed by hand.
 class AutoSteerTest : public AutoPlayTest {
   protected:

@@ -1,7 +1,8 @@
-// One fixed seed and script, played headless from a fresh save: home, start,
-// a run with one steer, the end and the payout. Its event file must hash to
-// the value checked in under tests/golden/, so a change that alters every run
-// the same way is caught too (two runs compared with each other would agree).
+// One fixed seed and script, played headless from a fresh save: the loading
+// scene, home, start, a run with one steer, the end and the payout. Its event
+// file must hash to the value checked in under tests/golden/, so a change that
+// alters every run the same way is caught too (two runs compared with each
+// other would agree).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -71,7 +72,7 @@ TEST(GoldenRun, EventFileMatchesTheCheckedInHash) {
     const auto save = dir / "save";
     std::filesystem::create_directories(save);
     const auto o = RunBeamrun(
-        {"--headless", "--frames", "2400", "--seed", "7", "--save-dir", save.string(), "--script",
+        {"--headless", "--frames", "2640", "--seed", "7", "--save-dir", save.string(), "--script",
          (kGolden / "run.jsonl").string(), "--events", (dir / "events.jsonl").string()},
         dir);
     ASSERT_EQ(o.exitCode, 0) << o.err;

@@ -48,8 +48,9 @@ TEST(Loop, RewardedUpgradeFromTheHomeScreen) {
     for (const Case c : {Case{"fill", 1, 1, 1}, Case{"no-fill", 0, 0, 0}}) {
         SCOPED_TRACE(c.ads);
         const auto dir = FreshDir(std::string("upgrade_") + c.ads);
+        // After the loading scene and the app-open ad it hands over with.
         std::ofstream(dir / "script.jsonl")
-            << "{\"frame\": 120, \"click\": \"UpgradeStartLevelButton\"}\n";
+            << "{\"frame\": 420, \"click\": \"UpgradeStartLevelButton\"}\n";
         const auto o = RunBeamrun({"--headless", "--frames", "2400", "--ads", c.ads, "--save-dir",
                                    dir.string(), "--script", (dir / "script.jsonl").string(),
                                    "--events", (dir / "events.jsonl").string()},

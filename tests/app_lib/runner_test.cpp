@@ -103,8 +103,9 @@ TEST(Runner, SummaryReportsWhatIsInTheSave) {
         SCOPED_TRACE(held ? "held by another program" : "free");
         const auto dir = FreshDir(held ? "summary-held" : "summary-free");
         const auto db = dir / "save.db";
+        // Past the loading scene, so the game scene has made its save.
         ASSERT_EQ(
-            RunBeamrun({"--headless", "--frames", "2", "--save-dir", dir.string()}, dir).exitCode,
+            RunBeamrun({"--headless", "--frames", "120", "--save-dir", dir.string()}, dir).exitCode,
             0);
         sqlite3* other = nullptr;
         if (held) {

@@ -46,13 +46,13 @@ float Rms(const std::vector<float>& s, long from, long to) {
     return n ? float(std::sqrt(sum / double(n))) : 0.0f;
 }
 
-// One scripted autoplay run, paused from frame 150 to 210, with its events
-// and its sound written; the checks below read both.
+// One scripted autoplay run, paused from frame 500 to 560 (after the start-up app-open ad), with
+// its events and its sound written; the checks below read both.
 struct SoundRun {
     SoundRun() : dir("sound") {
         {
             std::ofstream script(dir / "script.jsonl");
-            script << "{\"frame\": 150, \"focus\": false}\n{\"frame\": 210, \"focus\": true}\n";
+            script << "{\"frame\": 500, \"focus\": false}\n{\"frame\": 560, \"focus\": true}\n";
         }
         outcome = RunBeamrun(
             {"--headless", "--autoplay", "--runs", "1", "--save-dir", (dir / "save").string(),
@@ -79,16 +79,16 @@ void CheckLevels(const SoundRun& run) {
         if (win < 0 && l.kind == "sound" && l.body["name"] == "win") win = l.frame;
     }
     ASSERT_GT(laser, 0) << "the laser fired";
-    ASSERT_LT(laser + 20, 150) << "the laser starts before the pause";
+    ASSERT_LT(laser + 20, 500) << "the laser starts before the pause";
     EXPECT_GE(long(wav.samples.size()), last * kSamplesPerFrame) << "the whole run is written";
 
     const float music = Rms(wav.samples, laser - 30, laser - 2);
     const float firing = Rms(wav.samples, laser + 1, laser + 20);
     EXPECT_GT(firing, 0.05f) << "the laser hums";
     EXPECT_GT(firing, music * 1.3f) << "louder than the music alone";
-    EXPECT_EQ(Rms(wav.samples, 151, 209), 0.0f) << "nothing sounds while the game is paused";
+    EXPECT_EQ(Rms(wav.samples, 501, 559), 0.0f) << "nothing sounds while the game is paused";
     // Back in front (after the app-open ad the return may bring) the game sounds again.
-    ASSERT_GT(win, 210);
+    ASSERT_GT(win, 560);
     EXPECT_GT(Rms(wav.samples, win, win + 20), 0.05f) << "the win fanfare after the pause";
 }
 

@@ -39,6 +39,8 @@ constexpr long kUpgradeRetry = 20;
 constexpr long kPayoutRetry = 360;
 // After this many tries the bot starts the run itself.
 constexpr int kHomeAttempts = 8;
+// Frames the consent form stays up before the bot accepts it.
+constexpr long kFormWait = 30;
 // Frames between two presses in the gallery, and the most presses per visit.
 constexpr long kGalleryStep = 12;
 constexpr int kGalleryActions = 400;
@@ -137,6 +139,33 @@ AutoPlayer::Summary AutoPlayer::summary() const {
     return summary_;
 }
 
+// Something in front of the game that a person would deal with first, or
+// wait out: the review sheet or store page (the game is paused), the
+// connection alert, the consent form or its error popup.
+bool AutoPlayer::Interrupted(long frame) {
+    if (engine::World::Get().paused()) return true;
+    const engine::GameObject* alert = engine::GameObject::Find("Popup_ConnectionAlert");
+    if (alert && alert->activeInHierarchy()) {
+        Release();
+        return true;
+    }
+    // A consent error popup is read and dismissed like the form.
+    const char* form = Clickable("ConsentAcceptButton")       ? "ConsentAcceptButton"
+                       : Clickable("ConsentErrorCloseButton") ? "ConsentErrorCloseButton"
+                                                              : nullptr;
+    if (!form) {
+        formSeenAt_ = 0;
+        return false;
+    }
+    // Read it for a moment, then accept (or dismiss).
+    if (!formSeenAt_) formSeenAt_ = frame;
+    if (frame - formSeenAt_ >= kFormWait) {
+        engine::ui::ClickByName(form);
+        formSeenAt_ = 0;
+    }
+    return true;
+}
+
 void AutoPlayer::BeforeFrame(long frame) {
     if (Finished()) {
         Release();
@@ -144,6 +173,12 @@ void AutoPlayer::BeforeFrame(long frame) {
     }
     const float now = engine::Time::unscaledTime();
     if (runStartedAt_ < 0.0f) runStartedAt_ = now;
+    if (Interrupted(frame)) {
+        // Waiting on the player's behalf (an alert, a form, the review sheet)
+        // is not the run being stuck: that time does not count.
+        runStartedAt_ += engine::Time::unscaledDeltaTime();
+        return;
+    }
     if (now - runStartedAt_ > stuckAfter_) {
         EndStuckRun(frame);
         return;
@@ -272,6 +307,11 @@ bool AutoPlayer::BuyUpgrade() {
 
 void AutoPlayer::Home(long frame) {
     if (frame - enteredAt_ < kHomeWait) return;
+    // The review prompt covers the home screen: a willing player rates the game first.
+    if (Clickable("RateButton")) {
+        engine::ui::ClickByName("RateButton");
+        return;
+    }
     if (SpendCopies(frame)) return;
     if (lastAction_ && frame - lastAction_ < kUpgradeRetry) return;
     if (attempts_ == 0 && BuyUpgrade()) {

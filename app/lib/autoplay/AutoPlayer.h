@@ -56,6 +56,8 @@ class AutoPlayer {
     // The scene's game manager, found once and then kept by handle.
     GameManager* Manager();
     void OnState(GameState state, long frame);
+    // True while something in front of the game holds the bot back.
+    bool Interrupted(long frame);
     void Home(long frame);
     // Presses an upgrade the gold pays for, the cheaper first; false when none.
     bool BuyUpgrade();
@@ -80,6 +82,7 @@ class AutoPlayer {
     int attempts_ = 0;     // clicks tried in this state
     bool won_ = false;
     int runStage_ = 0;          // the stage of the run under way
+    long formSeenAt_ = 0;       // frame the consent form was first seen; 0 when none
     bool copiesSpent_ = false;  // the gallery is done for this visit home
     int galleryActions_ = 0;
     float stuckAfter_;

@@ -1,0 +1,411 @@
+#include "content/startup/StartupScreens.h"
+
+#include <algorithm>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "content/art/Art.h"
+#include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "sdk/consent/SimulatedConsentService.h"
+#include "sdk/review/SimulatedReviewService.h"
+#include "shell/ad/ADMob.h"
+#include "shell/ad/AdTemplates.h"
+#include "shell/analytics/FirebaseManager.h"
+#include "shell/connectivity/InternetConnectionChecker.h"
+#include "shell/consent/GDPR.h"
+#include "shell/consent/PublicMethods.h"
+#include "shell/loading/LoadingManager.h"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+namespace ui = engine::ui;
+
+constexpr Color kInk = Color::FromHex(0x2B2450);
+constexpr Color kInkSoft = Color::FromHex(0x6A6390);
+constexpr Color kNight = Color::FromHex(0x1B1538);
+constexpr Color kGold = Color::FromHex(0xFFD34D);
+constexpr Color kWhite = Color::White();
+constexpr Color kSoftWhite = Color::FromHex(0xE6E1FF);
+constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.80f);
+constexpr Color kShadow = Color(0.10f, 0.05f, 0.25f, 0.55f);
+constexpr Color kPill = Color(1.0f, 1.0f, 1.0f, 0.82f);
+
+constexpr glm::vec2 kCenter{0.5f, 0.5f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+
+// Canvas orders: the game's interface is 0; these sit above it.
+constexpr int kAlertOrder = 90;
+constexpr int kConsentOrder = 100;
+
+ui::RectTransform& Rect(GameObject* o) {
+    return static_cast<ui::RectTransform&>(o->transform());
+}
+
+GameObject* At(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
+               glm::vec2 size) {
+    GameObject* o =
+        GameObject::CreateWith<ui::RectTransform>(name, parent ? &parent->transform() : nullptr);
+    ui::RectTransform& r = Rect(o);
+    r.SetAnchors(anchor, anchor);
+    r.SetPivot(anchor);
+    r.SetAnchoredPosition(position);
+    r.SetSizeDelta(size);
+    return o;
+}
+
+GameObject* Fill(const std::string& name, GameObject* parent) {
+    GameObject* o =
+        GameObject::CreateWith<ui::RectTransform>(name, parent ? &parent->transform() : nullptr);
+    ui::RectTransform& r = Rect(o);
+    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    r.SetSizeDelta({0.0f, 0.0f});
+    r.SetAnchoredPosition({0.0f, 0.0f});
+    return o;
+}
+
+GameObject* RootCanvas(const std::string& name, int order) {
+    GameObject* o = GameObject::CreateWith<ui::RectTransform>(name, nullptr);
+    o->AddComponent<ui::Canvas>()->SetSortingOrder(order);
+    o->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
+    return o;
+}
+
+ui::Image* Picture(GameObject* o, const std::string& sprite, bool touch = false) {
+    ui::Image* image = o->AddComponent<ui::Image>();
+    image->SetSprite(Art::Sprite(sprite));
+    image->SetRaycastTarget(touch);
+    return image;
+}
+
+ui::Image* Flat(GameObject* o, Color color, bool touch = false) {
+    ui::Image* image = o->AddComponent<ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(touch);
+    return image;
+}
+
+ui::Text* Label(const std::string& name, GameObject* parent, const std::string& text, float size,
+                Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box,
+                bool bold = true) {
+    GameObject* o = At(name, parent, anchor, position, box);
+    ui::Text* label = o->AddComponent<ui::Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetBold(bold);
+    label->SetAlignment(ui::TextAlign::MiddleCenter);
+    return label;
+}
+
+ui::Button* PillButton(const std::string& name, GameObject* parent, const std::string& sprite,
+                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                       const std::string& caption, float fontSize, Color ink = kWhite) {
+    GameObject* o = At(name, parent, anchor, position, size);
+    ui::Image* image = Picture(o, sprite, true);
+    ui::Button* button = o->AddComponent<ui::Button>();
+    button->SetTargetGraphic(image);
+    Label("Caption", o, caption, fontSize, ink, kCenter, {0, 4}, {size.x - 30, size.y * 0.8f});
+    return button;
+}
+
+// ---- loading scene ----
+
+void BuildLoadingScreen() {
+    GameObject* canvas = RootCanvas("LoadingCanvas", 0);
+    auto* group = canvas->AddComponent<ui::CanvasGroup>();
+    group->SetAlpha(0.0f);  // the fade starts from nothing
+
+    GameObject* back = Fill("Background", canvas);
+    Flat(back, kNight);
+    GameObject* glow = At("Glow", back, kCenter, {0, 260}, {1400, 1400});
+    Picture(glow, "sparkle")->SetColor(Color(1.0f, 0.83f, 0.30f, 0.22f));
+
+    Label("TitleShadow", back, "BEAMRUN", 170, kShadow, kTop, {6, -388}, {1040, 200});
+    Label("Title", back, "BEAMRUN", 170, kGold, kTop, {0, -380}, {1040, 200});
+    Label("Tagline", back, "Aim the beam. Build your crew.", 48, kSoftWhite, kTop, {0, -560},
+          {1000, 70}, false);
+    // Three of the crew, the player's runner in front.
+    const int crew[] = {4, 11, 7};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* figure = At("Crew" + std::to_string(i), back, kCenter,
+                                {(i - 1) * 300.0f, i == 1 ? 60.0f : 10.0f}, {280, 560});
+        ui::Image* image = figure->AddComponent<ui::Image>();
+        image->SetSprite(Art::CharacterSprite(crew[i], false));
+        image->SetPreserveAspect(true);
+        image->SetRaycastTarget(false);
+    }
+    GameObject* runner = At("Runner", back, kCenter, {0, -170}, {280, 560});
+    ui::Image* runnerImage = runner->AddComponent<ui::Image>();
+    runnerImage->SetSprite(Art::PlayerSprite(2));
+    runnerImage->SetPreserveAspect(true);
+    runnerImage->SetRaycastTarget(false);
+
+    GameObject* bar = At("ProgressBar", back, kBottom, {0, 330}, {820, 64});
+    Picture(bar, "progress_back");
+    GameObject* fillArea = Fill("FillArea", bar);
+    Rect(fillArea).SetSizeDelta({-16, -16});
+    GameObject* fill = Fill("Fill", fillArea);
+    Picture(fill, "progress_fill");
+    auto* slider = bar->AddComponent<ui::Slider>();
+    slider->SetInteractable(false);
+    slider->SetFillRect(&Rect(fill));
+    ui::Text* percent =
+        Label("ProgressText", back, "0.0%", 54, kWhite, kBottom, {0, 410}, {400, 70});
+    Label("LoadingLabel", back, "Loading", 40, kSoftWhite, kBottom, {0, 250}, {400, 60}, false);
+    ui::Text* version =
+        Label("VersionText", back, "Ver. ", 34, kInkSoft, kBottom, {0, 80}, {600, 50}, false);
+    version->SetColor(Color(0.9f, 0.88f, 1.0f, 0.6f));
+
+    auto* loading = canvas->AddComponent<shell::LoadingManager>();
+    loading->canvasGroup = group;
+    loading->progressBar = slider;
+    loading->progressText = percent;
+    loading->versionText = version;
+}
+
+// ---- connection alert ----
+
+GameObject* BuildConnectionAlert(engine::Transform* parent) {
+    GameObject* root = GameObject::CreateWith<ui::RectTransform>(kConnectionAlertName, parent);
+    root->AddComponent<ui::Canvas>()->SetSortingOrder(kAlertOrder);
+    root->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
+    GameObject* dim = Fill("Dim", root);
+    Flat(dim, kDim, true);  // takes every touch: the game waits beneath
+    GameObject* card = At("Card", dim, kCenter, {0, 0}, {860, 420});
+    Picture(card, "panel");
+    Label("Heading", card, "No connection", 64, kInk, kTop, {0, -80}, {800, 90});
+    Label("Body", card, "Beamrun needs an internet connection.", 38, kInkSoft, kTop, {0, -210},
+          {800, 60}, false);
+    Label("Waiting", card, "Waiting for the connection to return...", 36, kInkSoft, kTop, {0, -300},
+          {800, 60}, false);
+    return root;
+}
+
+// ---- consent form ----
+
+GameObject* BuildConsentCard(GameObject* canvas) {
+    GameObject* form = Fill(kConsentFormName, canvas);
+    Flat(form, kDim, true);
+    GameObject* card = At("Card", form, kCenter, {0, 0}, {920, 1000});
+    Picture(card, "panel");
+    Label("Heading", card, "Your privacy", 66, kInk, kTop, {0, -80}, {860, 90});
+    Label("Body1", card, "Beamrun is free because of ads.", 38, kInkSoft, kTop, {0, -200},
+          {860, 56}, false);
+    Label("Body2", card, "May we and our partners use data", 38, kInkSoft, kTop, {0, -262},
+          {860, 56}, false);
+    Label("Body3", card, "from this device to choose the ads", 38, kInkSoft, kTop, {0, -324},
+          {860, 56}, false);
+    Label("Body4", card, "you see and to measure them?", 38, kInkSoft, kTop, {0, -386}, {860, 56},
+          false);
+    Label("Body5", card, "You can change this later in Privacy.", 32, kInkSoft, kTop, {0, -470},
+          {860, 50}, false);
+    auto service = [] { return sdk::SimulatedConsentService::Current(); };
+    PillButton(kConsentAcceptButtonName, card, "button_green", kBottom, {0, 230}, {600, 150},
+               "ACCEPT", 60)
+        ->onClick.AddListener([service] {
+            if (auto s = service()) s->AnswerForm(true);
+        });
+    PillButton(kConsentDeclineButtonName, card, "button_grey", kBottom, {0, 60}, {600, 130},
+               "DECLINE", 50)
+        ->onClick.AddListener([service] {
+            if (auto s = service()) s->AnswerForm(false);
+        });
+    form->SetActive(false);
+    return form;
+}
+
+// ---- review sheet ----
+
+void BuildReviewSheet(GameObject* canvas) {
+    GameObject* sheet = Fill(kReviewSheetName, canvas);
+    Flat(sheet, kDim, true);
+    GameObject* card = At("Card", sheet, kCenter, {0, 0}, {920, 760});
+    Picture(card, "panel");
+    Label("Heading", card, "Rate Beamrun", 64, kInk, kTop, {0, -70}, {1000, 90});
+    Label("Body", card, "How do you like it so far?", 38, kInkSoft, kTop, {0, -170}, {1000, 60},
+          false);
+    for (int i = 0; i < 5; ++i)
+        Picture(At("Star" + std::to_string(i), card, kTop, {(i - 2) * 150.0f, -250}, {120, 120}),
+                "star");
+    auto close = [] {
+        if (auto s = sdk::SimulatedReviewService::Current()) s->CloseFlow();
+    };
+    PillButton(kReviewSubmitButtonName, card, "button_green", kBottom, {0, 190}, {520, 140},
+               "SUBMIT", 56)
+        ->onClick.AddListener(close);
+    PillButton(kReviewCloseButtonName, card, "button_grey", kBottom, {0, 50}, {360, 110}, "Not now",
+               44)
+        ->onClick.AddListener(close);
+    sheet->SetActive(false);
+}
+
+// Breaks the label's text into lines that fit its box (the service's messages
+// come as one line of any length); reapplied whenever the text changes.
+class WrapToWidth : public engine::Component {
+  protected:
+    // After the frame's updates have set the text.
+    void LateUpdate() override {
+        ui::Text* text = GetComponent<ui::Text>();
+        if (!text || text->text() == wrapped_) return;
+        const float width = Rect(&gameObject()).rect().width;
+        const auto perLine = std::size_t(std::max(8.0f, width / (0.55f * text->fontSize())));
+        std::string out, line;
+        std::string word;
+        auto flushWord = [&] {
+            if (word.empty()) return;
+            if (!line.empty() && line.size() + 1 + word.size() > perLine) {
+                out += line + "\n";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            word.clear();
+        };
+        for (char c : text->text()) {
+            if (c == ' ' || c == '\n')
+                flushWord();
+            else
+                word += c;
+        }
+        flushWord();
+        out += line;
+        wrapped_ = out;
+        text->SetText(out);
+    }
+
+  private:
+    std::string wrapped_;
+};
+
+}  // namespace
+
+void ReviewSheetView::Update() {
+    auto service = sdk::SimulatedReviewService::Current();
+    const bool showing = service && service->FlowShowing();
+    engine::Transform* sheet = transform().Find(kReviewSheetName);
+    if (sheet && sheet->gameObject().activeSelf() != showing)
+        sheet->gameObject().SetActive(showing);
+}
+
+void ConsentFormView::Awake() {
+    engine::DontDestroyOnLoad(&gameObject());
+}
+
+void ConsentFormView::Update() {
+    auto service = sdk::SimulatedConsentService::Current();
+    const bool showing = service && service->FormOnScreen() != sdk::ConsentForm::None;
+    engine::Transform* form = transform().Find(kConsentFormName);
+    if (form && form->gameObject().activeSelf() != showing) form->gameObject().SetActive(showing);
+}
+
+shell::ADMob* CreateAdManager() {
+    engine::BuildScope scope;
+    auto* ads = GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+    // Every shown ad restarts the interstitial gap, so the buttons hooked to
+    // interstitials show one at most every `duration` seconds.
+    ads->ResetOnADShowed = true;
+    return ads;
+}
+
+void RegisterStartupTemplates() {
+    engine::Resources::RegisterTemplate(kConnectionAlertName, BuildConnectionAlert);
+}
+
+// ADMob's public methods that take no arguments (the show calls with
+// optional callbacks are left out: a name gives no way to pass one).
+void RegisterSelectableMethods() {
+    using shell::ADMob;
+    shell::PublicMethods::Register<ADMob>({
+        {"ShowBanner", &ADMob::ShowBanner},
+        {"HideBanner", &ADMob::HideBanner},
+        {"DestroyBanner", &ADMob::DestroyBanner},
+        {"ShowAppOpenAd", &ADMob::ShowAppOpenAd},
+    });
+}
+
+void BuildLoadingScene() {
+    shell::RegisterAdTemplates();
+    RegisterStartupTemplates();
+    RegisterSelectableMethods();
+    engine::BuildScope scope;
+    ui::EventSystem::EnsureExists();
+    // Process-wide services: each keeps its first instance and survives scene loads.
+    if (!shell::ADMob::Instance()) CreateAdManager();
+    if (!shell::FirebaseManager::Instance())
+        GameObject::Create("FirebaseManager")->AddComponent<shell::FirebaseManager>();
+    GameObject::Create("InternetConnectionChecker")
+        ->AddComponent<shell::InternetConnectionChecker>();
+    if (!GameObject::FindObjectOfType<ConsentFormView>(true)) {
+        GameObject* canvas = RootCanvas("ServiceOverlays", kConsentOrder);
+        BuildConsentCard(canvas);
+        BuildReviewSheet(canvas);
+        canvas->AddComponent<ConsentFormView>();
+        canvas->AddComponent<ReviewSheetView>();
+    }
+    BuildLoadingScreen();
+}
+
+void BuildConsentControls() {
+    RegisterSelectableMethods();
+    engine::BuildScope scope;
+    GameObject* canvas = RootCanvas("ConsentControls", kAlertOrder - 1);
+    GameObject* popup = Fill(kConsentErrorPopupName, canvas);
+    Flat(popup, kDim, true);
+    GameObject* card = At("Card", popup, kCenter, {0, 0}, {880, 620});
+    Picture(card, "panel");
+    Label("Heading", card, "Privacy settings", 60, kInk, kTop, {0, -80}, {820, 90});
+    ui::Text* message =
+        Label("ErrorText", card, "", 34, kInkSoft, kTop, {0, -170}, {780, 240}, false);
+    message->gameObject().AddComponent<WrapToWidth>();
+    engine::Ref<GameObject> popupRef(popup);
+    PillButton(kConsentErrorCloseButtonName, card, "button_blue", kBottom, {0, 60}, {360, 130},
+               "OK", 56)
+        ->onClick.AddListener([popupRef] {
+            if (GameObject* p = popupRef.get()) p->SetActive(false);
+        });
+
+    popup->SetActive(false);
+    auto* gdpr = canvas->AddComponent<shell::GDPR>();
+    gdpr->ErrorPopup = popup;
+    gdpr->ErrorText = message;
+    // Once ads may be requested, the banner is put on screen.
+    if (shell::ADMob* ads = shell::ADMob::Instance()) gdpr->targetScript = ads;
+    gdpr->selectedMethodName = "ShowBanner";
+
+    // The two settings buttons live on the home panel, top right, above the tabs.
+    GameObject* home = GameObject::Find("HomePanel");
+    if (!home) {
+        engine::Log::Warning("Consent: no HomePanel; the privacy buttons are left out");
+        return;
+    }
+    GameObject* settings = At("PrivacySettings", home, kTopRight, {-36, -36}, {300, 112});
+    ui::Button* privacy = PillButton(kPrivacyOptionsButtonName, settings, "panel_dark", kTopRight,
+                                     {0, 0}, {300, 52}, "Privacy", 28);
+    privacy->GetComponent<ui::Image>()->SetColor(kPill);
+    ui::Button* reset = PillButton(kResetConsentButtonName, settings, "panel_dark", kTopRight,
+                                   {0, -60}, {300, 52}, "Reset consent", 28);
+    reset->GetComponent<ui::Image>()->SetColor(kPill);
+    privacy->SetInteractable(false);  // until the service says options are required
+    gdpr->UpdateConsentButton = privacy;
+    gdpr->ResetConsentButton = reset;
+}
+
+}  // namespace content

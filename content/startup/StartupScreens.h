@@ -1,0 +1,59 @@
+#pragma once
+// What the start-up services show: the loading scene (build index 0), the
+// connection alert template, the consent form of the simulated consent
+// service, and the game scene's consent controls.
+#include "engine/core/Component.h"
+
+namespace shell {
+class ADMob;
+}
+
+namespace content {
+
+inline constexpr const char* kConsentFormName = "ConsentForm";
+inline constexpr const char* kConsentAcceptButtonName = "ConsentAcceptButton";
+inline constexpr const char* kConsentDeclineButtonName = "ConsentDeclineButton";
+inline constexpr const char* kPrivacyOptionsButtonName = "PrivacyOptionsButton";
+inline constexpr const char* kResetConsentButtonName = "ResetConsentButton";
+inline constexpr const char* kConsentErrorPopupName = "ConsentErrorPopup";
+inline constexpr const char* kConsentErrorCloseButtonName = "ConsentErrorCloseButton";
+inline constexpr const char* kConnectionAlertName = "Popup_ConnectionAlert";
+inline constexpr const char* kReviewSheetName = "ReviewSheet";
+inline constexpr const char* kReviewSubmitButtonName = "ReviewSubmitButton";
+inline constexpr const char* kReviewCloseButtonName = "ReviewCloseButton";
+
+// Builds the loading scene: the loading screen with its LoadingManager, and
+// the process-wide services that must exist from the first frame (the ad
+// manager, the analytics bootstrap, the connectivity watcher, the consent
+// form's view).
+void BuildLoadingScene();
+// The ad manager with the values the scenes give it.
+shell::ADMob* CreateAdManager();
+// Registers "Popup_ConnectionAlert". Idempotent.
+void RegisterStartupTemplates();
+// Adds the consent flow to the game scene: GDPR with its error popup, and
+// the privacy options and reset buttons on the home panel.
+void BuildConsentControls();
+// The method table GDPR's selected method is looked up in.
+void RegisterSelectableMethods();
+
+// Shows the simulated consent service's form while it is on screen: a
+// full-screen card with Accept and Decline above everything else. Lives for
+// the process.
+class ConsentFormView : public engine::Component {
+  protected:
+    // Survives scene loads.
+    void Awake() override;
+    // Follows the service's form state.
+    void Update() override;
+};
+
+// Shows the simulated review service's sheet while it is in front of the
+// game. Lives for the process, beside ConsentFormView.
+class ReviewSheetView : public engine::Component {
+  protected:
+    // Follows the service's sheet.
+    void Update() override;
+};
+
+}  // namespace content

@@ -1,0 +1,246 @@
+#include "sdk/analytics/SimulatedAnalyticsService.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <random>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/save/SaveStore.h"
+#include "sdk/common/ServiceClock.h"
+
+namespace sdk {
+namespace {
+
+constexpr double kCheckLatency = 0.2;  // seconds
+constexpr double kTokenLatency = 0.5;
+constexpr double kDeliveryLatency = 0.05;
+
+struct Slot {
+    std::mutex mutex;
+    std::shared_ptr<AnalyticsService> service;
+};
+Slot& TheSlot() {
+    static Slot slot;
+    return slot;
+}
+
+std::string NewToken() {
+    std::random_device device;
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string token;
+    for (int i = 0; i < 40; ++i) token += "0123456789abcdef"[digit(device)];
+    return token;
+}
+
+}  // namespace
+
+const char* DependencyStatusName(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailableOther:
+            break;
+    }
+    return "UnavailableOther";
+}
+
+std::shared_ptr<AnalyticsService> AnalyticsServiceInstance() {
+    Slot& s = TheSlot();
+    std::lock_guard lock(s.mutex);
+    if (!s.service)
+        s.service =
+            std::make_shared<SimulatedAnalyticsService>(engine::SaveStore::DefaultDirectory());
+    return s.service;
+}
+
+void SetAnalyticsService(std::shared_ptr<AnalyticsService> service) {
+    std::shared_ptr<AnalyticsService> old;
+    {
+        Slot& s = TheSlot();
+        std::lock_guard lock(s.mutex);
+        old = std::exchange(s.service, std::move(service));
+    }
+}
+
+std::optional<AnalyticsMode> AnalyticsModeFromName(std::string_view name) {
+    if (name == "available") return AnalyticsMode::Available;
+    if (name == "missing") return AnalyticsMode::Missing;
+    return std::nullopt;
+}
+
+engine::Event<const std::string&> SimulatedAnalyticsService::onEventLogged;
+engine::Event<const std::string&> SimulatedAnalyticsService::onPush;
+
+struct SimulatedAnalyticsService::Core {
+    mutable std::mutex mutex;
+    AnalyticsMode mode = AnalyticsMode::Available;
+    std::shared_ptr<AnalyticsApp> app;
+    std::vector<OutboxEntry> memory;  // when there is no database
+    std::filesystem::path directory;  // where the outbox goes; cleared once tried
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    std::unique_ptr<ServiceClock> clock = std::make_unique<ServiceClock>();
+
+    void OpenOutbox(const std::filesystem::path& directory) {
+        std::error_code ec;
+        std::filesystem::create_directories(directory, ec);
+        const std::string file = (directory / "analytics.db").string();
+        const char* schema =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " name TEXT NOT NULL, parameters TEXT NOT NULL, time REAL NOT NULL);";
+        if (sqlite3_open_v2(file.c_str(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                            nullptr) != SQLITE_OK ||
+            sqlite3_busy_timeout(db, 2000) != SQLITE_OK ||
+            sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "INSERT INTO outbox(name, parameters, time) VALUES(?, ?, ?)", -1,
+                               &insert, nullptr) != SQLITE_OK) {
+            engine::Log::Warning("Analytics: the outbox " + file + " cannot be used (" +
+                                 (db ? sqlite3_errmsg(db) : "no memory") +
+                                 "); events are kept in memory");
+            Close();
+        }
+    }
+    void Close() {
+        if (insert) sqlite3_finalize(insert);
+        if (db) sqlite3_close(db);
+        insert = nullptr;
+        db = nullptr;
+    }
+    // Opened on first use, so a run that records nothing leaves no file behind.
+    void EnsureOpen(bool create) {
+        if (db || directory.empty()) return;
+        std::error_code ec;
+        if (!create && !std::filesystem::exists(directory / "analytics.db", ec)) return;
+        OpenOutbox(directory);
+        directory.clear();  // one attempt: a failed open falls back to memory
+    }
+    void Record(OutboxEntry e) {
+        std::lock_guard lock(mutex);
+        EnsureOpen(true);
+        if (!insert) {
+            memory.push_back(std::move(e));
+            return;
+        }
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, e.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, e.parameters.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 3, e.time);
+        if (sqlite3_step(insert) != SQLITE_DONE) {
+            engine::Log::Warning(std::string("Analytics: an event could not be recorded: ") +
+                                 sqlite3_errmsg(db));
+            memory.push_back(std::move(e));
+        }
+        sqlite3_reset(insert);
+    }
+    std::vector<OutboxEntry> Read() {
+        std::lock_guard lock(mutex);
+        EnsureOpen(false);
+        std::vector<OutboxEntry> out;
+        if (db) {
+            sqlite3_stmt* select = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT name, parameters, time FROM outbox ORDER BY id", -1,
+                                   &select, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(select) == SQLITE_ROW)
+                    out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                   reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
+                                   sqlite3_column_double(select, 2)});
+            }
+            sqlite3_finalize(select);
+        }
+        out.insert(out.end(), memory.begin(), memory.end());
+        return out;
+    }
+};
+
+SimulatedAnalyticsService::SimulatedAnalyticsService(std::filesystem::path storeDirectory,
+                                                     AnalyticsMode mode)
+    : core_(std::make_shared<Core>()) {
+    core_->mode = mode;
+    core_->directory = std::move(storeDirectory);
+}
+
+SimulatedAnalyticsService::~SimulatedAnalyticsService() {
+    // The worker goes first, so nothing records into a closed outbox.
+    core_->clock.reset();
+    core_->Close();
+}
+
+std::shared_ptr<SimulatedAnalyticsService> SimulatedAnalyticsService::Current() {
+    return std::dynamic_pointer_cast<SimulatedAnalyticsService>(AnalyticsServiceInstance());
+}
+
+void SimulatedAnalyticsService::CheckAndFixDependenciesAsync(
+    std::function<void(DependencyStatus)> done) {
+    std::weak_ptr<Core> weak = core_;
+    core_->clock->After(kCheckLatency, [this, weak, done] {
+        auto core = weak.lock();
+        if (!core) return;
+        DependencyStatus status;
+        {
+            std::lock_guard lock(core->mutex);
+            status = core->mode == AnalyticsMode::Available ? DependencyStatus::Available
+                                                            : DependencyStatus::UnavailableMissing;
+            if (status == DependencyStatus::Available && !core->app)
+                core->app = std::make_shared<AnalyticsApp>();
+        }
+        if (done) done(status);
+        if (status != DependencyStatus::Available) return;
+        // A ready service registers with the push service and is given a token.
+        core->clock->After(kTokenLatency, [this, weak] {
+            if (!weak.lock()) return;
+            const TokenReceivedEventArgs args{NewToken()};
+            onPush.Invoke(std::string("token"));
+            TokenReceived.Invoke(this, &args);
+        });
+    });
+}
+
+std::shared_ptr<AnalyticsApp> SimulatedAnalyticsService::DefaultInstance() {
+    std::lock_guard lock(core_->mutex);
+    return core_->app;
+}
+
+void SimulatedAnalyticsService::LogEvent(const std::string& name,
+                                         const std::map<std::string, std::string>& parameters) {
+    nlohmann::json params = nlohmann::json::object();
+    for (const auto& [key, value] : parameters) params[key] = value;
+    core_->Record({name, params.dump(), core_->clock->Now()});
+    onEventLogged.Invoke(name);
+}
+
+void SimulatedAnalyticsService::SetMode(AnalyticsMode mode) {
+    std::lock_guard lock(core_->mutex);
+    core_->mode = mode;
+}
+
+void SimulatedAnalyticsService::InjectMessage(PushMessage message) {
+    std::weak_ptr<Core> weak = core_;
+    core_->clock->After(kDeliveryLatency, [this, weak, message = std::move(message)] {
+        if (!weak.lock()) return;
+        const MessageReceivedEventArgs args{message};
+        onPush.Invoke(std::string("message"));
+        MessageReceived.Invoke(this, &args);
+    });
+}
+
+std::vector<OutboxEntry> SimulatedAnalyticsService::Outbox() const {
+    return core_->Read();
+}
+
+void SimulatedAnalyticsService::Advance(double seconds) {
+    core_->clock->Advance(seconds);
+}
+
+bool SimulatedAnalyticsService::OnWorkerThread() const {
+    return core_->clock->OnWorkerThread();
+}
+
+}  // namespace sdk

@@ -1,0 +1,77 @@
+#include "shell/analytics/FirebaseManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* kTag = "[Messaging] ";
+
+engine::Ref<FirebaseManager>& InstanceRef() {
+    static engine::Ref<FirebaseManager> instance;
+    return instance;
+}
+
+}  // namespace
+
+FirebaseManager* FirebaseManager::Instance() {
+    return InstanceRef().get();
+}
+
+void FirebaseManager::Awake() {
+    if (Instance()) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    InstanceRef() = this;
+    engine::DontDestroyOnLoad(&gameObject());
+    InitializeFirebase();
+}
+
+void FirebaseManager::OnDestroy() {
+    if (Instance() == this) InstanceRef() = nullptr;
+}
+
+std::shared_ptr<sdk::AnalyticsApp> FirebaseManager::App() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->_app;
+}
+
+void FirebaseManager::InitializeFirebase() {
+    std::weak_ptr<sdk::AnalyticsService> weak = sdk::AnalyticsServiceInstance();
+    std::weak_ptr<Shared> shared = shared_;
+    // The completion runs on the service's worker: it touches no scene object.
+    // It keeps the service only weakly, since the service keeps it.
+    weak.lock()->CheckAndFixDependenciesAsync([weak, shared](sdk::DependencyStatus status) {
+        auto service = weak.lock();
+        if (!service) return;
+        if (status != sdk::DependencyStatus::Available) {
+            engine::Log::Error(std::string("Could not resolve all analytics dependencies: ") +
+                               sdk::DependencyStatusName(status));
+            return;
+        }
+        if (auto s = shared.lock()) {
+            std::lock_guard lock(s->mutex);
+            s->_app = service->DefaultInstance();
+        }
+        service->LogEvent("Analytics test");
+        service->TokenReceived.Subscribe(&FirebaseManager::OnTokenReceived);
+        service->MessageReceived.Subscribe(&FirebaseManager::OnMessageReceived);
+        engine::Log::Info("Analytics and push messaging are initialised.");
+    });
+}
+
+void FirebaseManager::OnTokenReceived(const void*, const sdk::TokenReceivedEventArgs* token) {
+    // The token is a credential for the push service: say that it came, not what it is.
+    if (token) engine::Log::Info(std::string(kTag) + "Received a registration token.");
+}
+
+void FirebaseManager::OnMessageReceived(const void*, const sdk::MessageReceivedEventArgs* e) {
+    if (!e || !e->Message || !e->Message->notification) return;
+    const sdk::PushMessage& m = *e->Message;
+    engine::Log::Info(std::string(kTag) + "Received a new message. From: " + m.From +
+                      ", Title: " + m.notification->Title + ", Text: " + m.notification->Body);
+}
+
+}  // namespace shell

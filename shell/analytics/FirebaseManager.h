@@ -1,0 +1,45 @@
+#pragma once
+// Starts the analytics and push-messaging service once per process start,
+// records one analytics event, notes when a push registration token arrives
+// (never what it is) and logs incoming notification messages. One instance
+// for the process; later copies remove themselves.
+#include <memory>
+#include <mutex>
+
+#include "engine/core/Component.h"
+#include "sdk/analytics/AnalyticsService.h"
+
+namespace shell {
+
+class FirebaseManager : public engine::Component {
+  public:
+    // The live instance, or nullptr.
+    static FirebaseManager* Instance();
+
+    // Asks the service to check its dependencies; the rest happens when that
+    // completes, on the service's worker thread.
+    void InitializeFirebase();
+
+    // The service's default application once the check passed, else none. Any thread.
+    std::shared_ptr<sdk::AnalyticsApp> App() const;
+
+    // Push handlers; they only log.
+    static void OnTokenReceived(const void* sender, const sdk::TokenReceivedEventArgs* token);
+    static void OnMessageReceived(const void* sender, const sdk::MessageReceivedEventArgs* e);
+
+  protected:
+    // Becomes the instance and survives scene loads, then initialises; or
+    // removes a later copy.
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    // Written by the worker's completion, read on the main thread.
+    struct Shared {
+        mutable std::mutex mutex;
+        std::shared_ptr<sdk::AnalyticsApp> _app;
+    };
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
+
+}  // namespace shell

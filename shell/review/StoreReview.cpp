@@ -1,0 +1,73 @@
+#include "shell/review/StoreReview.h"
+
+#include <cctype>
+#include <exception>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "sdk/review/ReviewService.h"
+#include "shell/ad/ADMob.h"
+
+namespace shell {
+namespace {
+
+// Percent-encodes everything but the unreserved characters of a URL.
+std::string QueryValue(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+engine::Event<const std::string&> StoreReview::onReview;
+
+std::string StoreReview::StorePageURL() {
+    return kStoreDetailsPage + QueryValue(engine::Application::identifier());
+}
+
+void StoreReview::OpenStorePage() {
+    onReview.Invoke(std::string("store-page"));
+    engine::Application::OpenURL(StorePageURL());
+}
+
+void StoreReview::LaunchReview() {
+    onReview.Invoke(std::string("launch"));
+    if (ADMob* ads = ADMob::Instance())
+        ads->isADShowing = true;
+    else
+        engine::Log::Warning("No ad manager: the return from the review is not marked");
+    try {
+        std::shared_ptr<sdk::ReviewManager> manager = sdk::ReviewServiceInstance()->CreateManager();
+        // The completion keeps the manager for the length of the request.
+        manager->RequestReviewFlow(
+            [manager](sdk::ReviewErrorCode error, std::shared_ptr<sdk::PlayReviewInfo> info) {
+                if (error != sdk::ReviewErrorCode::NoError) {
+                    OpenStorePage();
+                    return;
+                }
+                if (!info) {
+                    engine::Log::Info("playReviewInfo Null");
+                    OpenStorePage();
+                    return;
+                }
+                engine::Log::Info("playReviewInfo Not Null!");
+                manager->LaunchReviewFlow(info, [manager](sdk::ReviewErrorCode) {});
+            });
+    } catch (const std::exception& e) {
+        OpenStorePage();
+        engine::Log::Error(e.what());
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,129 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/Scenes.h"
+#include "content/startup/StartupScreens.h"
+#include "engine/core/Frames.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/resources/Resources.h"
+#include "engine/save/SaveStore.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "sdk/ad/SimulatedAdNetwork.h"
+#include "sdk/consent/SimulatedConsentService.h"
+#include "shell/ad/ADMob.h"
+#include "shell/consent/GDPR.h"
+#include "shell/loading/LoadingManager.h"
+
+namespace {
+
+using engine::GameObject;
+
+// The application's own scenes from build index 0, on the simulated services
+// (one test: building the game scene's art is what costs).
+class StartupScenesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        engine::World::Get().Reset();
+        engine::Time::SetTimeScale(1.0f);
+        engine::Screen::SetSize(1080, 1920);
+        engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
+        engine::Application::SetReachabilityOverride(true);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("beamrun_startup_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        engine::SaveStore::SetDefaultDirectory(dir_);
+        sdk::SetAdNetworkService(std::make_shared<sdk::SimulatedAdNetwork>());
+        consent_ = std::make_shared<sdk::SimulatedConsentService>(dir_, sdk::ConsentMode::Required);
+        sdk::SetConsentService(consent_);
+        content::RegisterScenes();
+    }
+    void TearDown() override {
+        engine::World::Get().Reset();
+        sdk::SetConsentService(nullptr);
+        sdk::SetAdNetworkService(nullptr);
+        engine::Application::SetReachabilityOverride(std::nullopt);
+        engine::SaveStore::SetDefaultDirectory({});
+        std::filesystem::remove_all(dir_);
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 900) {
+        for (int i = 0; i < maxFrames && !done(); ++i) engine::RunFrames(1);
+        return done();
+    }
+    bool Clickable(const char* name) {
+        GameObject* o = GameObject::Find(name);
+        auto* b = o ? o->GetComponent<engine::ui::Button>() : nullptr;
+        return b && b->isActiveAndEnabled() && b->IsInteractable();
+    }
+
+    std::shared_ptr<sdk::SimulatedConsentService> consent_;
+
+  private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName) {
+    ASSERT_EQ(content::FirstSceneIndex(), content::kLoadingSceneIndex);
+    engine::SceneManager::LoadScene(content::FirstSceneIndex());
+    auto* loading = GameObject::FindObjectOfType<shell::LoadingManager>();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(loading->versionText && loading->progressText && loading->progressBar &&
+                loading->canvasGroup);
+    shell::ADMob* ads = shell::ADMob::Instance();
+    ASSERT_NE(ads, nullptr) << "the ad manager lives in the first scene";
+
+    ASSERT_TRUE(RunUntil([] {
+        return engine::SceneManager::GetActiveScene().buildIndex == content::kGameSceneIndex;
+    }));
+    EXPECT_EQ(shell::ADMob::Instance(), ads) << "it survived the scene load, and only it";
+    EXPECT_EQ(GameObject::FindObjectsOfType<shell::ADMob>(true).size(), 1u);
+    auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>();
+    ASSERT_NE(gdpr, nullptr);
+    EXPECT_EQ(gdpr->targetScript.get(), ads);
+    EXPECT_EQ(gdpr->selectedMethodName, "ShowBanner");
+
+    // The consent form over the game scene, answered by name and reopened from Privacy.
+    ASSERT_TRUE(RunUntil([&] { return Clickable(content::kConsentAcceptButtonName); }));
+    EXPECT_TRUE(Clickable(content::kConsentDeclineButtonName));
+    EXPECT_TRUE(engine::ui::ClickByName(content::kConsentAcceptButtonName));
+    engine::RunFrames(2);
+    EXPECT_FALSE(Clickable(content::kConsentAcceptButtonName)) << "the form went away";
+    EXPECT_EQ(consent_->Accepted(), std::optional<bool>(true));
+
+    ASSERT_TRUE(RunUntil([&] { return Clickable(content::kPrivacyOptionsButtonName); }));
+    EXPECT_TRUE(engine::ui::ClickByName(content::kPrivacyOptionsButtonName));
+    ASSERT_TRUE(RunUntil([&] { return Clickable(content::kConsentDeclineButtonName); }));
+    EXPECT_TRUE(engine::ui::ClickByName(content::kConsentDeclineButtonName));
+    engine::RunFrames(2);
+    EXPECT_EQ(consent_->Accepted(), std::optional<bool>(false));
+
+    EXPECT_TRUE(engine::ui::ClickByName(content::kResetConsentButtonName));
+    EXPECT_FALSE(Clickable(content::kPrivacyOptionsButtonName))
+        << "nothing to change after a reset";
+
+    // The connection alert, from its template, over everything while offline.
+    EXPECT_EQ(GameObject::Find(content::kConnectionAlertName), nullptr) << "hidden online";
+    engine::Application::SetReachabilityOverride(false);
+    engine::RunFrames(1);
+    EXPECT_NE(GameObject::Find(content::kConnectionAlertName), nullptr) << "shown offline";
+    engine::Application::SetReachabilityOverride(true);
+    engine::RunFrames(1);
+}
+
+}  // namespace
