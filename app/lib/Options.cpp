@@ -52,6 +52,8 @@ Plays Beamrun in a window, or headless for tests and automation.
   --ads MODE          every ad format starts in MODE: fill, no-fill, error,
                       fail-open or close-early
   --offline           report the network as unreachable
+  --verbose           at exit, print the frame-time median, 99th percentile
+                      and maximum
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
   --help              show this text
@@ -80,6 +82,8 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.autoplay = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--runs") {

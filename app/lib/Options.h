@@ -17,6 +17,7 @@ struct Options {
     std::string screenshotFile;  // window only: write the last frame as PNG
     std::string adsMode;         // every format's mode at start
     bool offline = false;
+    bool verbose = false;  // frame-time figures on standard error at exit
     bool help = false;
 };
 

@@ -1,6 +1,8 @@
 #include "app/lib/Run.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +76,7 @@ bool FindAssets(std::string& error) {
 
 // Everything both drivers share: seed, save folder, network, ads, report, script.
 struct Session {
+    FrameStats frameStats;  // wall-clock time of each frame
     std::unique_ptr<EventReport> report;
     std::optional<Script> script;
     std::optional<AutoPlayer> bot;
@@ -226,6 +229,10 @@ struct Session {
         j["income_level"] = value(saved.upgrade_income_level);
         j["frames"] = frames;
         j["saved"] = data != nullptr && data->AllSaved();
+        auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+        j["frame_p50_ms"] = ms(frameStats.Quantile(0.5));
+        j["frame_p99_ms"] = ms(frameStats.Quantile(0.99));
+        j["frame_max_ms"] = ms(frameStats.MaxMs());
         const std::string line = j.dump() + "\n";
         if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0 ||
             std::ferror(stdout)) {
@@ -249,7 +256,11 @@ int RunHeadless(const Options& o, Session& session) {
     const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
     while (limit < 0 || frame < limit) {
         if (!session.Feed(frame + 1)) break;
+        const auto start = std::chrono::steady_clock::now();
         engine::World::Get().Tick(engine::kHeadlessStep);
+        session.frameStats.Add(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
         ++frame;
         // An autoplay ends: the bot gives each run a bounded time.
         if (engine::Application::quitRequested()) break;
@@ -266,6 +277,7 @@ int RunInWindow(const Options& o, Session& session) {
     WindowConfig config;
     config.frames = o.frames;
     config.screenshotFile = o.screenshotFile;
+    config.stats = &session.frameStats;
     long last = 0;  // the last frame allowed to run
     const int code = RunWindowed(config, [&](long frame) {
         if (frame == 1) LoadFirstScene();
@@ -303,6 +315,10 @@ int Run(const Options& o) {
             engine::World::Get().Reset();
             code = RunHeadless(o, session);
         }
+        // Straight to standard error, not the log: event files stay the same
+        // from run to run.
+        if (o.verbose && code != 2)
+            std::fprintf(stderr, "beamrun: %s\n", session.frameStats.Summary().c_str());
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
         report = std::move(session.report);

@@ -84,6 +84,9 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     });
     double delta = targetSeconds();
     long frame = 0;
+    // Frames are paced from one buffer swap to the next, so the time the swap
+    // itself blocks counts against the frame it ends.
+    Clock::time_point lastSwap = Clock::now();
     while (config.frames < 0 || frame < config.frames) {
         const Clock::time_point start = Clock::now();
         window.PumpEvents(filter);
@@ -92,6 +95,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
             // A minimised game is paused, as a phone app in the background: no frames.
             window.WaitForEvent(100);
             delta = targetSeconds();
+            lastSwap = Clock::now();
             continue;
         }
         ++frame;
@@ -99,11 +103,15 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         window.UpdateScreen();
         engine::World::Get().Tick(float(std::min(delta, 0.1)));
         timer.Add(Seconds(Clock::now() - start) * 1000.0);
-        window.Swap();
-        // Sleep off what is left of the frame's budget (vsync may already have).
-        const double left = targetSeconds() - Seconds(Clock::now() - start);
+        // Sleep off what is left of the budget since the last swap (vsync may
+        // wait in the swap instead).
+        const double left = targetSeconds() - Seconds(Clock::now() - lastSwap);
         if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
-        delta = Seconds(Clock::now() - start);
+        window.Swap();
+        const Clock::time_point swapped = Clock::now();
+        delta = Seconds(swapped - lastSwap);
+        lastSwap = swapped;
+        if (config.stats) config.stats->Add(delta * 1000.0);
         if (engine::Application::quitRequested()) break;
     }
 
@@ -125,6 +133,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         }
     }
     engine::Log::Info(timer.Summary());
+    if (config.stats) engine::Log::Info(config.stats->Summary());
     return code;
 }
 
