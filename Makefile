@@ -1,15 +1,19 @@
 # Two commands do everything on a fresh Debian machine: `make play` and `make test`.
+# JOBS sets the parallelism of every step (`make test JOBS=3`).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
+# Warnings fail the optimised build of our own code (`make build WERROR=OFF` to look past one).
+WERROR ?= ON
+export JOBS
 
-.PHONY: play test deps build build-asan bench clean crash-test
+.PHONY: play test deps build build-asan bench clean crash-test format format-check layers lint golden
 
 deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBEAMRUN_WERROR=$(WERROR) > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
@@ -19,8 +23,26 @@ build-asan: deps
 play: build
 	@bash scripts/play.sh $(BUILD)/beamrun
 
-test: build build-asan
+# The quick source gates run first, so a format or layering slip fails in
+# seconds; clang-tidy needs the optimised build's compile_commands.json.
+test: deps format-check layers build lint build-asan
 	@bash scripts/test.sh $(BUILD) $(ASAN)
+
+format: deps
+	@bash scripts/format.sh
+
+format-check: deps
+	@bash scripts/format.sh --check
+
+layers:
+	@bash scripts/check-layers.sh
+
+lint: build
+	@bash scripts/lint.sh $(BUILD)
+
+# Rewrites the checked-in event-file hash after a change that alters play on purpose.
+golden: build
+	@bash scripts/golden.sh $(BUILD)
 
 # The save crash test alone; KILLS sets the number of random kills (default 50).
 crash-test: build

@@ -26,8 +26,13 @@ void BuildGameScene() {
     content::BuildInterface();
     content::BuildNoticeView();
     // The ad manager outlives scene loads, so only the first load creates it.
-    if (!shell::ADMob::Instance())
-        engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+    if (!shell::ADMob::Instance()) {
+        engine::BuildScope scope;
+        auto* ads = engine::GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+        // Every shown ad restarts the interstitial gap, so the buttons hooked
+        // to interstitials show one at most every `duration` seconds.
+        ads->ResetOnADShowed = true;
+    }
 }
 
 }  // namespace

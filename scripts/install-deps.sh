@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  clang-format clang-tidy
   sqlite3
 )
 

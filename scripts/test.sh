@@ -4,7 +4,7 @@
 set -euo pipefail
 release=$1
 asan=$2
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -32,6 +32,7 @@
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
 #include "game/stage/StageDataManager.h"
+#include "game/ui/GalleryPanelController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
 
@@ -166,6 +167,17 @@ struct Session {
         Listen(StackManager::onStackCollected, [](int id, int count) {
             if (auto* r = EventReport::Current()) r->Write("stack", {{"id", id}, {"count", count}});
         });
+        Listen(GalleryPanelController::onPageShown, [](int index) {
+            if (auto* r = EventReport::Current()) r->Write("page", {{"index", index}});
+        });
+        Listen(GalleryPanelController::onAlbumChanged,
+               [](int index, int picture, int progress, bool unlocked) {
+                   if (auto* r = EventReport::Current())
+                       r->Write("album", {{"index", index},
+                                          {"picture", picture},
+                                          {"progress", progress},
+                                          {"unlocked", unlocked}});
+               });
         Listen(engine::ui::EventSystem::onClick, [](const std::string& target) {
             if (auto* r = EventReport::Current()) r->Write("click", {{"target", target}});
         });
@@ -227,6 +239,16 @@ struct Session {
         j["stage"] = value(saved.current_stage);
         j["start_level"] = value(saved.start_level);
         j["income_level"] = value(saved.upgrade_income_level);
+        j["pictures"] = nullptr;
+        if (auto flags = engine::SaveStore::Shared().GetBoolLists("album_unlock_status");
+            flags.ok()) {
+            int pictures = 0;
+            for (const auto& character : *flags)
+                for (bool unlocked : character) pictures += unlocked ? 1 : 0;
+            j["pictures"] = pictures;
+        } else if (!engine::SaveStore::Shared().HasKey("album_unlock_status")) {
+            j["pictures"] = 0;  // nothing unlocked has been saved yet
+        }
         j["frames"] = frames;
         j["saved"] = data != nullptr && data->AllSaved();
         auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };

@@ -9,7 +9,8 @@
 //   portraits   "representative_<id>", "profile_<id>"      256x256
 //   album       "album_<id>_<index>" (index 0..2), "album_locked"   270x360
 //   interface   "coin", "gold_icon", "heart", "heart_empty", "item", "star", "check", "lock",
-//               "ad_icon", "badge", "close", "gallery_icon", "tutorial_hand",
+//               "ad_icon", "badge", "close", "gallery_icon", "home_icon",
+//               "tutorial_hand",
 //               "button_green", "button_orange", "button_blue", "button_grey",
 //               "panel", "panel_dark", "progress_back", "progress_fill",
 //               "roulette_scale", "roulette_pointer", "sparkle"

@@ -696,9 +696,12 @@ void Canvas::WriteTo(engine::Texture& texture) const {
             continue;
         }
         float inv = 255.0f / a;
+        // Channels are never negative, so adding a half and truncating rounds.
+        // NOLINTBEGIN(bugprone-incorrect-roundings)
         for (int k = 0; k < 3; ++k)
             out[i + k] = static_cast<std::uint8_t>(std::min(px_[i + k] * inv, 255.0f) + 0.5f);
         out[i + 3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+        // NOLINTEND(bugprone-incorrect-roundings)
     }
 }
 

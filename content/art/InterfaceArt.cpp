@@ -148,6 +148,16 @@ void GalleryIcon(Canvas& c) {
     c.FillOutlined(h, Vertical(78, 122, Hex(0xFF7A9C), Hex(0xE8264F)), 3, Color::White());
 }
 
+void HomeIcon(Canvas& c) {
+    Grid128(c);
+    const Shape roof = Shape::Polygon({{64, 14}, {118, 62}, {10, 62}});
+    const Shape body = Shape::RoundRect({24, 54}, {104, 114}, 8);
+    c.Soft(body, {0, 4}, 8, kShadow);
+    c.FillOutlined(body, Vertical(54, 114, Color::White(), Hex(0xE6E1FF)), 3, kInk);
+    c.FillOutlined(roof.Grown(2), Vertical(14, 62, Hex(0xFF7A9C), Hex(0xE8264F)), 3, kInk);
+    c.FillOutlined(Shape::RoundRect({52, 76}, {76, 114}, 6), Hex(0xFFD166), 3, kInk);
+}
+
 void TutorialHand(Canvas& c) {
     // Drawn on the 128 grid, shrunk a little so the tap rings above the
     // fingertip stay on the canvas.
@@ -418,6 +428,7 @@ const std::vector<PieceRecipe>& PieceRecipes() {
         {"badge", 64, 64, Badge, W::Clamp},
         {"close", 96, 96, Close, W::Clamp},
         {"gallery_icon", 128, 128, GalleryIcon, W::Clamp},
+        {"home_icon", 128, 128, HomeIcon, W::Clamp},
         {"tutorial_hand", 192, 192, TutorialHand, W::Clamp},
         {"button_green", 384, 144, ButtonGreen, W::Clamp},
         {"button_orange", 384, 144, ButtonOrange, W::Clamp},

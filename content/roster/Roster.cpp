@@ -56,13 +56,18 @@ std::string ProfileLine(const RosterEntry& entry) {
     return std::to_string(entry.heightCm) + " cm / " + entry.hobby;
 }
 
-bool FillGirlInfo(GirlInfo& info, int stackId) {
+void FillAlbumSprites(GirlInfo& info, int stackId) {
+    if (!RosterEntryFor(stackId)) return;
+    for (int s = 0; s < GirlInfo::kAlbumPictureCount; ++s)
+        info.albumSprites[std::size_t(s)] = Art::AlbumSprite(stackId, s);
+}
+
+bool FillGirlInfo(GirlInfo& info, int stackId, bool withAlbum) {
     const RosterEntry* entry = RosterEntryFor(stackId);
     if (!entry) return false;
     info.representativeSprite = Art::RepresentativeSprite(stackId);
     info.profileSprite = Art::ProfileSprite(stackId);
-    for (int s = 0; s < GirlInfo::kAlbumPictureCount; ++s)
-        info.albumSprites[std::size_t(s)] = Art::AlbumSprite(stackId, s);
+    if (withAlbum) FillAlbumSprites(info, stackId);
     info.unlockCountStage1 = entry->unlockCounts[0];
     info.unlockCountStage2 = entry->unlockCounts[1];
     info.unlockCountStage3 = entry->unlockCounts[2];
@@ -73,7 +78,7 @@ bool FillGirlInfo(GirlInfo& info, int stackId) {
     return true;
 }
 
-GirlInfo* AddGirlInfo(engine::GameObject* object, int stackId) {
+GirlInfo* AddGirlInfo(engine::GameObject* object, int stackId, bool withAlbum) {
     if (!object) {
         engine::Log::Warning("Roster: no object to carry the profile of stack id " +
                              std::to_string(stackId));
@@ -81,7 +86,7 @@ GirlInfo* AddGirlInfo(engine::GameObject* object, int stackId) {
     }
     if (!RosterEntryFor(stackId)) return nullptr;
     GirlInfo* info = object->AddComponent<GirlInfo>();
-    FillGirlInfo(*info, stackId);
+    FillGirlInfo(*info, stackId, withAlbum);
     return info;
 }
 
@@ -99,7 +104,8 @@ engine::GameObject* BuildFigure(int stackId, engine::Transform* parent) {
     engine::GameObject* root =
         engine::GameObject::Create("Stack_" + std::to_string(stackId), parent);
     root->AddComponent<Player_Stack>()->sourceTemplate = engine::Prefab(StackTemplatePath(stackId));
-    AddGirlInfo(root, stackId);
+    // The trailing figure's record serves the end-of-run portrait only.
+    AddGirlInfo(root, stackId, false);
     engine::GameObject* model = engine::GameObject::Create("Model", &root->transform());
     model->transform().SetLocalScale(glm::vec3(kFigureScale));
     model->AddComponent<engine::SpriteRenderer>()->SetSprite(Art::CharacterSprite(stackId, false));

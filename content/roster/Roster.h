@@ -36,10 +36,14 @@ const RosterEntry* RosterEntryFor(int stackId);
 std::string ProfileLine(const RosterEntry& entry);
 
 // Copies the roster's texts, counts and sprites into `info`; false (logged)
-// for an unknown stack id, leaving `info` as it was.
-bool FillGirlInfo(GirlInfo& info, int stackId);
+// for an unknown stack id, leaving `info` as it was. The album pictures are
+// the costly part of the art: without `withAlbum` they are left empty, for
+// FillAlbumSprites to draw when they are first shown.
+bool FillGirlInfo(GirlInfo& info, int stackId, bool withAlbum = true);
+// Draws (or takes from the art cache) the three album pictures of `info`.
+void FillAlbumSprites(GirlInfo& info, int stackId);
 // Adds a filled GirlInfo to `object` (nullptr when the id or object is bad).
-GirlInfo* AddGirlInfo(engine::GameObject* object, int stackId);
+GirlInfo* AddGirlInfo(engine::GameObject* object, int stackId, bool withAlbum = true);
 
 // Where the stack figure template of a character is registered.
 std::string StackTemplatePath(int stackId);

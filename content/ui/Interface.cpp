@@ -7,6 +7,7 @@
 #include "content/art/Art.h"
 #include "content/roster/Roster.h"
 #include "content/ui/AdMobService.h"
+#include "content/ui/Gallery.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,7 @@
 #include "game/ui/TimedHint.h"
 #include "game/ui/roulette/RouletteController.h"
 #include "game/ui/roulette/RoulettePointer.h"
+#include "shell/home/AddAdToAllButtons.h"
 
 namespace content {
 namespace {
@@ -271,6 +273,9 @@ void BuildHome(GameObject* safe, UI_Manager* manager) {
     incomeCard.button->onClick.AddListener([ref] {
         if (UI_Manager* m = ref.get()) m->OnClick_Income_Level_Upgrade_Button();
     });
+    // Both show a rewarded ad when the gold is short.
+    startCard.button->gameObject().SetTag(shell::AddAdToAllButtons::kAdButtonTag);
+    incomeCard.button->gameObject().SetTag(shell::AddAdToAllButtons::kAdButtonTag);
     manager->Start_Level_Upgrade_Button = &startCard.button->gameObject();
     manager->Upgrade_Start_Level_TMP = startCard.level;
     manager->Gold_Upgrade_Start_Level_TMP = startCard.price;
@@ -356,6 +361,7 @@ void BuildRoulette(GameObject* card) {
 
     roulette->claimButton = PillButton(kClaimButtonName, card, "button_green", kTop, {0, -975},
                                        {580, 180}, "CLAIM", 76, "ad_icon");
+    roulette->claimButton->gameObject().SetTag(shell::AddAdToAllButtons::kAdButtonTag);
     roulette->nothanksButton = GhostButton(kNoThanksButtonName, card, kTop, {0, -1172}, {380, 88},
                                            "No thanks", "panel", kGhostOnDark, kSoftWhite);
 }
@@ -462,6 +468,7 @@ void BuildInterface() {
     GameObject* safe = SafeArea(canvasObject);
     BuildTopBar(safe, manager);
     BuildHome(safe, manager);
+    BuildNavigation(safe, manager);
     auto* hud = canvasObject->AddComponent<StatePanel>();
     hud->target = BuildRunHud(safe);
     hud->showInGame = true;

@@ -5,6 +5,7 @@
 namespace engine {
 
 template <class TransformT>
+// NOLINTNEXTLINE(performance-unnecessary-value-param): moved into the world
 GameObject* GameObject::CreateWith(std::string name, Transform* parent) {
     auto t = std::make_unique<TransformT>();
     t->typeId_ = detail::TypeIdOf<TransformT>();

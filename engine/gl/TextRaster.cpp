@@ -151,7 +151,7 @@ const TextImage* TextRaster::Render(const std::string& text, const TextStyle& st
     auto& pixels = texture->MutablePixels();
     for (int y = 0; y < result->h && y < texture->height(); ++y)
         std::memcpy(pixels.data() + std::size_t(y) * texture->width() * 4,
-                    static_cast<const Uint8*>(result->pixels) + y * result->pitch,
+                    static_cast<const Uint8*>(result->pixels) + std::size_t(y) * result->pitch,
                     std::size_t(texture->width()) * 4);
     SDL_FreeSurface(result);
     TextImage image;

@@ -319,7 +319,7 @@ SaveStore* SaveStore::SharedIfOpen() {
 
 void SaveStore::Open() {
     std::error_code ec;
-    auto fail = [&](std::string message) {
+    auto fail = [&](const std::string& message) {
         Close();
         report_ = {};
         report_.outcome = SaveOpenOutcome::Unavailable;

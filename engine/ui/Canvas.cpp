@@ -93,7 +93,7 @@ void Canvas::FitToScreen() {
     if (!rt) return;
     const float s = scaleFactor();
     scaleFactor_ = s;
-    const glm::vec2 screen(float(Screen::width()), float(Screen::height()));
+    const glm::vec2 screen{float(Screen::width()), float(Screen::height())};
     const glm::vec2 size = screen / s;
     const glm::vec3 scale(s, s, 1.0f);
     if (rt->localScale() != scale) rt->SetLocalScale(scale);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "sdk/ad/AdTimerQueue.h"
@@ -115,7 +116,8 @@ struct SimulatedAdNetwork::Core {
 
     void ScheduleFailedToOpen(std::shared_ptr<Ad> ad, AdError error) {
         ScheduleAdEvent(
-            Now(), ad, [](FullScreenAdEvents& e) { return e.onFullScreenContentFailed; }, error);
+            Now(), ad, [](FullScreenAdEvents& e) { return e.onFullScreenContentFailed; },
+            std::move(error));
     }
 
     // Ends the show of `generation` (if it is still on) and raises closed.

@@ -638,7 +638,7 @@ void ADMob::ListenToAdEvents() {
     if (!_bannerView) return;
     engine::Ref<ADMob> self(this);
     std::weak_ptr<sdk::BannerView> view = _bannerView;
-    auto log = [self](std::string line) {
+    auto log = [self](const std::string& line) {
         return [self, line] { PostTo(self, [line](ADMob&) { Log::Info(line); }); };
     };
     sdk::BannerViewEvents e;

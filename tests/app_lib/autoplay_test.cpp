@@ -136,7 +136,7 @@ TEST_F(AutoPlayTest, ARunThatNeverEndsIsCountedStuckAndTheNextOneStarts) {
     const auto token =
         GameManager::onGameStateChanged.Subscribe([&](GameState s) { seen.push_back(s); });
     long frame = 0;
-    while (!bot.Finished() && frame < 60 * 60) {
+    while (!bot.Finished() && frame < 60L * 60) {
         bot.BeforeFrame(++frame);
         engine::World::Get().Tick(engine::kHeadlessStep);
     }

@@ -127,8 +127,8 @@ TEST_F(WorldTest, SceneLoadKeepsSurvivorsAndAsyncHoldsAtNinetyPercent) {
     SceneManager::Register(0, "First", [] { GameObject::Create("first-object"); });
     SceneManager::Register(1, "Second", [] { GameObject::Create("second-object"); });
     std::vector<int> loaded;
-    auto token =
-        SceneManager::sceneLoaded().Subscribe([&](Scene s) { loaded.push_back(s.buildIndex); });
+    auto token = SceneManager::sceneLoaded().Subscribe(
+        [&](const Scene& s) { loaded.push_back(s.buildIndex); });
     SceneManager::LoadScene(0);
     GameObject* keeper = GameObject::Create("keeper");
     DontDestroyOnLoad(keeper);

@@ -1,7 +1,7 @@
 #include "engine/save/SaveStore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX kill()
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>

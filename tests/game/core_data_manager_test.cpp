@@ -49,7 +49,7 @@ class EventTrace {
     std::vector<std::string> lines;
 
   private:
-    void Add(engine::Event<int>& event, std::string name) {
+    void Add(engine::Event<int>& event, const std::string& name) {
         tokens_.emplace_back(&event, event.Subscribe([this, name](int v) {
             lines.push_back(name + " " + std::to_string(v));
         }));

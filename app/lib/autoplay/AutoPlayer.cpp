@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/ui/Gallery.h"
+#include "content/ui/Interface.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -19,7 +21,9 @@
 #include "game/manager/GameManager.h"
 #include "game/player/Player_Drag.h"
 #include "game/player/Player_Move.h"
+#include "game/ui/GalleryPanelController.h"
 #include "game/woman/Woman.h"
+#include "shell/ad/ADMob.h"
 
 namespace app {
 namespace {
@@ -32,6 +36,9 @@ constexpr long kHomeRetry = 60;
 constexpr long kPayoutRetry = 360;
 // After this many tries the bot starts the run itself.
 constexpr int kHomeAttempts = 8;
+// Frames between two presses in the gallery, and the most presses per visit.
+constexpr long kGalleryStep = 12;
+constexpr int kGalleryActions = 400;
 
 // Steering: how far ahead the bot looks, how fast it may move sideways
 // (world units per second) and the candidate spacing.
@@ -168,10 +175,67 @@ void AutoPlayer::OnState(GameState state, long frame) {
     } else if (state == GameState::InGame) {
         targetX_ = 0.0f;
     }
+    if (state == GameState::Main) {
+        copiesSpent_ = false;
+        galleryActions_ = 0;
+    }
+}
+
+bool AutoPlayer::SpendCopies(long frame) {
+    if (copiesSpent_) return false;
+    GalleryPanelController* gallery =
+        engine::GameObject::FindObjectOfType<GalleryPanelController>(true);
+    if (!gallery) {
+        copiesSpent_ = true;
+        return false;
+    }
+    if (const shell::ADMob* ads = shell::ADMob::Instance(); ads && ads->isADShowing) return true;
+    if (lastAction_ && frame - lastAction_ < kGalleryStep) return true;
+    lastAction_ = frame;
+
+    // The nearest page (either way round) with a picture that can take a copy.
+    const int n = int(gallery->grils.size());
+    const int current = gallery->CurrentIndex();
+    int target = -1, picture = -1;
+    for (int d = 0; d <= n / 2 && target < 0; ++d) {
+        for (int g : {(current + d) % std::max(1, n), (current - d + n) % std::max(1, n)}) {
+            for (int s = 0; s < GalleryPanelController::kPictures && target < 0; ++s)
+                if (gallery->IsFillable(g, s)) target = g, picture = s;
+            if (target >= 0) break;
+        }
+    }
+    const bool open = gallery->gameObject().activeInHierarchy();
+    if (++galleryActions_ > kGalleryActions) target = -1;  // give up; play on
+    if (!open) {
+        if (target < 0) {
+            copiesSpent_ = true;
+            lastAction_ = 0;
+            return false;
+        }
+        if (Clickable(content::kGalleryButtonName))
+            engine::ui::ClickByName(content::kGalleryButtonName);
+        else
+            engine::ui::ClickByName(content::kGalleryTabButtonName);
+        return true;
+    }
+    if (target < 0) {
+        engine::ui::ClickByName(content::kHomeTabButtonName);
+        copiesSpent_ = true;
+        return true;
+    }
+    if (target == current) {
+        engine::ui::ClickByName(content::kAlbumLockButtonPrefix + std::to_string(picture));
+    } else {
+        const int forward = (target - current + n) % n;
+        engine::ui::ClickByName(forward <= n - forward ? content::kGalleryNextButtonName
+                                                       : content::kGalleryPreviousButtonName);
+    }
+    return true;
 }
 
 void AutoPlayer::Home(long frame) {
     if (frame - enteredAt_ < kHomeWait) return;
+    if (SpendCopies(frame)) return;
     if (lastAction_ && frame - lastAction_ < kHomeRetry) return;
     lastAction_ = frame;
     ++attempts_;

@@ -47,6 +47,9 @@ class AutoPlayer {
     GameManager* Manager();
     void OnState(GameState state, long frame);
     void Home(long frame);
+    // Between runs: opens the gallery, pages to characters with copies
+    // waiting and spends them, then goes back home. True while busy.
+    bool SpendCopies(long frame);
     void Steer();
     void Payout(long frame);
     void Release();
@@ -64,6 +67,8 @@ class AutoPlayer {
     long lastAction_ = 0;  // frame of the last click or fallback
     int attempts_ = 0;     // clicks tried in this state
     bool won_ = false;
+    bool copiesSpent_ = false;  // the gallery is done for this visit home
+    int galleryActions_ = 0;
     float stuckAfter_;
     float runStartedAt_ = -1.0f;  // unscaled time the current loop began
 

@@ -1,0 +1,33 @@
+#pragma once
+// Draws the gallery's album pictures when they are first needed instead of at
+// start-up: the page being shown at once (and redrawn), its neighbours one per
+// frame while the gallery is open, so paging on finds them ready.
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+class GalleryPanelController;
+
+namespace content {
+
+class AlbumArtLoader : public engine::Component {
+  public:
+    engine::Ref<GalleryPanelController> gallery;
+
+    // Fills page `g`'s pictures when they are missing; true when it drew.
+    bool Load(int g);
+
+  protected:
+    // Listens for pages being shown.
+    void OnEnable() override;
+    // Fills one neighbour of the current page.
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    void OnPageShown(int g);
+    engine::Event<int>::Token token_ = 0;
+    bool subscribed_ = false;
+};
+
+}  // namespace content

@@ -1,0 +1,197 @@
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/roster/Roster.h"
+#include "content/ui/Gallery.h"
+#include "content/ui/Interface.h"
+#include "engine/core/Frames.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/resources/Resources.h"
+#include "engine/save/SaveStore.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/data/GirlInfo.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/StackManager.h"
+#include "game/ui/AdService.h"
+#include "game/ui/GalleryPanelController.h"
+#include "game/ui/SnapPager.h"
+#include "sdk/ad/SimulatedAdNetwork.h"
+#include "shell/ad/ADMob.h"
+#include "shell/ad/AdTemplates.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::ui::ClickByName;
+
+// The game scene's core, roster and interface on the simulated ad network.
+class GallerySceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        engine::World::Get().Reset();
+        engine::Time::SetTimeScale(1.0f);
+        engine::Screen::SetSize(1080, 1920);
+        engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
+        dir_ = std::filesystem::temp_directory_path() /
+               ("beamrun_gallery_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        engine::SaveStore::SetDefaultDirectory(dir_);
+        sim = std::make_shared<sdk::SimulatedAdNetwork>();
+        sdk::SetAdNetworkService(sim);
+        shell::RegisterAdTemplates();
+        engine::BuildScope scope;
+        store = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        GameObject::Create("GameManager")->AddComponent<GameManager>();
+        GameObject::Create("StackManager")->AddComponent<StackManager>()->player_stack =
+            GameObject::Create("StackHolder");
+        GameObject* player = GameObject::Create("Player");
+        player->SetTag("Player");
+        GameObject::Create("Model", &player->transform());
+        content::RegisterRoster();
+        content::BuildInterface();
+        GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
+    }
+    void TearDown() override {
+        engine::World::Get().Reset();
+        AdService::Install(nullptr);
+        sdk::SetAdNetworkService(nullptr);
+        engine::SaveStore::SetDefaultDirectory({});
+        std::filesystem::remove_all(dir_);
+    }
+    static GalleryPanelController* Gallery() {
+        return GameObject::FindObjectOfType<GalleryPanelController>(true);
+    }
+    static SnapPager* Pager() { return GameObject::FindObjectOfType<SnapPager>(true); }
+    static bool Shown(const char* name) {
+        GameObject* o = GameObject::Find(name);
+        return o && o->activeInHierarchy();
+    }
+    static std::string Lock(int s) { return content::kAlbumLockButtonPrefix + std::to_string(s); }
+    static std::string Slot(int s) { return content::kAlbumSlotButtonPrefix + std::to_string(s); }
+
+    std::shared_ptr<sdk::SimulatedAdNetwork> sim;
+    DataManager* store = nullptr;
+
+  private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(GallerySceneTest, TabsSwitchBetweenHomeAndTheGalleryOfTwentyPages) {
+    engine::RunFrames(2);
+    GalleryPanelController* g = Gallery();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->grils.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(g->grils[std::size_t(i)]->girlName, content::Roster()[std::size_t(i)].name);
+    EXPECT_TRUE(Shown("HomePanel"));
+    EXPECT_FALSE(Shown(content::kGalleryPanelName));
+    EXPECT_FALSE(ClickByName(content::kHomeTabButtonName));  // selected: its active look shows
+
+    ASSERT_TRUE(ClickByName(content::kGalleryTabButtonName));
+    EXPECT_TRUE(Shown(content::kGalleryPanelName));
+    EXPECT_FALSE(Shown("HomePanel"));
+    EXPECT_EQ(g->pageText->text(), "Girls : 1/20");
+    // Pictures are drawn for the page shown, not at start-up.
+    EXPECT_TRUE(g->grils[0]->albumSprites[0]);
+    EXPECT_FALSE(g->grils[10]->albumSprites[0]);
+
+    ASSERT_TRUE(ClickByName(content::kHomeTabButtonName));
+    EXPECT_TRUE(Shown("HomePanel"));
+    EXPECT_FALSE(Shown(content::kGalleryPanelName));
+
+    // From stage 2 the home screen's gallery button opens the same tab.
+    store->SetCurrentStage(2);
+    ASSERT_TRUE(ClickByName(content::kGalleryButtonName));
+    EXPECT_TRUE(Shown(content::kGalleryPanelName));
+    EXPECT_TRUE(Shown("GalleryTabActive"));
+
+    // Buttons that show an ad of their own are tagged so the hook skips them.
+    auto tagged = [](const char* name) {
+        for (auto* b : GameObject::FindObjectsOfType<engine::ui::Button>(true))
+            if (b->gameObject().name() == name) return b->CompareTag("Adbutton");
+        return false;
+    };
+    for (const char* name : {content::kClaimButtonName, content::kUpgradeStartLevelButtonName,
+                             content::kUpgradeIncomeButtonName})
+        EXPECT_TRUE(tagged(name)) << name;
+    EXPECT_FALSE(tagged(content::kStartButtonName));
+
+    // The tab bar is for the home screen only.
+    GameObject::FindObjectOfType<GameManager>()->SetcurrentGameState(GameState::InGame);
+    EXPECT_FALSE(Shown("TabBar"));
+}
+
+TEST_F(GallerySceneTest, PagerAndGalleryStayOnTheSamePage) {
+    engine::RunFrames(2);
+    ASSERT_TRUE(ClickByName(content::kGalleryTabButtonName));
+    engine::RunFrames(2);
+    GalleryPanelController* g = Gallery();
+    SnapPager* p = Pager();
+    ASSERT_TRUE(ClickByName(content::kGalleryPreviousButtonName));
+    EXPECT_EQ(g->CurrentIndex(), 19);
+    EXPECT_EQ(p->CurrentIndex(), 19);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickByName(content::kGalleryNextButtonName));
+    EXPECT_EQ(g->CurrentIndex(), 2);
+    EXPECT_EQ(p->CurrentIndex(), 2);
+    engine::RunSeconds(1.0f);
+    EXPECT_FLOAT_EQ(p->content->anchoredPosition().x, p->snapPoints()[2]);
+
+    // A swipe to the left moves both on by one.
+    engine::ui::PointerEventData e;
+    e.position = {540, 1000};
+    p->OnBeginDrag(e);
+    e.position.x -= 400;
+    p->OnDrag(e);
+    p->OnEndDrag(e);
+    EXPECT_EQ(p->CurrentIndex(), 3);
+    EXPECT_EQ(g->CurrentIndex(), 3);
+    EXPECT_EQ(g->pageText->text(), "Girls : 4/20");
+}
+
+TEST_F(GallerySceneTest, CopiesAreSpentByTheLockButtonsAndThePictureOpensFullSize) {
+    engine::RunFrames(2);
+    store->SetIngameGirlGetCount(1, 4);
+    ASSERT_TRUE(ClickByName(content::kGalleryTabButtonName));
+    engine::RunFrames(1);  // the gallery hooks its slots before its first frame
+    ASSERT_TRUE(ClickByName(content::kGalleryNextButtonName));
+    GalleryPanelController* g = Gallery();
+    EXPECT_EQ(g->girlCountText->text(), "X4");
+    // Spending a copy never asks for an interstitial; paging does.
+    auto listeners = [](const std::string& name) {
+        return GameObject::Find(name)->GetComponent<engine::ui::Button>()->onClick.listenerCount();
+    };
+    EXPECT_EQ(listeners(Lock(0)), 1u);
+    EXPECT_EQ(listeners(content::kGalleryNextButtonName), 3u);  // gallery, pager, hook
+    EXPECT_FALSE(ClickByName(Slot(0)));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickByName(Lock(0)));
+    EXPECT_TRUE(store->IsAlbumUnlocked(1, 0));
+    EXPECT_EQ(g->girlCountText->text(), "X1");
+    EXPECT_TRUE(GameObject::Find("FlyingHeart"));
+    EXPECT_FALSE(ClickByName(Lock(2)));  // picture 2 waits for picture 1
+    engine::RunSeconds(0.8f);
+    EXPECT_FALSE(GameObject::Find("FlyingHeart"));
+
+    ASSERT_TRUE(ClickByName(Slot(0)));
+    EXPECT_TRUE(Shown("AlbumPanel"));
+    EXPECT_EQ(g->albumImage->sprite(), g->grils[1]->albumSprites[0]);
+    EXPECT_TRUE(g->albumImage->sprite());
+    ASSERT_TRUE(ClickByName(content::kAlbumCloseButtonName));
+    EXPECT_FALSE(Shown("AlbumPanel"));
+}
+
+}  // namespace
