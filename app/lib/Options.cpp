@@ -53,7 +53,8 @@ Plays Beamrun in a window, or headless for tests and automation.
                       fail-open or close-early
   --offline           report the network as unreachable
   --verbose           at exit, print the frame-time median, 99th percentile
-                      and maximum
+                      and maximum; in a window, also every frame of 50 ms or
+                      more after the first
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
   --help              show this text

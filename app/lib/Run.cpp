@@ -300,6 +300,7 @@ int RunInWindow(const Options& o, Session& session) {
     config.frames = o.frames;
     config.screenshotFile = o.screenshotFile;
     config.stats = &session.frameStats;
+    config.reportSlowFrames = o.verbose;
     long last = 0;  // the last frame allowed to run
     const int code = RunWindowed(config, [&](long frame) {
         if (frame == 1) LoadFirstScene();

@@ -13,6 +13,7 @@ struct WindowConfig {
     long frames = -1;               // -1: until quit
     std::string screenshotFile;     // PNG of the last frame when set
     FrameStats* stats = nullptr;    // when set, gets each frame's swap-to-swap time
+    bool reportSlowFrames = false;  // print frames of 50 ms or more (after the first) to stderr
 };
 
 // Exit codes of RunWindowed.
