@@ -22,9 +22,6 @@ void CastCache::Set(TypeId from, TypeId to, std::ptrdiff_t offset) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
 const std::string& Component::name() const {
     return gameObject_->name();
 }

@@ -32,7 +32,7 @@ class Component : public Object {
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    inline Transform& transform() const;
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& tag) const;

@@ -23,6 +23,10 @@ T* GameObject::AddComponent(Args&&... args) {
     return c;
 }
 
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+
 inline bool GameObject::IsLive(const Component& c) {
     return !c.destroyed_;
 }
