@@ -57,6 +57,8 @@ Plays Beamrun in a window, or headless for tests and automation.
                       more after the first
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
+  --window WxH        the window's size at start (default 540x960); the game
+                      keeps its portrait picture, bordered, in any shape
   --help              show this text
 )";
 }
@@ -107,6 +109,12 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.screenshotFile = v;
+        } else if (a == "--window") {
+            const std::size_t x = value(v) ? v.find('x') : std::string_view::npos;
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 1 ||
+                o.windowHeight < 1 || o.windowWidth > 16384 || o.windowHeight > 16384)
+                return fail("--window needs a size like 960x540");
         } else if (a == "--ads") {
             if (!value(v) || v.empty()) return fail("--ads needs a mode");
             o.adsMode = v;

@@ -31,6 +31,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
+#include "game/settings/GameSettings.h"
 #include "game/stage/StageDataManager.h"
 #include "game/ui/GalleryPanelController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
@@ -109,7 +110,21 @@ struct Session {
             error = "--ads: unknown mode '" + o.adsMode + "'";
             return false;
         }
-        hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };
+        // Nobody can press a button behind a full-screen ad or while away.
+        hooks.click = [](const std::string& name) {
+            if (engine::World::Get().paused()) {
+                engine::Log::Warning("The game is not in front; \"" + name + "\" was not pressed");
+                return false;
+            }
+            return engine::ui::ClickByName(name);
+        };
+        // While an ad plays the game beneath is frozen, as on a phone.
+        const int check = engine::World::Get().AddFullScreenCheck(
+            [network = std::weak_ptr<sdk::SimulatedAdNetwork>(ads)] {
+                const auto n = network.lock();
+                return n && n->ShownAd().showing;
+            });
+        unsubscribe.push_back([check] { engine::World::Get().RemoveFullScreenCheck(check); });
         hooks.ads = [this](const std::string& format, const std::string& mode, std::string& why) {
             if (ads->SetMode(format, mode)) return true;
             why = "unknown ad format or mode '" + format + "': '" + mode + "'";
@@ -183,6 +198,17 @@ struct Session {
         });
         Listen(Notices::onNotice, [](const std::string& text) {
             if (auto* r = EventReport::Current()) r->Write("notice", {{"text", text}});
+        });
+        Listen(engine::World::Get().onFreezeChanged, [](engine::FreezeReason why, bool on) {
+            const char* reason = why == engine::FreezeReason::Player       ? "player"
+                                 : why == engine::FreezeReason::Background ? "background"
+                                                                           : "full-screen";
+            if (auto* r = EventReport::Current())
+                r->Write("pause", {{"value", on}, {"reason", reason}});
+        });
+        Listen(GameSettings::onSettingChanged, [](const std::string& name, int v) {
+            if (auto* r = EventReport::Current())
+                r->Write("setting", {{"name", name}, {"value", v}});
         });
         Listen(shell::ADMob::onAdActivity, [](const std::string& format, const std::string& what) {
             if (auto* r = EventReport::Current())
@@ -298,6 +324,8 @@ int RunHeadless(const Options& o, Session& session) {
 int RunInWindow(const Options& o, Session& session) {
     WindowConfig config;
     config.frames = o.frames;
+    config.width = o.windowWidth;
+    config.height = o.windowHeight;
     config.screenshotFile = o.screenshotFile;
     config.stats = &session.frameStats;
     config.reportSlowFrames = o.verbose;

@@ -40,7 +40,7 @@ TEST_F(ScenarioStage1, KeepingLeftCollectsEveryTargetAndWins) {
     const int gold = store->Gold();
     gm->SetcurrentGameState(GameState::InGame);
     // A third of the screen's width to the left: the left lane (-2.5).
-    Drag(-1080.0f * 2.5f / 14.0f);
+    Drag(-1080.0f * 2.5f / content::kDragUnitsPerScreenWidth);
     EXPECT_NEAR(player->transform().position().x, -2.5f, 0.05f);
 
     PlayUntilEnd(gm, 60);
@@ -89,7 +89,8 @@ class CarefulPilot {
         if (next_ >= rows_.size() || next_ == steered_) return;
         steered_ = next_;
         const float x = Choose(rows_[next_], p.x, gm->CurrentGameLevel());
-        if (std::abs(x - p.x) > 0.01f) Drag((x - p.x) * 1080.0f / 14.0f);
+        if (std::abs(x - p.x) > 0.01f)
+            Drag((x - p.x) * 1080.0f / content::kDragUnitsPerScreenWidth);
     }
 
   private:

@@ -137,6 +137,8 @@ void AutoPlayer::BeforeFrame(long frame) {
         EndStuckRun(frame);
         return;
     }
+    // A player does nothing while an ad or another window is in front.
+    if (engine::World::Get().paused()) return;
     GameManager* gm = Manager();
     if (!gm) return;  // the game scene is not up yet
     const GameState state = gm->currentGameState();
