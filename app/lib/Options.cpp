@@ -49,6 +49,10 @@ Plays Beamrun in a window, or headless for tests and automation.
   --events FILE       write one JSON object per line for every state, level, gold,
                       stage, start level, income level, held count, stack,
                       click, ad, scene and log event
+  --progress-report FILE
+                      with --autoplay: write one CSV row per run (stage, result,
+                      gold, start level, income level, characters collected,
+                      pictures unlocked, frames)
   --ads MODE          every ad format starts in MODE: fill, no-fill, error,
                       fail-open or close-early
   --offline           report the network as unreachable
@@ -106,6 +110,9 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (a == "--events") {
             if (!value(v) || v.empty()) return fail("--events needs a file");
             o.eventsFile = v;
+        } else if (a == "--progress-report") {
+            if (!value(v) || v.empty()) return fail("--progress-report needs a file");
+            o.progressFile = v;
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.screenshotFile = v;

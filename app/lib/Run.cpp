@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/lib/EventReport.h"
+#include "app/lib/ProgressReport.h"
 #include "app/lib/Script.h"
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/window/WindowDriver.h"
@@ -80,6 +81,7 @@ bool FindAssets(std::string& error) {
 struct Session {
     FrameStats frameStats;  // wall-clock time of each frame
     std::unique_ptr<EventReport> report;
+    std::unique_ptr<ProgressReport> progress;
     std::optional<Script> script;
     std::optional<AutoPlayer> bot;
     ScriptHooks hooks;
@@ -147,7 +149,22 @@ struct Session {
             if (!report->Open(o.eventsFile, error)) return false;
             SubscribeReport();
         }
+        if (!o.progressFile.empty()) {
+            if (!o.autoplay) {
+                error = "--progress-report needs --autoplay";
+                return false;
+            }
+            if ((!o.eventsFile.empty() && SameFile(o.progressFile, o.eventsFile)) ||
+                (!o.scriptFile.empty() && SameFile(o.progressFile, o.scriptFile))) {
+                error = "--progress-report names the same file as --events or --script";
+                return false;
+            }
+            progress = std::make_unique<ProgressReport>();
+            if (!progress->Open(o.progressFile, error)) return false;
+        }
         if (o.autoplay) bot.emplace(o.runs);
+        if (bot && progress)
+            bot->onRunEnded = [this](const AutoPlayer::RunRecord& r) { progress->Row(r); };
         return true;
     }
 
@@ -225,6 +242,11 @@ struct Session {
             failed = true;
             return false;
         }
+        if (progress && progress->Failed()) {
+            error = progress->Failure();
+            failed = true;
+            return false;
+        }
         // No stage can be played: a run would never reach a finish line.
         if (const StageDataManager* loader = StageDataManager::instance.get();
             headless && loader && loader->NoStageLoaded()) {
@@ -250,6 +272,7 @@ struct Session {
     bool PrintSummary(long frames) {
         // The session is over: delayed writes get their last chance first.
         if (DataManager* data = DataManager::instance.get()) data->EndSession();
+        if (progress && !progress->Close(error)) return false;
         if (!bot) return true;
         const AutoPlayer::Summary s = bot->summary();
         nlohmann::ordered_json j{
