@@ -5,7 +5,7 @@
 #include "game/ui/roulette/RouletteController.h"
 
 void RoulettePointer::OnEnable() {
-    auto* rect = dynamic_cast<engine::ui::RectTransform*>(&transform());
+    auto* rect = engine::ComponentCast<engine::ui::RectTransform>(&transform());
     RouletteController* r = roulette.get();
     if (!rect || !r) {
         engine::Log::Warning(
