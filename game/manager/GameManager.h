@@ -38,7 +38,7 @@ class GameManager : public engine::Component {
     GameState _currentGameState = GameState::Main;
     int current_Game_Level = 0;
     bool isGameOver = false;
-    // Editor-set, any order.
+    // Set by the scene assembly (content/core/GameCore.cpp), any order.
     std::vector<LevelImageData> levelImageSettings;
     float punchScaleDuration = 0.3f;
     float punchScaleAmount = 0.05f;

@@ -8,7 +8,7 @@ class GameManager;
 
 class Player_Hit : public engine::Component {
   public:
-    // Shown in the editor; no behaviour reads these three.
+    // Kept with the component's other tuning; no behaviour reads these three.
     float moneyVibrationAmplitude = 1.0f;
     float moneyVibrationFrequency = 0.4f;
     float moneyVibrationDuration = 0.01f;
