@@ -16,6 +16,7 @@
 #include "game/common/Notices.h"
 #include "game/gate/Gate.h"
 #include "game/manager/DataManager.h"
+#include "game/stage/SpawnTypes.h"
 #include "game/woman/Woman.h"
 
 namespace {
@@ -24,11 +25,9 @@ constexpr const char* kTag = "[StageDataManager] ";
 constexpr const char* kStageFolder = "StageData";
 constexpr const char* kParentPrefix = "Stage_";
 
-// Template folders searched by object type, in this order.
-constexpr const char* kTemplateFolders[] = {
-    "Resources/Prefab/Gate/", "Resources/Prefab/Item/",     "Resources/Prefab/Money/",
-    "Resources/Prefab/Girl/", "Resources/Prefab/Obstacle/",
-};
+bool IsKind(const StageObjectData& objData, SpawnKind kind) {
+    return objData.objectType == Spawn(kind).name;
+}
 
 void Info(const std::string& text) {
     engine::Log::Info(kTag + text);
@@ -254,8 +253,14 @@ std::string StageDataManager::SourceOf(const StageData* data) const {
 std::string StageDataManager::TemplateFor(const StageObjectData& objData) {
     if (!objData.prefabPath.empty() && engine::Resources::HasTemplate(objData.prefabPath))
         return objData.prefabPath;
-    for (const char* folder : kTemplateFolders) {
-        std::string candidate = folder + objData.objectType;
+    // Each template folder once, in the table's order.
+    std::string_view searched[std::size(kSpawnTypes)];
+    std::size_t folders = 0;
+    for (const SpawnType& type : kSpawnTypes) {
+        const std::string_view folder = SpawnFolder(type);
+        if (std::find(searched, searched + folders, folder) != searched + folders) continue;
+        searched[folders++] = folder;
+        std::string candidate = std::string(folder) + objData.objectType;
         if (engine::Resources::HasTemplate(candidate)) return candidate;
     }
     return {};
@@ -283,7 +288,7 @@ engine::GameObject* StageDataManager::SpawnObjectFromData(const StageObjectData&
     }
     obj->transform().SetLocalScale(objData.scale);
 
-    if (objData.objectType == "Woman") {
+    if (IsKind(objData, SpawnKind::Woman)) {
         if (engine::GameObject* enemies = engine::GameObject::FindWithTag("Enemies")) {
             obj->transform().SetParent(&enemies->transform(), true);
         } else {
@@ -306,7 +311,7 @@ engine::GameObject* StageDataManager::SpawnObjectFromData(const StageObjectData&
 void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
                                              const StageObjectData& objData) {
     if (!obj) return;
-    if (objData.objectType == "Woman") {
+    if (IsKind(objData, SpawnKind::Woman)) {
         Woman* woman = obj->GetComponent<Woman>();
         if (!woman) woman = obj->AddComponent<Woman>();
         woman->stack_id = objData.stackId;
@@ -327,11 +332,11 @@ void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
         }
         woman->UpdateLevelText();
         woman->RecalculateMaxHp();
-    } else if (objData.objectType == "Gate") {
+    } else if (IsKind(objData, SpawnKind::Gate)) {
         Gate* gate = obj->GetComponent<Gate>();
         if (!gate) gate = obj->AddComponent<Gate>();
         SetGate(gate, objData);
-    } else if (objData.objectType == "MovingGate") {
+    } else if (IsKind(objData, SpawnKind::MovingGate)) {
         if (obj->transform().childCount() == 0) {
             Warning("moving gate " + obj->name() + " has no child to carry its gate");
             return;
@@ -373,7 +378,8 @@ void StageDataManager::ClearStageObjects() {
     if (engine::GameObject* enemies = engine::GameObject::FindWithTag("Enemies")) {
         std::vector<engine::GameObject*> targets;
         for (engine::Transform* child : enemies->transform().children())
-            if (child->gameObject().CompareTag("Woman")) targets.push_back(&child->gameObject());
+            if (child->gameObject().CompareTag(Spawn(SpawnKind::Woman).tag))
+                targets.push_back(&child->gameObject());
         for (engine::GameObject* target : targets) {
             Info("destroying target " + target->name());
             engine::Destroy(target);
@@ -424,11 +430,13 @@ StageData StageDataManager::CreateStageDataFromScene(int stageNumber,
     } else {
         Warning("no object tagged Player; default player record kept");
     }
-    for (const char* tag : {"Woman", "Obstacle", "Money", "Gate", "Item", "MovingGate"})
-        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+    const char* moverTag = Spawn(SpawnKind::MovingGate).tag;
+    for (SpawnKind kind : {SpawnKind::Woman, SpawnKind::Obstacle, SpawnKind::Money, SpawnKind::Gate,
+                           SpawnKind::Item, SpawnKind::MovingGate})
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(Spawn(kind).tag)) {
             // What a mover sweeps belongs to the mover's own record.
             const engine::Transform* parent = o->transform().parent();
-            if (parent && parent->gameObject().CompareTag("MovingGate")) continue;
+            if (parent && parent->gameObject().CompareTag(moverTag)) continue;
             data.objects.push_back(StageObjectData::FromSceneObject(o));
         }
     Info("captured " + std::to_string(data.objects.size()) + " objects");
