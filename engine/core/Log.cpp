@@ -32,13 +32,41 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+namespace {
+
+void Emit(const LogLine& line) {
     LogState& s = State();
-    LogLine line{level, std::string(text)};
     std::lock_guard lock(s.mutex);
-    if (!s.quiet && level >= s.echoLevel)
-        std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+    if (!s.quiet && line.level >= s.echoLevel) {
+        if (line.where.empty())
+            std::fprintf(stderr, "[%s] %s\n", LogLevelName(line.level), line.text.c_str());
+        else
+            std::fprintf(stderr, "[%s] %s (%s)\n", LogLevelName(line.level), line.text.c_str(),
+                         line.where.c_str());
+    }
     for (auto& [token, sink] : s.sinks) sink(line);
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    Emit({.level = level, .text = std::string(text)});
+}
+
+void Log::Write(LogLevel level, std::string_view text,
+                [[maybe_unused]] const std::source_location& where) {
+    LogLine line{.level = level, .text = std::string(text)};
+#ifndef NDEBUG
+    line.where = std::string(where.file_name()) + ":" + std::to_string(where.line());
+#endif
+    Emit(line);
+}
+
+void Logger::Write(LogLevel level, std::string_view text, const std::source_location& where) const {
+    std::string line;
+    line.reserve(name_.size() + 3 + text.size());
+    line.append("[").append(name_).append("] ").append(text);
+    Log::Write(level, line, where);
 }
 
 int Log::AddSink(Sink sink) {

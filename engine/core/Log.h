@@ -3,6 +3,7 @@
 // unless quiet mode is set (tests and headless runs keep stdout clean).
 #include <functional>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
 struct LogLine {
     LogLevel level;
     std::string text;
+    // "file:line" of the call in debug builds; empty otherwise.
+    std::string where{};
 };
 
 class Log {
@@ -24,6 +27,8 @@ class Log {
 
     // Safe from any thread; sinks are called under a lock, in order of adding.
     static void Write(LogLevel level, std::string_view text);
+    // As above, remembering the call's place in debug builds.
+    static void Write(LogLevel level, std::string_view text, const std::source_location& where);
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -35,6 +40,31 @@ class Log {
     static void SetQuiet(bool quiet);
     // Only lines at or above this level are echoed to stderr (default: Info).
     static void SetEchoLevel(LogLevel level);
+};
+
+// One component's log: its name, given once, opens every line as
+// "[Name] text", and debug builds note where each line was written.
+class Logger {
+  public:
+    explicit constexpr Logger(std::string_view name) : name_(name) {}
+
+    void Info(std::string_view text,
+              const std::source_location& where = std::source_location::current()) const {
+        Write(LogLevel::Info, text, where);
+    }
+    void Warning(std::string_view text,
+                 const std::source_location& where = std::source_location::current()) const {
+        Write(LogLevel::Warning, text, where);
+    }
+    void Error(std::string_view text,
+               const std::source_location& where = std::source_location::current()) const {
+        Write(LogLevel::Error, text, where);
+    }
+
+  private:
+    void Write(LogLevel level, std::string_view text, const std::source_location& where) const;
+
+    std::string_view name_;
 };
 
 // Collects every line logged while it lives; tests assert on it.
