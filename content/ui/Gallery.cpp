@@ -42,7 +42,6 @@ constexpr Color kInkSoft = Color::FromHex(0x6A6390);
 constexpr Color kGold = Color::FromHex(0xFFD34D);
 constexpr Color kWhite = Color::White();
 constexpr Color kSoftWhite = Color::FromHex(0xE6E1FF);
-constexpr Color kPink = Color::FromHex(0xFF6B93);
 constexpr Color kBackdrop = Color(0.10f, 0.07f, 0.22f, 0.94f);
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.86f);
 constexpr Color kPill = Color(1.0f, 1.0f, 1.0f, 0.82f);
