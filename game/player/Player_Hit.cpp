@@ -11,6 +11,10 @@
 #include "game/player/Player_Move.h"
 #include "game/woman/Woman.h"
 
+namespace {
+constexpr engine::Logger kLog{"Player_Hit"};
+}  // namespace
+
 void Player_Hit::Start() {
     playerMove = GetComponent<Player_Move>();
     if (!playerMove) {
@@ -18,7 +22,7 @@ void Player_Hit::Start() {
         if (parent) playerMove = parent->gameObject().GetComponentInParent<Player_Move>();
     }
     gameManager = engine::GameObject::FindObjectOfType<GameManager>();
-    if (!gameManager) engine::Log::Warning("[Player_Hit] no GameManager in the scene");
+    if (!gameManager) kLog.Warning("no GameManager in the scene");
     engine::Haptics::Initialize();
     engine::Haptics::SetEnabled(true);
     engine::Haptics::SetOutputLevel(hapticOutputLevel);
@@ -61,7 +65,7 @@ void Player_Hit::OnTriggerEnter(engine::Collider& other) {
 void Player_Hit::Lose() {
     GameManager* gm = gameManager.get();
     if (!gm) {
-        engine::Log::Warning("[Player_Hit] no GameManager: the run cannot end");
+        kLog.Warning("no GameManager: the run cannot end");
         return;
     }
     // Marked lost first, so every listener of the state change sees IsGameOver.
