@@ -7,7 +7,7 @@ ASAN := build-asan
 WERROR ?= ON
 export JOBS
 
-.PHONY: play test deps build build-asan bench clean crash-test format format-check layers lint golden
+.PHONY: play test deps build build-asan bench fuzz clean crash-test format format-check layers lint golden
 
 deps:
 	@bash scripts/install-deps.sh
@@ -51,5 +51,9 @@ crash-test: build
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
+# Fuzzes every reader for FUZZ_SECONDS each (default 60) with clang 14.
+fuzz: deps
+	@bash scripts/fuzz.sh run
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) build-fuzz

@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core xvfb xauth
   clang-format clang-tidy
   sqlite3
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()

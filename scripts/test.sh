@@ -22,3 +22,6 @@ fi
 
 echo "== save crash test (optimised build) =="
 bash "$(dirname "$0")/crash-test.sh" "$release/beamrun"
+
+echo "== fuzz corpus and regression inputs, once each =="
+bash "$(dirname "$0")/fuzz.sh" replay

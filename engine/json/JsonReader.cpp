@@ -120,6 +120,46 @@ bool JsonReader::Read(const JsonValue& node, const std::string& path, glm::vec3&
     return true;
 }
 
+namespace {
+
+// Reads nothing; remembers the byte where the parser gave up. The parser names
+// no position for a number too large for a double, so it is found this way.
+struct StopFinder : nlohmann::json_sax<JsonValue> {
+    size_t stop = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(size_t position, const std::string&,
+                     const nlohmann::detail::exception&) override {
+        stop = position;
+        return false;
+    }
+};
+
+std::string PlaceOf(std::string_view text, size_t byte) {
+    size_t line = 1, column = 0;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
 std::optional<std::string> JsonNestingError(std::string_view text, int maxDepth) {
     int depth = 0;
     int line = 1;
@@ -164,6 +204,14 @@ JsonErrors ParseJson(std::string_view text, JsonValue& root, int maxDepth) {
     }
     try {
         root = JsonValue::parse(text.begin(), text.end());
+    } catch (const JsonValue::out_of_range& e) {
+        StopFinder finder;
+        JsonValue::sax_parse(text.begin(), text.end(), &finder);
+        std::string what = e.what();
+        size_t tag = what.find("] ");
+        errors.lines.push_back("JSON is unreadable: " + PlaceOf(text, finder.stop) + ": " +
+                               (tag == std::string::npos ? what : what.substr(tag + 2)));
+        root = JsonValue();
     } catch (const JsonValue::exception& e) {
         // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
         std::string what = e.what();

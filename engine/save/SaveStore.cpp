@@ -380,7 +380,7 @@ bool SaveStore::Check(Opening& found) {
         // that progress stays unsaved, rather than calling the file damaged.
         const std::string where =
             found.folderWritable ? "the file" : "its folder " + path_.parent_path().string();
-        auto check = OpenReadOnly() ? QueryText(db_, "PRAGMA quick_check") : std::nullopt;
+        auto check = OpenReadOnly() ? QueryText(db_, "PRAGMA integrity_check") : std::nullopt;
         if (!check || *check != "ok" || !Prepare())
             return Unavailable(where +
                                " is read-only, so progress cannot be saved there, and it could"
@@ -422,7 +422,9 @@ bool SaveStore::Check(Opening& found) {
     };
     auto version = QueryText(db_, "PRAGMA user_version");
     if (!version && locked()) return inUse();
-    auto check = QueryText(db_, "PRAGMA quick_check");
+    // The full check: the quick one passes an index that points keys at
+    // other rows, and every read and write then goes to the wrong entry.
+    auto check = QueryText(db_, "PRAGMA integrity_check");
     if (!check && locked()) return inUse();
     if (version && !Migrate(*version)) return false;
     if (!version || !check || *check != "ok") {
@@ -545,7 +547,7 @@ bool SaveStore::OpenReadOnly() {
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db_, 2000);
         sqlite3_extended_result_codes(db_, 1);
-        if (QueryText(db_, "PRAGMA quick_check") == "ok") return true;
+        if (QueryText(db_, "PRAGMA integrity_check") == "ok") return true;
     }
     sqlite3_close(db_);
     db_ = nullptr;

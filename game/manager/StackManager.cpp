@@ -100,6 +100,8 @@ void StackManager::ApplyStackCountsToDataManager() {
     }
     // Copy first: the store's handlers may call back into this counter.
     const StackCounts counts = stackCountByStackId;
+    // The run's characters land together: a crash never keeps half of them.
+    DataManager::ChangeGroup commit(store);
     for (const auto& [stackId, count] : counts) {
         const int index = stackId;
         const int length = static_cast<int>(store->IngameGirlsGetCount().size());

@@ -158,8 +158,13 @@ TEST(JsonRecordRead, EveryBadMemberIsReportedAndGoodOnesStillRead) {
 }
 
 TEST(JsonRecordRead, UnreadableTextIsOneErrorWithItsPosition) {
-    const char* texts[] = {"",    "{",          R"({"stageNumber": 1,})",
-                           "nul", "\xff\xfe{}", R"({"stageName": "unterminated})"};
+    const char* texts[] = {"",
+                           "{",
+                           R"({"stageNumber": 1,})",
+                           "nul",
+                           "\xff\xfe{}",
+                           R"({"stageName": "unterminated})",
+                           R"({"stageNumber": 1e999})"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         Stage stage;

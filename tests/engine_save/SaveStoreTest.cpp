@@ -376,6 +376,25 @@ TEST_F(SaveStoreTest, CorruptStoreIsKeptAsideAndWhatCanBeReadIsSalvaged) {
     }
 }
 
+// A store whose key index is well formed but sends keys to other rows: the
+// quick check passes it, and a write then reported success and was lost.
+TEST_F(SaveStoreTest, IndexOutOfStepWithItsTableIsCorruptAndWritesStick) {
+    const fs::path fixture = fs::path(BEAMRUN_SOURCE_DIR) /
+                             "tests/fuzz/regressions/save/index_points_keys_at_other_rows.db";
+    const std::string bytes = ReadBytes(fixture);
+    ASSERT_FALSE(bytes.empty()) << fixture;
+    WriteBytes(file_, bytes);
+
+    SaveStore store(file_);
+    EXPECT_EQ(store.OpenReport().outcome, SaveOpenOutcome::ReplacedCorrupt);
+    EXPECT_EQ(ReadBytes(store.OpenReport().keptAside), bytes);
+    // The salvage scans the table itself, so each key keeps its own value.
+    EXPECT_EQ(store.GetInt("gold").value_or(-1), 275);
+    EXPECT_EQ(store.GetInt("current_stage").value_or(-1), 3);
+    ASSERT_TRUE(store.SetInt("gold", 120).ok());
+    EXPECT_EQ(store.GetInt("gold").value_or(-1), 120);
+}
+
 TEST_F(SaveStoreTest, NewerSchemaIsLeftAloneAndStoreUnavailable) {
     {
         SaveStore store(file_);

@@ -45,11 +45,15 @@ TEST(RouletteMath, PayoutRoundsHalvesToEvenAndTheLabelGroupsThousands) {
         int payout;
     };
     const std::vector<Case> cases = {
-        {2.0f, 50, 100},  {2.5f, 50, 125}, {3.0f, 150, 450},
-        {2.5f, 150, 375}, {1.5f, 75, 112},  // 112.5
-        {0.5f, 227, 114},                   // 113.5
-        {2.5f, 45, 112},                    // 112.5
-        {2.5f, 47, 118},                    // 117.5
+        {2.0f, 50, 100},
+        {2.5f, 50, 125},
+        {3.0f, 150, 450},
+        {2.5f, 150, 375},
+        {1.5f, 75, 112},                 // 112.5
+        {0.5f, 227, 114},                // 113.5
+        {2.5f, 45, 112},                 // 112.5
+        {2.5f, 47, 118},                 // 117.5
+        {3.0f, 2147483600, 2147483647},  // held at the largest amount
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.multiplier) + " x " + std::to_string(c.base));

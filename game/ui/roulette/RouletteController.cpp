@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -32,9 +33,16 @@ int RouletteController::ZoneIndex(float x, float left, float right, int zones) {
 }
 
 int RouletteController::Payout(float multiplier, int base) {
-    const float product = multiplier * static_cast<float>(base);
-    // Round-to-nearest mode: halves go to the even neighbour.
-    return static_cast<int>(std::nearbyint(product));
+    const double product = static_cast<double>(multiplier) * static_cast<double>(base);
+    if (!(product == product)) return 0;  // NaN
+    // Round-to-nearest mode: halves go to the even neighbour. A hand-edited
+    // huge stage is held at the largest amount instead of wrapping.
+    const double rounded = std::nearbyint(static_cast<float>(product));
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
 }
 
 std::string RouletteController::FormatAmount(int amount) {
@@ -80,7 +88,9 @@ void RouletteController::OnEnable() {
     DataManager* store = DataManager::instance.get();
     // A stage below the first (a damaged save) is priced as the first: an
     // amount of nothing would never be paid and would hold the end screen.
-    baseAmount = store ? std::max(store->CurrentStage(), 1) * kGoldPerStage : kGoldPerStage;
+    const long long stage = store ? std::max(store->CurrentStage(), 1) : 1;
+    baseAmount = static_cast<int>(
+        std::min<long long>(stage * kGoldPerStage, std::numeric_limits<int>::max()));
     UpdateResultText();
     SetInteractable(claimButton, true);
     SetInteractable(nothanksButton, true);
