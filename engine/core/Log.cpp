@@ -53,20 +53,20 @@ void Log::Write(LogLevel level, std::string_view text) {
     Emit({.level = level, .text = std::string(text)});
 }
 
-void Log::Write(LogLevel level, std::string_view text,
-                [[maybe_unused]] const std::source_location& where) {
-    LogLine line{.level = level, .text = std::string(text)};
+void Log::Write(LogLevel level, std::string_view text, [[maybe_unused]] const char* file,
+                [[maybe_unused]] int line) {
+    LogLine entry{.level = level, .text = std::string(text)};
 #ifndef NDEBUG
-    line.where = std::string(where.file_name()) + ":" + std::to_string(where.line());
+    entry.where = std::string(file) + ":" + std::to_string(line);
 #endif
-    Emit(line);
+    Emit(entry);
 }
 
-void Logger::Write(LogLevel level, std::string_view text, const std::source_location& where) const {
-    std::string line;
-    line.reserve(name_.size() + 3 + text.size());
-    line.append("[").append(name_).append("] ").append(text);
-    Log::Write(level, line, where);
+void Logger::Write(LogLevel level, std::string_view text, const char* file, int line) const {
+    std::string out;
+    out.reserve(name_.size() + 3 + text.size());
+    out.append("[").append(name_).append("] ").append(text);
+    Log::Write(level, out, file, line);
 }
 
 int Log::AddSink(Sink sink) {

@@ -3,7 +3,6 @@
 // unless quiet mode is set (tests and headless runs keep stdout clean).
 #include <functional>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +26,8 @@ class Log {
 
     // Safe from any thread; sinks are called under a lock, in order of adding.
     static void Write(LogLevel level, std::string_view text);
-    // As above, remembering the call's place in debug builds.
-    static void Write(LogLevel level, std::string_view text, const std::source_location& where);
+    // As above, remembering the call's place (`file`:`line`) in debug builds.
+    static void Write(LogLevel level, std::string_view text, const char* file, int line);
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -48,21 +47,22 @@ class Logger {
   public:
     explicit constexpr Logger(std::string_view name) : name_(name) {}
 
-    void Info(std::string_view text,
-              const std::source_location& where = std::source_location::current()) const {
-        Write(LogLevel::Info, text, where);
+    // The builtins rather than std::source_location, which clang 14 cannot build.
+    void Info(std::string_view text, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE()) const {
+        Write(LogLevel::Info, text, file, line);
     }
-    void Warning(std::string_view text,
-                 const std::source_location& where = std::source_location::current()) const {
-        Write(LogLevel::Warning, text, where);
+    void Warning(std::string_view text, const char* file = __builtin_FILE(),
+                 int line = __builtin_LINE()) const {
+        Write(LogLevel::Warning, text, file, line);
     }
-    void Error(std::string_view text,
-               const std::source_location& where = std::source_location::current()) const {
-        Write(LogLevel::Error, text, where);
+    void Error(std::string_view text, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) const {
+        Write(LogLevel::Error, text, file, line);
     }
 
   private:
-    void Write(LogLevel level, std::string_view text, const std::source_location& where) const;
+    void Write(LogLevel level, std::string_view text, const char* file, int line) const;
 
     std::string_view name_;
 };
