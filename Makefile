@@ -7,7 +7,7 @@ ASAN := build-asan
 WERROR ?= ON
 export JOBS
 
-.PHONY: play test deps build build-asan bench fuzz clean crash-test format format-check layers lint golden
+.PHONY: play test deps build build-asan bench fuzz clean crash-test format format-check layers lint golden stages progression
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +47,14 @@ golden: build
 # The save crash test alone; KILLS sets the number of random kills (default 50).
 crash-test: build
 	@KILLS=$(or $(KILLS),50) bash scripts/crash-test.sh $(BUILD)/beamrun
+
+# Rewrites assets/StageData/Stage_1..30.json from tools/stagegen.
+stages: build
+	@$(BUILD)/stagegen assets/StageData
+
+# Plays RUNS autoplay runs on a fresh save and plots them to build/progression.png.
+progression: build
+	@RUNS=$(or $(RUNS),60) bash scripts/progression.sh $(BUILD)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

@@ -11,6 +11,7 @@ packages=(
   clang-format clang-tidy
   sqlite3
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  gnuplot-nox
 )
 
 missing=()

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dirs=()
-for d in engine sdk game shell content app tests bench; do
+for d in engine sdk game shell content app tools tests bench; do
   [ -d "$d" ] && dirs+=("$d")
 done
 find "${dirs[@]}" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.h' -o -name '*.hpp' \

@@ -49,11 +49,17 @@ Plays Beamrun in a window, or headless for tests and automation.
   --events FILE       write one JSON object per line for every state, level, gold,
                       stage, start level, income level, held count, stack,
                       click, ad, scene and log event
+  --progress-report FILE
+                      with --autoplay: write one CSV row per run (stage, result,
+                      gold, start level, income level, characters collected,
+                      pictures unlocked, frames)
   --ads MODE          every ad format starts in MODE: fill, no-fill, error,
                       fail-open or close-early
   --offline           report the network as unreachable
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
+  --window WxH        the window's size at start (default 540x960); the game
+                      keeps its portrait picture, bordered, in any shape
   --help              show this text
 )";
 }
@@ -99,9 +105,18 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (a == "--events") {
             if (!value(v) || v.empty()) return fail("--events needs a file");
             o.eventsFile = v;
+        } else if (a == "--progress-report") {
+            if (!value(v) || v.empty()) return fail("--progress-report needs a file");
+            o.progressFile = v;
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.screenshotFile = v;
+        } else if (a == "--window") {
+            const std::size_t x = value(v) ? v.find('x') : std::string_view::npos;
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 1 ||
+                o.windowHeight < 1 || o.windowWidth > 16384 || o.windowHeight > 16384)
+                return fail("--window needs a size like 960x540");
         } else if (a == "--ads") {
             if (!value(v) || v.empty()) return fail("--ads needs a mode");
             o.adsMode = v;

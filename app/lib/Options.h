@@ -14,8 +14,10 @@ struct Options {
     std::string saveDir;  // empty: the user's data directory
     std::string scriptFile;
     std::string eventsFile;
-    std::string screenshotFile;  // window only: write the last frame as PNG
-    std::string adsMode;         // every format's mode at start
+    std::string progressFile;                   // autoplay: one CSV row per run
+    std::string screenshotFile;                 // window only: write the last frame as PNG
+    std::string adsMode;                        // every format's mode at start
+    int windowWidth = 540, windowHeight = 960;  // the window's size at start
     bool offline = false;
     bool help = false;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/lib/EventReport.h"
+#include "app/lib/ProgressReport.h"
 #include "app/lib/Script.h"
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/window/WindowDriver.h"
@@ -29,6 +30,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
+#include "game/settings/GameSettings.h"
 #include "game/stage/StageDataManager.h"
 #include "game/ui/GalleryPanelController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
@@ -76,6 +78,7 @@ bool FindAssets(std::string& error) {
 // Everything both drivers share: seed, save folder, network, ads, report, script.
 struct Session {
     std::unique_ptr<EventReport> report;
+    std::unique_ptr<ProgressReport> progress;
     std::optional<Script> script;
     std::optional<AutoPlayer> bot;
     ScriptHooks hooks;
@@ -106,7 +109,21 @@ struct Session {
             error = "--ads: unknown mode '" + o.adsMode + "'";
             return false;
         }
-        hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };
+        // Nobody can press a button behind a full-screen ad or while away.
+        hooks.click = [](const std::string& name) {
+            if (engine::World::Get().paused()) {
+                engine::Log::Warning("The game is not in front; \"" + name + "\" was not pressed");
+                return false;
+            }
+            return engine::ui::ClickByName(name);
+        };
+        // While an ad plays the game beneath is frozen, as on a phone.
+        const int check = engine::World::Get().AddFullScreenCheck(
+            [network = std::weak_ptr<sdk::SimulatedAdNetwork>(ads)] {
+                const auto n = network.lock();
+                return n && n->ShownAd().showing;
+            });
+        unsubscribe.push_back([check] { engine::World::Get().RemoveFullScreenCheck(check); });
         hooks.ads = [this](const std::string& format, const std::string& mode, std::string& why) {
             if (ads->SetMode(format, mode)) return true;
             why = "unknown ad format or mode '" + format + "': '" + mode + "'";
@@ -129,7 +146,22 @@ struct Session {
             if (!report->Open(o.eventsFile, error)) return false;
             SubscribeReport();
         }
+        if (!o.progressFile.empty()) {
+            if (!o.autoplay) {
+                error = "--progress-report needs --autoplay";
+                return false;
+            }
+            if ((!o.eventsFile.empty() && SameFile(o.progressFile, o.eventsFile)) ||
+                (!o.scriptFile.empty() && SameFile(o.progressFile, o.scriptFile))) {
+                error = "--progress-report names the same file as --events or --script";
+                return false;
+            }
+            progress = std::make_unique<ProgressReport>();
+            if (!progress->Open(o.progressFile, error)) return false;
+        }
         if (o.autoplay) bot.emplace(o.runs);
+        if (bot && progress)
+            bot->onRunEnded = [this](const AutoPlayer::RunRecord& r) { progress->Row(r); };
         return true;
     }
 
@@ -181,6 +213,17 @@ struct Session {
         Listen(Notices::onNotice, [](const std::string& text) {
             if (auto* r = EventReport::Current()) r->Write("notice", {{"text", text}});
         });
+        Listen(engine::World::Get().onFreezeChanged, [](engine::FreezeReason why, bool on) {
+            const char* reason = why == engine::FreezeReason::Player       ? "player"
+                                 : why == engine::FreezeReason::Background ? "background"
+                                                                           : "full-screen";
+            if (auto* r = EventReport::Current())
+                r->Write("pause", {{"value", on}, {"reason", reason}});
+        });
+        Listen(GameSettings::onSettingChanged, [](const std::string& name, int v) {
+            if (auto* r = EventReport::Current())
+                r->Write("setting", {{"name", name}, {"value", v}});
+        });
         Listen(shell::ADMob::onAdActivity, [](const std::string& format, const std::string& what) {
             if (auto* r = EventReport::Current())
                 r->Write("ad", {{"format", format}, {"what", what}});
@@ -193,6 +236,11 @@ struct Session {
         if (failed) return false;
         if (report && report->Failed()) {
             error = report->Failure();
+            failed = true;
+            return false;
+        }
+        if (progress && progress->Failed()) {
+            error = progress->Failure();
             failed = true;
             return false;
         }
@@ -221,6 +269,7 @@ struct Session {
     bool PrintSummary(long frames) {
         // The session is over: delayed writes get their last chance first.
         if (DataManager* data = DataManager::instance.get()) data->EndSession();
+        if (progress && !progress->Close(error)) return false;
         if (!bot) return true;
         const AutoPlayer::Summary s = bot->summary();
         nlohmann::ordered_json j{
@@ -287,6 +336,8 @@ int RunHeadless(const Options& o, Session& session) {
 int RunInWindow(const Options& o, Session& session) {
     WindowConfig config;
     config.frames = o.frames;
+    config.width = o.windowWidth;
+    config.height = o.windowHeight;
     config.screenshotFile = o.screenshotFile;
     long last = 0;  // the last frame allowed to run
     const int code = RunWindowed(config, [&](long frame) {

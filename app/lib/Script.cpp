@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus"};
+const char* const kKinds[] = {"click", "pointer", "drag", "ads", "online", "focus", "key"};
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
@@ -74,6 +74,13 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
     }
     if (kind == "online" || kind == "focus")
         return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
+    if (kind == "key") {
+        if (!v.is_string() || !engine::KeyFromName(v.get<std::string>()))
+            return "\"key\" must be one of Left, Right, A, D, Space, Enter, Escape, P";
+        if (!line.contains("down") || !line["down"].is_boolean())
+            return "\"key\" needs \"down\": true or false";
+        return "";
+    }
     return "unknown action";
 }
 
@@ -119,6 +126,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         std::vector<std::string> found;
         for (const auto& [key, _] : j.items()) {
             if (key == "frame") continue;
+            if (key == "down" && j.contains("key")) continue;
             if (key == "x" || key == "y") {
                 if (!j.contains("pointer")) {
                     error = where + "\"" + key + "\" belongs only with \"pointer\"";
@@ -133,7 +141,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             found.push_back(key);
         }
         if (found.size() != 1) {
-            error = where + "needs exactly one action (click, pointer, drag, ads, online or focus)";
+            error = where +
+                    "needs exactly one action (click, pointer, drag, ads, online, focus or key)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {
@@ -213,6 +222,8 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
             }
         } else if (a.kind == "online") {
             engine::Application::SetReachabilityOverride(v.get<bool>());
+        } else if (a.kind == "key") {
+            Input::QueueKey(*engine::KeyFromName(v.get<std::string>()), a.body["down"].get<bool>());
         } else if (a.kind == "focus") {
             engine::Application::SetFocused(v.get<bool>());
             engine::World::Get().SetPaused(!v.get<bool>());

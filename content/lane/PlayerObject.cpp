@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
+#include "game/player/KeyboardSteer.h"
 #include "game/player/Laser.h"
 #include "game/player/Player_Drag.h"
 #include "game/player/Player_Hit.h"
@@ -113,6 +114,7 @@ void BuildPlayer() {
     drag->gameManager = GameObject::FindObjectOfType<GameManager>(true);
     if (!drag->gameManager) kLog.Warning("no GameManager to steer by");
     player->AddComponent<ScreenRelativeDrag>()->drag = drag;
+    player->AddComponent<KeyboardSteer>()->drag = drag;
     player->AddComponent<Player_Hit>();
 
     auto* laser = laserObj->AddComponent<Laser>();

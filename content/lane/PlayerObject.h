@@ -7,8 +7,11 @@ namespace content {
 inline constexpr float kPlayerMinX = -3.5f;
 inline constexpr float kPlayerMaxX = 3.5f;
 // A drag across the whole screen width moves the player this far; the
-// sensitivity per pixel follows the screen's width.
-inline constexpr float kDragUnitsPerScreenWidth = 14.0f;
+// sensitivity per pixel follows the screen's width. Crossing the whole lane
+// takes two thirds of the width: fine control without running out of screen.
+inline constexpr float kDragLaneShareOfWidth = 2.0f / 3.0f;
+inline constexpr float kDragUnitsPerScreenWidth =
+    (kPlayerMaxX - kPlayerMinX) / kDragLaneShareOfWidth;
 inline constexpr float kCameraFollowRatio = 0.6f;
 inline constexpr float kCameraHeight = 5.5f;
 inline constexpr float kCameraPitch = 33.0f;  // degrees, looking down the lane

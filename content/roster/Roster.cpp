@@ -12,30 +12,30 @@
 namespace content {
 namespace {
 
-// Early characters appear from stage 1, so their pictures ask for a few more
-// copies as the album goes on; the later ten arrive once the first ten are
-// complete and ask for more, so the collection lasts well past stage 30.
+// Later characters join the stages later and ask for more copies. A won run
+// brings home about fifteen copies, so the whole album (about 2,700 copies)
+// takes a player who wins every run some five hours.
 const std::vector<RosterEntry> kRoster = {
-    {0, "Mia", 23, "March 14", 165, "Baking lemon tarts", {3, 5, 8}},
-    {1, "Zoe", 25, "July 2", 170, "Street dance", {3, 5, 8}},
-    {2, "Lena", 22, "September 21", 162, "Sketching in cafes", {3, 6, 9}},
-    {3, "Amara", 27, "January 30", 174, "Marathon running", {3, 6, 9}},
-    {4, "Clara", 24, "October 8", 160, "Collecting vinyl records", {4, 6, 10}},
-    {5, "Hana", 21, "May 5", 158, "Growing tomatoes", {4, 6, 10}},
-    {6, "Nadia", 29, "December 12", 172, "Rock climbing", {4, 7, 11}},
-    {7, "Sakura", 23, "April 1", 163, "Karaoke nights", {4, 7, 11}},
-    {8, "Elena", 31, "August 17", 168, "Chess tournaments", {5, 8, 12}},
-    {9, "Ivy", 26, "February 9", 166, "Painting murals", {5, 8, 12}},
-    {10, "Rosa", 28, "June 24", 164, "Salsa classes", {5, 8, 13}},
-    {11, "Imani", 24, "November 3", 171, "Playing the cello", {5, 9, 13}},
-    {12, "Yuna", 22, "March 28", 159, "Photography walks", {6, 9, 14}},
-    {13, "Priya", 30, "September 5", 167, "Board game evenings", {6, 9, 14}},
-    {14, "Freya", 25, "January 11", 175, "Snowboarding", {6, 10, 15}},
-    {15, "Luna", 21, "July 19", 161, "Stargazing", {6, 10, 15}},
-    {16, "Sofia", 33, "May 22", 169, "Cooking pasta from scratch", {7, 11, 16}},
-    {17, "Aiko", 27, "October 30", 157, "Origami", {7, 11, 16}},
-    {18, "Grace", 26, "December 25", 173, "Volunteering at the shelter", {7, 12, 18}},
-    {19, "Maya", 34, "August 2", 166, "Surfing at sunrise", {8, 12, 20}},
+    {0, "Mia", 23, "March 14", 165, "Baking lemon tarts", {8, 20, 40}},
+    {1, "Zoe", 25, "July 2", 170, "Street dance", {9, 22, 44}},
+    {2, "Lena", 22, "September 21", 162, "Sketching in cafes", {10, 24, 48}},
+    {3, "Amara", 27, "January 30", 174, "Marathon running", {11, 26, 52}},
+    {4, "Clara", 24, "October 8", 160, "Collecting vinyl records", {12, 28, 56}},
+    {5, "Hana", 21, "May 5", 158, "Growing tomatoes", {13, 30, 60}},
+    {6, "Nadia", 29, "December 12", 172, "Rock climbing", {14, 32, 64}},
+    {7, "Sakura", 23, "April 1", 163, "Karaoke nights", {15, 34, 68}},
+    {8, "Elena", 31, "August 17", 168, "Chess tournaments", {16, 36, 72}},
+    {9, "Ivy", 26, "February 9", 166, "Painting murals", {17, 38, 76}},
+    {10, "Rosa", 28, "June 24", 164, "Salsa classes", {18, 40, 80}},
+    {11, "Imani", 24, "November 3", 171, "Playing the cello", {19, 42, 84}},
+    {12, "Yuna", 22, "March 28", 159, "Photography walks", {20, 44, 88}},
+    {13, "Priya", 30, "September 5", 167, "Board game evenings", {21, 46, 92}},
+    {14, "Freya", 25, "January 11", 175, "Snowboarding", {22, 48, 96}},
+    {15, "Luna", 21, "July 19", 161, "Stargazing", {23, 50, 100}},
+    {16, "Sofia", 33, "May 22", 169, "Cooking pasta from scratch", {24, 52, 104}},
+    {17, "Aiko", 27, "October 30", 157, "Origami", {25, 54, 108}},
+    {18, "Grace", 26, "December 25", 173, "Volunteering at the shelter", {26, 56, 112}},
+    {19, "Maya", 34, "August 2", 166, "Surfing at sunrise", {27, 58, 116}},
 };
 
 }  // namespace

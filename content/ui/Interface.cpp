@@ -7,6 +7,7 @@
 #include "content/art/Art.h"
 #include "content/roster/Roster.h"
 #include "content/ui/AdMobService.h"
+#include "content/ui/Controls.h"
 #include "content/ui/Gallery.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
@@ -475,6 +476,7 @@ void BuildInterface() {
     BuildEndPanel(canvasObject, manager);
     BuildReviewPanel(canvasObject, manager);
     BuildLevelLabel(manager);
+    BuildControls(canvasObject);
 }
 
 }  // namespace content

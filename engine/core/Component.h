@@ -48,6 +48,11 @@ class Component : public Object {
   protected:
     Component() = default;
 
+    // Marks this component as a service whose Update keeps running while the
+    // game is frozen (World::frozen): its Update must read Time::realDeltaTime,
+    // since no game time passes then.
+    void KeepRunningWhileFrozen() { runsWhileFrozen_ = true; }
+
     // Called once, when the object first becomes active after the component was added.
     virtual void Awake() {}
     // Called whenever the component becomes enabled and its object active.
@@ -95,6 +100,7 @@ class Component : public Object {
     // the hook not overridden.
     static constexpr std::uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipFixedUpdate = 4;
     std::uint8_t skipHooks_ = 0;
+    bool runsWhileFrozen_ = false;
     // Indices in the world's lists, so removal is O(1).
     std::size_t updateSlot_ = SIZE_MAX;
     std::size_t hookSlot_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};

@@ -29,6 +29,8 @@ MainThreadQueue* MainThreadQueue::Instance() {
 void MainThreadQueue::Awake() {
     Current() = this;
     DontDestroyOnLoad(&gameObject());
+    // Services hand their completions over while the game is frozen, too.
+    KeepRunningWhileFrozen();
 }
 
 void MainThreadQueue::Enqueue(std::function<void()> action) {

@@ -327,13 +327,38 @@ void World::DeliverTrigger(Collider& self, Collider& other, bool enter) {
         deliver(body->gameObject());
 }
 
-void World::SetPaused(bool paused) {
-    if (paused_ == paused) return;
-    paused_ = paused;
+void World::SetFrozen(FreezeReason reason, bool on) {
+    const bool wasPaused = this->paused();
+    const auto bit = static_cast<std::uint8_t>(reason);
+    const std::uint8_t before = frozen_;
+    frozen_ = on ? std::uint8_t(frozen_ | bit) : std::uint8_t(frozen_ & ~bit);
+    if (frozen_ != before) onFreezeChanged.Invoke(reason, on);
+    const bool paused = this->paused();
+    if (paused == wasPaused) return;
     std::vector<Ref<Component>> comps(components_.begin(), components_.end());
     for (auto& c : comps)
         if (c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
     onApplicationPause.Invoke(paused);
+}
+
+int World::AddFullScreenCheck(std::function<bool()> covered) {
+    const int token = nextSystemToken_++;
+    fullScreenChecks_.emplace_back(token, std::move(covered));
+    return token;
+}
+
+void World::RemoveFullScreenCheck(int token) {
+    std::erase_if(fullScreenChecks_, [token](const auto& c) { return c.first == token; });
+    if (fullScreenChecks_.empty()) SetFrozen(FreezeReason::FullScreenContent, false);
+}
+
+void World::PollFullScreen() {
+    if (fullScreenChecks_.empty()) return;
+    bool covered = false;
+    for (const auto& check : fullScreenChecks_)
+        covered = covered || (check.second && check.second());
+    if (covered != frozenFor(FreezeReason::FullScreenContent))
+        SetFrozen(FreezeReason::FullScreenContent, covered);
 }
 
 void World::RunStarts() {
@@ -407,8 +432,38 @@ void World::RunHook() {
     hookBacklog_.clear();
 }
 
+void World::FrozenTick(float realSeconds) {
+    Time::BeginFrozenFrame(realSeconds);
+    Input::BeginFrame();
+    RunSystems(SystemPhase::Input);
+    // Only the player's own pause leaves the interface answering.
+    if (!paused()) RunSystems(SystemPhase::BeforeUpdate);
+    RunStarts();
+    // The services' own clocks go on: only their Updates run.
+    walkingHooks_ = true;
+    std::vector<Component*>& hooks = hooks_[kUpdateHook];
+    const std::size_t n = hooks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = hooks[i];
+        if (c && c->live_ && c->runsWhileFrozen_) c->Update();
+    }
+    walkingHooks_ = false;
+    for (Component* c : hookBacklog_) AddToHookLists(c);
+    hookBacklog_.clear();
+    RunSystems(SystemPhase::Render);
+    FlushDestroys();
+    RunSystems(SystemPhase::EndOfFrame);
+}
+
 void World::Tick(float unscaledSeconds) {
     inFrame_ = true;
+    PollFullScreen();
+    if (frozen()) {
+        FrozenTick(unscaledSeconds);
+        PollFullScreen();
+        inFrame_ = false;
+        return;
+    }
     Time::BeginFrame(unscaledSeconds);
     Input::BeginFrame();
     RunSystems(SystemPhase::Input);
@@ -423,6 +478,7 @@ void World::Tick(float unscaledSeconds) {
     routines_.ResumeEndOfFrame();
     FlushDestroys();
     RunSystems(SystemPhase::EndOfFrame);
+    PollFullScreen();
     inFrame_ = false;
 }
 
@@ -452,7 +508,7 @@ void World::Reset() {
     fixedAccumulator_ = 0;
     currentScene_ = 0;
     buildDepth_ = 0;
-    paused_ = false;
+    frozen_ = 0;
     Time::Reset();
     Input::Reset();
     onReset.Invoke();

@@ -27,6 +27,14 @@ class Transform;
 // Hook points where other engine modules plug in without the core knowing them.
 enum class SystemPhase { Input, BeforeUpdate, AfterRoutines, Render, EndOfFrame };
 
+// Why the game is frozen. The first two mean the game is not in front (a
+// phone's pause); the player's own pause keeps the interface answering.
+enum class FreezeReason : std::uint8_t {
+    Background = 1,         // focus lost or minimised
+    FullScreenContent = 2,  // an ad, a form or a review flow covers the game
+    Player = 4,             // the pause panel is open
+};
+
 class World {
   public:
     // The process-wide world.
@@ -57,10 +65,31 @@ class World {
     void SetCurrentSceneIndex(int index) { currentScene_ = index; }
 
     // Pause notification: calls OnApplicationPause on every active component
-    // and raises onApplicationPause, only when the state changes.
-    void SetPaused(bool paused);
-    bool paused() const { return paused_; }
+    // and raises onApplicationPause, only when the state changes. SetPaused
+    // sets the Background reason; paused() is true while the game is not in
+    // front for any reason (background or full-screen content).
+    void SetPaused(bool paused) { SetFrozen(FreezeReason::Background, paused); }
+    bool paused() const { return (frozen_ & kNotInFront) != 0; }
     Event<bool> onApplicationPause;
+
+    // Sets or clears one reason to freeze. While any is set a frame passes no
+    // game time: no fixed steps, Updates, routines, tweens or LateUpdates;
+    // only components marked KeepRunningWhileFrozen (services, the
+    // main-thread queue) update, and the world is still drawn. Input edges
+    // of a frame frozen while not in front are dropped; with only the
+    // player's pause, the interface still gets its pointer events.
+    void SetFrozen(FreezeReason reason, bool on);
+    // Raised with the reason and its new state whenever one reason changes.
+    Event<FreezeReason, bool> onFreezeChanged;
+    bool frozen() const { return frozen_ != 0; }
+    bool frozenFor(FreezeReason reason) const {
+        return (frozen_ & static_cast<std::uint8_t>(reason)) != 0;
+    }
+    // Adds a check that full-screen content is in front (an ad, a form); the
+    // world polls the checks at the start and the end of every frame and
+    // sets FullScreenContent while any says so. Returns a token.
+    int AddFullScreenCheck(std::function<bool()> covered);
+    void RemoveFullScreenCheck(int token);
 
     // --- used by GameObject, Component and Transform ---
     GameObject* CreateObject(std::string name, std::unique_ptr<Transform> transform,
@@ -91,6 +120,8 @@ class World {
     void RunStarts();
     void RunSystems(SystemPhase phase);
     void FixedSteps();
+    void FrozenTick(float realSeconds);
+    void PollFullScreen();
     // The per-frame hooks, each with its own list so that components that do
     // not override a hook stop costing anything for it after one call.
     enum HookList { kUpdateHook, kLateUpdateHook, kFixedUpdateHook, kHookLists };
@@ -126,7 +157,9 @@ class World {
     int currentScene_ = 0;
     int buildDepth_ = 0;
     bool inFrame_ = false;
-    bool paused_ = false;
+    static constexpr std::uint8_t kNotInFront = 3;  // Background | FullScreenContent
+    std::uint8_t frozen_ = 0;
+    std::vector<std::pair<int, std::function<bool()>>> fullScreenChecks_;
     bool listsDirty_ = false;
 };
 

@@ -369,11 +369,15 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
 
 void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     if (!program_) return;
-    glViewport(0, 0, width, height);
+    glViewport(origin_.x, origin_.y, width, height);
     const Color bg = camera ? camera->backgroundColor() : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
+    // The clear stays inside the picture; the border is ClearBorder's.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(origin_.x, origin_.y, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     if (!camera) return;
     const glm::mat4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
     const glm::vec3 eye = camera->transform().position();
@@ -421,7 +425,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
 
 void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int width, int height) {
     if (!program_ || items.empty()) return;
-    glViewport(0, 0, width, height);
+    glViewport(origin_.x, origin_.y, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -471,6 +475,14 @@ void GlRenderer::RenderFrame(int width, int height,
     RenderScene(Camera::main(), width, height);
     RenderInterface(interfaceItems, width, height);
     CheckGlErrors("drawing a frame");
+}
+
+void GlRenderer::ClearBorder(int fullWidth, int fullHeight, Color color) {
+    if (!program_) return;
+    glViewport(0, 0, fullWidth, fullHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 std::shared_ptr<Texture> GlRenderer::ReadPixels(int width, int height) {

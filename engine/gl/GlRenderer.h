@@ -48,6 +48,11 @@ class GlRenderer {
     // The whole frame into a width x height viewport: the main camera's view
     // (black without one), then the interface items on top, in order.
     void RenderFrame(int width, int height, const std::vector<ui::DrawItem>& interfaceItems);
+    // Where the picture's bottom-left corner sits in the framebuffer; the
+    // width x height of the calls above is the picture's size.
+    void SetPictureOrigin(int x, int y) { origin_ = {x, y}; }
+    // Fills the whole framebuffer with the plain border colour.
+    void ClearBorder(int fullWidth, int fullHeight, Color color);
     // Clears to the camera's background and draws every active renderer.
     void RenderScene(const Camera* camera, int width, int height);
     // Screen-pixel items (origin bottom-left), in order, over whatever is drawn.
@@ -68,6 +73,7 @@ class GlRenderer {
     static constexpr int kLabelPixels = 64;
 
   private:
+    glm::ivec2 origin_{0, 0};
     struct GpuTexture {
         GLuint id = 0;
         std::uint64_t version = 0;

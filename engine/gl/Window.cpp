@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <glm/vec2.hpp>
 
@@ -15,11 +17,57 @@
 
 namespace engine::gl {
 
-glm::vec2 WindowToScreen(glm::vec2 p, glm::ivec2 window, glm::ivec2 drawable) {
+PictureRect FitPicture(glm::ivec2 d) {
+    if (d.x <= 0 || d.y <= 0) return {};
+    // 9:16, whichever side is the tighter one; whole pixels.
+    int w = d.x, h = int(std::lround(double(d.x) * 16.0 / 9.0));
+    if (h > d.y) {
+        h = d.y;
+        w = std::max(1, int(std::lround(double(d.y) * 9.0 / 16.0)));
+    }
+    return {(d.x - w) / 2, (d.y - h) / 2, w, h};
+}
+
+glm::vec2 WindowToScreen(glm::vec2 p, glm::ivec2 window, glm::ivec2 drawable, PictureRect pic) {
     const float sx = window.x > 0 ? float(drawable.x) / float(window.x) : 1.0f;
     const float sy = window.y > 0 ? float(drawable.y) / float(window.y) : 1.0f;
-    return {p.x * sx, (float(window.y) - p.y) * sy};
+    return {p.x * sx - float(pic.x), (float(window.y) - p.y) * sy - float(pic.y)};
 }
+
+glm::vec2 WindowToScreen(glm::vec2 p, glm::ivec2 window, glm::ivec2 drawable) {
+    return WindowToScreen(p, window, drawable, {0, 0, drawable.x, drawable.y});
+}
+
+PictureRect Window::picture() const {
+    const glm::ivec2 d = drawableSize();
+    return portrait_ ? FitPicture(d) : PictureRect{0, 0, d.x, d.y};
+}
+
+namespace {
+std::optional<Key> GameKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_p:
+            return Key::P;
+        default:
+            return std::nullopt;
+    }
+}
+}  // namespace
 
 Window::~Window() {
     Close();
@@ -36,6 +84,7 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
         return false;
     }
     ownsVideo_ = true;
+    portrait_ = o.portraitPicture;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     const bool invisible = driver == "offscreen" || driver == "dummy";
@@ -109,7 +158,20 @@ void Window::UpdateScreen() {
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
         dpi = ddpi;
     if (w.x > 0) dpi *= float(d.x) / float(w.x);
-    Screen::SetSize(d.x, d.y, dpi);
+    const PictureRect pic = picture();
+    Screen::SetSize(pic.width, pic.height, dpi);
+}
+
+void Window::ToggleFullscreen() {
+    if (!window_) return;
+    const bool full = fullscreen();
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(std::string("Window: full screen could not be switched: ") + SDL_GetError());
+    UpdateScreen();
+}
+
+bool Window::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Window::Pointer(const PointerEvent& e,
@@ -130,7 +192,8 @@ void Window::Pointer(const PointerEvent& e,
 void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) {
     if (!window_) return;
     const glm::ivec2 w = windowSize(), d = drawableSize();
-    auto screen = [&](float x, float y) { return WindowToScreen({x, y}, w, d); };
+    const PictureRect pic = picture();
+    auto screen = [&](float x, float y) { return WindowToScreen({x, y}, w, d, pic); };
     // SDL numbers mouse buttons from 1 (left, middle, right); ours are 0 left, 1 right, 2 middle.
     auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : 2; };
     auto setPaused = [&] {
@@ -144,8 +207,19 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
                 Application::Quit();
                 break;
             case SDL_KEYDOWN:
-                if (ev.key.keysym.sym == SDLK_ESCAPE) Application::Quit();
+            case SDL_KEYUP: {
+                const SDL_Keycode sym = ev.key.keysym.sym;
+                const bool down = ev.type == SDL_KEYDOWN;
+                const bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+                if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+                    if (down && !ev.key.repeat) ToggleFullscreen();
+                    break;
+                }
+                // Auto-repeat adds nothing: a held key stays held.
+                if (ev.key.repeat) break;
+                if (const std::optional<Key> key = GameKey(sym)) Input::QueueKey(*key, down);
                 break;
+            }
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                 Pointer({PointerEvent::Kind::Move, false, 0,
@@ -165,7 +239,8 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
                 // Finger positions are fractions of the window.
-                const glm::vec2 p(ev.tfinger.x * float(d.x), (1.0f - ev.tfinger.y) * float(d.y));
+                const glm::vec2 p(ev.tfinger.x * float(d.x) - float(pic.x),
+                                  (1.0f - ev.tfinger.y) * float(d.y) - float(pic.y));
                 const auto kind = ev.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
                                   : ev.type == SDL_FINGERUP ? PointerEvent::Kind::Up
                                                             : PointerEvent::Kind::Move;

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop window: SDL video, a resizable high-DPI portrait window with a
 // GL 3.3 core context, and its events turned into engine input (screen
-// pixels, origin bottom-left), focus and minimise into the pause
-// notification, and Escape or the close button into a quit request.
+// pixels of the portrait picture, origin bottom-left), keys into engine keys,
+// focus and minimise into the pause notification, F11 or Alt+Enter into full
+// screen, and the close button into a quit request.
 #include <functional>
 #include <string>
 
@@ -19,6 +20,9 @@ struct WindowOptions {
     // SDL falls back to an invisible offscreen driver when there is no
     // display; only tests and captures want that.
     bool allowOffscreen = false;
+    // The game's portrait 9:16 picture, bordered in a window of another
+    // shape; off, the picture is the whole window.
+    bool portraitPicture = false;
 };
 
 // A pointer event in screen pixels, before it reaches engine::Input.
@@ -30,8 +34,21 @@ struct PointerEvent {
     glm::vec2 position{0.0f};
 };
 
-// Window coordinates (origin top-left, logical units) to drawable pixels
-// (origin bottom-left).
+// The game's picture inside the drawable area: the largest portrait 9:16
+// rectangle, centred, with a plain border around it (drawable pixels,
+// origin bottom-left).
+struct PictureRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PictureRect&) const = default;
+};
+PictureRect FitPicture(glm::ivec2 drawableSize);
+
+// Window coordinates (origin top-left, logical units) to screen pixels: the
+// picture's pixels, origin at its bottom-left. Points in the border fall
+// outside 0..size.
+glm::vec2 WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec2 drawableSize,
+                         PictureRect picture);
+// The same with the picture filling the whole drawable area.
 glm::vec2 WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec2 drawableSize);
 
 class Window {
@@ -51,6 +68,11 @@ class Window {
     glm::ivec2 windowSize() const;
     // Pixels GL draws into; larger than the logical size on high-density screens.
     glm::ivec2 drawableSize() const;
+    // Where the game's picture sits in the drawable area.
+    PictureRect picture() const;
+    // Switches between a window and the desktop's full screen.
+    void ToggleFullscreen();
+    bool fullscreen() const;
     // Minimised (iconified): nothing on screen to draw.
     bool minimised() const { return minimised_; }
     // Sleeps until an event arrives or `milliseconds` pass.
@@ -75,6 +97,7 @@ class Window {
     bool focused_ = true;
     bool minimised_ = false;
     bool ownsVideo_ = false;
+    bool portrait_ = false;
 };
 
 }  // namespace engine::gl

@@ -8,9 +8,12 @@
 namespace engine {
 namespace {
 constexpr int kButtons = 3;
+constexpr int kKeys = static_cast<int>(Key::kCount);
+constexpr std::string_view kKeyNames[kKeys] = {"Left",  "Right", "A",      "D",
+                                               "Space", "Enter", "Escape", "P"};
 
 struct Queued {
-    enum Kind { Move, Button, TouchEvent } kind;
+    enum Kind { Move, Button, TouchEvent, KeyEvent } kind;
     int button = 0;  // or finger id
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
@@ -25,6 +28,9 @@ struct State {
     bool down[kButtons] = {};
     bool up[kButtons] = {};
     std::vector<Touch> touches;
+    bool keyHeld[kKeys] = {};
+    bool keyDown[kKeys] = {};
+    bool keyUp[kKeys] = {};
 };
 
 State& S() {
@@ -36,6 +42,35 @@ bool Valid(int button) {
     return button >= 0 && button < kButtons;
 }
 }  // namespace
+
+std::string_view KeyName(Key key) {
+    const int i = static_cast<int>(key);
+    return i >= 0 && i < kKeys ? kKeyNames[i] : std::string_view("?");
+}
+
+std::optional<Key> KeyFromName(std::string_view name) {
+    for (int i = 0; i < kKeys; ++i)
+        if (kKeyNames[i] == name) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+bool Input::GetKey(Key k) {
+    const int i = static_cast<int>(k);
+    return i >= 0 && i < kKeys && S().keyHeld[i];
+}
+bool Input::GetKeyDown(Key k) {
+    const int i = static_cast<int>(k);
+    return i >= 0 && i < kKeys && S().keyDown[i];
+}
+bool Input::GetKeyUp(Key k) {
+    const int i = static_cast<int>(k);
+    return i >= 0 && i < kKeys && S().keyUp[i];
+}
+
+void Input::QueueKey(Key key, bool down) {
+    std::lock_guard lock(S().mutex);
+    S().queue.push_back({Queued::KeyEvent, static_cast<int>(key), down, TouchPhase::Began, {}});
+}
 
 glm::vec2 Input::mousePosition() {
     return S().mouse;
@@ -85,6 +120,8 @@ void Input::BeginFrame() {
     }
     std::fill(std::begin(s.down), std::end(s.down), false);
     std::fill(std::begin(s.up), std::end(s.up), false);
+    std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
+    std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
     // Touches that ended last frame are gone; the rest are stationary until moved.
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -104,6 +141,12 @@ void Input::BeginFrame() {
                 if (e.down && !s.held[e.button]) s.down[e.button] = true;
                 if (!e.down && s.held[e.button]) s.up[e.button] = true;
                 s.held[e.button] = e.down;
+                break;
+            case Queued::KeyEvent:
+                if (e.button < 0 || e.button >= kKeys) break;
+                if (e.down && !s.keyHeld[e.button]) s.keyDown[e.button] = true;
+                if (!e.down && s.keyHeld[e.button]) s.keyUp[e.button] = true;
+                s.keyHeld[e.button] = e.down;
                 break;
             case Queued::TouchEvent: {
                 auto it = std::find_if(s.touches.begin(), s.touches.end(),
@@ -135,6 +178,9 @@ void Input::Reset() {
     std::fill(std::begin(s.held), std::end(s.held), false);
     std::fill(std::begin(s.down), std::end(s.down), false);
     std::fill(std::begin(s.up), std::end(s.up), false);
+    std::fill(std::begin(s.keyHeld), std::end(s.keyHeld), false);
+    std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
+    std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
     s.touches.clear();
 }
 

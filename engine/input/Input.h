@@ -2,6 +2,8 @@
 // Mouse and touch state for the current frame. The window driver or the
 // automation script queues raw events; they apply at the start of the next
 // frame. Screen pixels, origin at the bottom-left, y up.
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -17,8 +19,19 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The keys the game answers to (full screen is the window's own: F11, Alt+Enter).
+enum class Key : int { Left, Right, A, D, Space, Enter, Escape, P, kCount };
+// "Left", "Right", "A", "D", "Space", "Enter", "Escape", "P".
+std::string_view KeyName(Key key);
+std::optional<Key> KeyFromName(std::string_view name);
+
 class Input {
   public:
+    // Held this frame / pressed this frame / released this frame.
+    static bool GetKey(Key key);
+    static bool GetKeyDown(Key key);
+    static bool GetKeyUp(Key key);
+
     static glm::vec2 mousePosition();
     // Held this frame / pressed this frame / released this frame (button 0 = left).
     static bool GetMouseButton(int button);
@@ -33,6 +46,7 @@ class Input {
     static void QueueMouseMove(glm::vec2 position);
     static void QueueMouseButton(int button, bool down, glm::vec2 position);
     static void QueueTouch(int fingerId, TouchPhase phase, glm::vec2 position);
+    static void QueueKey(Key key, bool down);
     // Applies the queued events; called by the world at the start of a frame.
     static void BeginFrame();
     static void Reset();

@@ -6,7 +6,7 @@ namespace engine {
 namespace {
 struct Clock {
     double time = 0, unscaledTime = 0, fixedTime = 0;
-    float delta = 0, unscaledDelta = 0, scale = 1;
+    float delta = 0, unscaledDelta = 0, realDelta = 0, scale = 1;
     std::uint64_t frame = 0;
     bool inFixed = false;
 };
@@ -22,6 +22,9 @@ float Time::deltaTime() {
 }
 float Time::unscaledDeltaTime() {
     return C().unscaledDelta;
+}
+float Time::realDeltaTime() {
+    return C().realDelta;
 }
 double Time::timeD() {
     return C().inFixed ? C().fixedTime : C().time;
@@ -51,9 +54,18 @@ bool Time::inFixedTimeStep() {
 void Time::BeginFrame(float unscaledSeconds) {
     Clock& c = C();
     c.unscaledDelta = std::clamp(unscaledSeconds, 0.0f, 0.25f);
+    c.realDelta = c.unscaledDelta;
     c.delta = c.unscaledDelta * c.scale;
     c.unscaledTime += c.unscaledDelta;
     c.time += c.delta;
+    ++c.frame;
+}
+
+void Time::BeginFrozenFrame(float realSeconds) {
+    Clock& c = C();
+    c.realDelta = std::clamp(realSeconds, 0.0f, 0.25f);
+    c.unscaledDelta = 0;
+    c.delta = 0;
     ++c.frame;
 }
 

@@ -11,6 +11,9 @@ class Time {
     // Scaled seconds since the last frame (the fixed step inside FixedUpdate).
     static float deltaTime();
     static float unscaledDeltaTime();
+    // Wall seconds the last frame lasted, frozen or not: the clock services
+    // (ads, forms) keep running on while the game beneath is frozen.
+    static float realDeltaTime();
     // Scaled seconds since start.
     static float time() { return static_cast<float>(timeD()); }
     static double timeD();
@@ -31,6 +34,9 @@ class Time {
     // --- driver side ---
     // Starts a frame that lasted `unscaledSeconds` (clamped to 0..0.25 s).
     static void BeginFrame(float unscaledSeconds);
+    // Starts a frame in which the game is frozen: the frame counts, but no
+    // scaled or unscaled game time passes.
+    static void BeginFrozenFrame(float realSeconds);
     static void SetInFixedStep(bool inStep);
     static void AdvanceFixed();
     static void Reset();

@@ -147,6 +147,8 @@ void ADMob::Awake() {
     InstanceRef() = this;
     engine::DontDestroyOnLoad(&gameObject());
     jitter_.Reseed(kJitterSalt ^ engine::Random::Seed());
+    // An ad plays on while the game beneath it is frozen.
+    KeepRunningWhileFrozen();
 
     network = sdk::AdNetworkService();
     if (network)
@@ -235,7 +237,7 @@ void ADMob::Start() {
 }
 
 void ADMob::Update() {
-    if (network) network->Advance(engine::Time::unscaledDeltaTime());
+    if (network) network->Advance(engine::Time::realDeltaTime());
     if (EnableTimedInterstitalAds && !FlagInterstitial) {
         elapsedTime += engine::Time::deltaTime();
         if (elapsedTime >= duration) FlagInterstitial = true;

@@ -32,11 +32,13 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 struct ChildSetup {
     std::vector<std::string> env;  // "NAME=value" entries that replace or add to ours
     std::string stdoutPath;        // standard output goes here instead of dir/stdout.txt
+    std::string binary;            // another build's beamrun instead of this one's
 };
 
 inline Outcome RunBeamrun(const std::vector<std::string>& args, const std::filesystem::path& dir,
                           const ChildSetup& setup = {}) {
-    const std::string binary = std::string(BEAMRUN_BINARY_DIR) + "/beamrun";
+    const std::string binary =
+        setup.binary.empty() ? std::string(BEAMRUN_BINARY_DIR) + "/beamrun" : setup.binary;
     const std::string outFile =
         setup.stdoutPath.empty() ? (dir / "stdout.txt").string() : setup.stdoutPath;
     const std::string errFile = (dir / "stderr.txt").string();

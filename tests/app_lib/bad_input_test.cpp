@@ -83,7 +83,7 @@ TEST(BadInput, WriteErrorsStopWithExitTwoAndAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto o = RunBeamrun(c.args, dir, ChildSetup{{}, c.stdoutPath});
+        const auto o = RunBeamrun(c.args, dir, ChildSetup{{}, c.stdoutPath, {}});
         EXPECT_EQ(o.exitCode, 2);
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     }
@@ -135,7 +135,7 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
         const auto o =
             RunBeamrun({"--headless", "--autoplay", "--runs", "1", "--save-dir",
                         (dir / "save").string(), "--events", (dir / "events.jsonl").string()},
-                       dir, ChildSetup{{"BEAMRUN_ASSETS=" + (dir / "assets").string()}, ""});
+                       dir, ChildSetup{{"BEAMRUN_ASSETS=" + (dir / "assets").string()}, "", {}});
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
         for (const std::string& m : c.messages) EXPECT_NE(o.err.find(m), std::string::npos) << m;
         EXPECT_NE(ReadFile(dir / "events.jsonl")

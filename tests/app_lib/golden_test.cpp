@@ -71,7 +71,7 @@ TEST(GoldenRun, EventFileMatchesTheCheckedInHash) {
     const auto save = dir / "save";
     std::filesystem::create_directories(save);
     const auto o = RunBeamrun(
-        {"--headless", "--frames", "2160", "--seed", "7", "--save-dir", save.string(), "--script",
+        {"--headless", "--frames", "2400", "--seed", "7", "--save-dir", save.string(), "--script",
          (kGolden / "run.jsonl").string(), "--events", (dir / "events.jsonl").string()},
         dir);
     ASSERT_EQ(o.exitCode, 0) << o.err;

@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"{\"frame\": 1, \"click\": \"A\", \"online\": true}", "exactly one"},
                     BadScript{"{\"frame\": 1, \"pointer\": \"down\", \"x\": 3}", "line 1"},
                     BadScript{"\n\n{\"frame\": 1, \"online\": \"yes\"}", "line 3"},
-                    BadScript{kDeepLine.c_str(), "nested too deeply"}));
+                    BadScript{kDeepLine.c_str(), "nested too deeply"},
+                    BadScript{"{\"frame\": 1, \"key\": \"Q\", \"down\": true}", "Left, Right"},
+                    BadScript{"{\"frame\": 1, \"key\": \"Left\"}", "\"down\""},
+                    BadScript{"{\"frame\": 1, \"key\": \"Left\", \"down\": 1}", "\"down\""}));
 
 // Everything a line names is checked when the script is read, so a bad line
 // far into the script stops the run before its first frame.
@@ -121,6 +124,16 @@ TEST(Options, ParseAndRefuse) {
     EXPECT_TRUE(app::ParseOptions(2, const_cast<char**>(bad)).error.has_value());
     const char* unknown[] = {"beamrun", "--fly"};
     EXPECT_TRUE(app::ParseOptions(2, const_cast<char**>(unknown)).error.has_value());
+
+    const char* window[] = {"beamrun", "--window", "960x540"};
+    const auto sized = app::ParseOptions(3, const_cast<char**>(window));
+    ASSERT_FALSE(sized.error.has_value());
+    EXPECT_EQ(sized.options.windowWidth, 960);
+    EXPECT_EQ(sized.options.windowHeight, 540);
+    for (const char* size : {"960", "0x540", "x540", "960x", "axb", "99999x10"}) {
+        const char* badWindow[] = {"beamrun", "--window", size};
+        EXPECT_TRUE(app::ParseOptions(3, const_cast<char**>(badWindow)).error.has_value()) << size;
+    }
 }
 
 // A refused number says which range is allowed.

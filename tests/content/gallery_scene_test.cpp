@@ -165,12 +165,14 @@ TEST_F(GallerySceneTest, PagerAndGalleryStayOnTheSamePage) {
 
 TEST_F(GallerySceneTest, CopiesAreSpentByTheLockButtonsAndThePictureOpensFullSize) {
     engine::RunFrames(2);
-    store->SetIngameGirlGetCount(1, 4);
+    // One copy more than the first picture asks for.
+    const int need = content::Roster()[1].unlockCounts[0];
+    store->SetIngameGirlGetCount(1, need + 1);
     ASSERT_TRUE(ClickByName(content::kGalleryTabButtonName));
     engine::RunFrames(1);  // the gallery hooks its slots before its first frame
     ASSERT_TRUE(ClickByName(content::kGalleryNextButtonName));
     GalleryPanelController* g = Gallery();
-    EXPECT_EQ(g->girlCountText->text(), "X4");
+    EXPECT_EQ(g->girlCountText->text(), "X" + std::to_string(need + 1));
     // Spending a copy never asks for an interstitial; paging does.
     auto listeners = [](const std::string& name) {
         return GameObject::Find(name)->GetComponent<engine::ui::Button>()->onClick.listenerCount();
@@ -178,7 +180,7 @@ TEST_F(GallerySceneTest, CopiesAreSpentByTheLockButtonsAndThePictureOpensFullSiz
     EXPECT_EQ(listeners(Lock(0)), 1u);
     EXPECT_EQ(listeners(content::kGalleryNextButtonName), 3u);  // gallery, pager, hook
     EXPECT_FALSE(ClickByName(Slot(0)));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickByName(Lock(0)));
+    for (int i = 0; i < need; ++i) ASSERT_TRUE(ClickByName(Lock(0)));
     EXPECT_TRUE(store->IsAlbumUnlocked(1, 0));
     EXPECT_EQ(g->girlCountText->text(), "X1");
     EXPECT_TRUE(GameObject::Find("FlyingHeart"));

@@ -16,7 +16,9 @@ TEST_F(ShippedStages, EveryFileLoadsSpawnsAndEndsInAFinishLine) {
     BuildScene();
     StageDataManager* loader = StageDataManager::Instance();
     const std::vector<int> numbers = loader->GetAllStageNumbers();
-    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    std::vector<int> all(30);
+    for (int i = 0; i < 30; ++i) all[std::size_t(i)] = i + 1;
+    EXPECT_EQ(numbers, all);
     const std::set<std::string> known = {"Woman", "Obstacle",   "Money", "FinishLine",
                                          "Gate",  "MovingGate", "Item"};
     std::set<std::string> seen;
@@ -49,8 +51,8 @@ TEST_F(ShippedStages, EveryFileLoadsSpawnsAndEndsInAFinishLine) {
                                   std::to_string(data->objects.size()) + " objects"));
     }
     EXPECT_EQ(seen, known);
-    // Beyond the last file the stages cycle through 2 to 10.
-    EXPECT_EQ(loader->LoadStageData(11)->stageNumber, 2);
+    // Beyond the last file the stages cycle through 2 to 30.
+    EXPECT_EQ(loader->LoadStageData(31)->stageNumber, 2);
     EXPECT_EQ(DataManager::instance->mapCycle, 1);
 }
 

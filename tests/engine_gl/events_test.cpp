@@ -105,28 +105,43 @@ TEST_F(WindowEventsTest, MouseAndFingersArriveInScreenPixelsFromTheBottomLeft) {
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
 }
 
-TEST_F(WindowEventsTest, EscapeAndCloseAskToQuit) {
-    for (bool escape : {true, false}) {
-        Application::ResetQuit();
+TEST_F(WindowEventsTest, OnlyTheCloseButtonQuitsAndKeysArriveAsGameKeys) {
+    auto key = [&](SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
         SDL_Event e{};
-        if (escape) {
-            e.type = SDL_KEYDOWN;
-            e.key.windowID = WindowId();
-            e.key.keysym.sym = SDLK_ESCAPE;
-        } else {
-            e.type = SDL_QUIT;
-        }
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = WindowId();
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
         SDL_PushEvent(&e);
-        window_->PumpEvents();
-        EXPECT_TRUE(Application::quitRequested()) << (escape ? "escape" : "close");
-    }
-    Application::ResetQuit();
-    SDL_Event other{};
-    other.type = SDL_KEYDOWN;
-    other.key.keysym.sym = SDLK_SPACE;
-    SDL_PushEvent(&other);
+    };
+    // Escape is the game's (a pause, a question), not a quit.
+    key(SDLK_ESCAPE, true);
+    key(SDLK_a, true);
     window_->PumpEvents();
+    Input::BeginFrame();
     EXPECT_FALSE(Application::quitRequested());
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    EXPECT_TRUE(Input::GetKey(Key::A));
+    // Auto-repeat is no new press; the release ends the hold.
+    key(SDLK_a, true, KMOD_NONE, 1);
+    key(SDLK_ESCAPE, false);
+    window_->PumpEvents();
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::A));
+    EXPECT_TRUE(Input::GetKey(Key::A));
+    EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+    // Alt+Enter belongs to the window (full screen), not to the game's Enter.
+    key(SDLK_RETURN, true, KMOD_LALT);
+    window_->PumpEvents();
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Enter));
+
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    window_->PumpEvents();
+    EXPECT_TRUE(Application::quitRequested());
 }
 
 }  // namespace

@@ -117,4 +117,35 @@ TEST(WindowToScreenTest, FlipsYAndScalesToDrawablePixels) {
     }
 }
 
+TEST(WindowToScreenTest, ThePortraitPictureIsCentredAndClicksAreMappedIntoIt) {
+    struct Case {
+        glm::ivec2 drawable;
+        gl::PictureRect picture;
+    };
+    const Case cases[] = {
+        {{540, 960}, {0, 0, 540, 960}},     // already 9:16
+        {{1280, 720}, {437, 0, 405, 720}},  // landscape: pillarboxed
+        {{540, 1200}, {0, 120, 540, 960}},  // taller than 9:16: letterboxed
+        {{0, 0}, {0, 0, 0, 0}},             // minimised
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.drawable.x) + "x" + std::to_string(c.drawable.y));
+        EXPECT_EQ(gl::FitPicture(c.drawable), c.picture);
+    }
+    // A landscape window at twice the density: the window's top-left corner
+    // lies in the border, left of and above the picture; the picture's own
+    // top-left corner maps to (0, height).
+    const glm::ivec2 window{640, 360}, drawable{1280, 720};
+    const gl::PictureRect pic = gl::FitPicture(drawable);
+    const glm::vec2 corner = gl::WindowToScreen({0, 0}, window, drawable, pic);
+    EXPECT_FLOAT_EQ(corner.x, -437.0f);
+    EXPECT_FLOAT_EQ(corner.y, 720.0f);
+    const glm::vec2 picCorner = gl::WindowToScreen({218.5f, 0}, window, drawable, pic);
+    EXPECT_FLOAT_EQ(picCorner.x, 0.0f);
+    EXPECT_FLOAT_EQ(picCorner.y, float(pic.height));
+    const glm::vec2 farCorner = gl::WindowToScreen({640, 360}, window, drawable, pic);
+    EXPECT_GT(farCorner.x, float(pic.width));
+    EXPECT_FLOAT_EQ(farCorner.y, 0.0f);
+}
+
 }  // namespace

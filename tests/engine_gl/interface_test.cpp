@@ -140,4 +140,32 @@ TEST_F(InterfaceDrawTest, CanvasImageIsDrawnOverTheScene) {
     }
 }
 
+TEST_F(InterfaceDrawTest, APictureNarrowerThanTheWindowIsDrawnInsideAPlainBorder) {
+    // A 90 x 160 picture in the middle of the window: the border around it
+    // is the border colour, the picture holds its own scene and items.
+    const gl::PictureRect pic{(size_.x - 90) / 2, 20, 90, 160};
+    renderer_->ClearBorder(size_.x, size_.y, Color::Red());
+    renderer_->SetPictureOrigin(pic.x, pic.y);
+    const std::vector<DrawItem> items{Quad({0, 0}, {10, 10}, Color::Green())};
+    renderer_->RenderFrame(pic.width, pic.height, items);
+    renderer_->SetPictureOrigin(0, 0);
+    auto shot = renderer_->ReadPixels(size_.x, size_.y);
+    renderer_->EndFrame();
+    struct Probe {
+        glm::vec2 at;
+        Color expected;
+    };
+    const Probe probes[] = {
+        {{2.0f, 2.0f}, Color::Red()},                                        // border
+        {{float(pic.x) - 2, float(pic.y + 80)}, Color::Red()},               // left of it
+        {{float(pic.x + pic.width) + 2, float(pic.y + 80)}, Color::Red()},   // right of it
+        {{float(pic.x + 45), float(pic.y + pic.height) + 2}, Color::Red()},  // above it
+        {{float(pic.x + 45), float(pic.y + 80)}, Color::Black()},            // the scene
+        {{float(pic.x + 5), float(pic.y + 5)}, Color::Green()},              // its item
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(At(*shot, p.at), p.expected))
+            << p.at.x << "," << p.at.y << ": " << Str(At(*shot, p.at));
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/gate/Gate.h"
 #include "game/gate/GateMoving.h"
+#include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/player/Player_Drag.h"
 #include "game/player/Player_Move.h"
@@ -33,6 +34,8 @@ constexpr long kHomeWait = 45;
 constexpr long kPayoutWait = 90;
 // Frames between retries when a click did not move the game on.
 constexpr long kHomeRetry = 60;
+// Frames between two upgrade purchases, as a person taps.
+constexpr long kUpgradeRetry = 20;
 constexpr long kPayoutRetry = 360;
 // After this many tries the bot starts the run itself.
 constexpr int kHomeAttempts = 8;
@@ -52,8 +55,16 @@ constexpr float kRewardInset = 0.4f;
 constexpr float kLethal = 1.0e6f;
 // Seconds either side of the moment of passing that a swept object must stay clear.
 constexpr float kPassSeconds = 0.3f;
+// The full sweep of a moving obstacle, avoided where there is room.
+constexpr float kSweepAvoid = 0.05f * kLethal;
+// The player's depth along the lane.
+constexpr float kPlayerDepth = 0.6f;
 // A new choice must beat the current one by this much, so the bot does not dither.
 constexpr float kHysteresis = 6.0f;
+
+// The home screen's upgrade buttons.
+constexpr const char* kUpgradeStartLevel = "UpgradeStartLevelButton";
+constexpr const char* kUpgradeIncome = "UpgradeIncomeButton";
 
 bool AnyInterface() {
     return engine::GameObject::FindObjectOfType<engine::ui::Button>(true) != nullptr;
@@ -137,6 +148,8 @@ void AutoPlayer::BeforeFrame(long frame) {
         EndStuckRun(frame);
         return;
     }
+    // A player does nothing while an ad or another window is in front.
+    if (engine::World::Get().paused()) return;
     GameManager* gm = Manager();
     if (!gm) return;  // the game scene is not up yet
     const GameState state = gm->currentGameState();
@@ -165,6 +178,11 @@ void AutoPlayer::OnState(GameState state, long frame) {
         // so by now IsGameOver tells a win from a loss.
         GameManager* gm = Manager();
         won_ = gm && !gm->IsGameOver();
+        if (!won_)
+            if (const engine::GameObject* p = player_.get())
+                engine::Log::Info("AutoPlayer: lost at x " +
+                                  std::to_string(p->transform().position().x) + ", z " +
+                                  std::to_string(p->transform().position().z));
         Release();
     } else if (state == GameState::Main && previous == GameState::GameEnd) {
         ++summary_.runs;
@@ -172,8 +190,11 @@ void AutoPlayer::OnState(GameState state, long frame) {
         runStartedAt_ = engine::Time::unscaledTime();
         engine::Log::Info("AutoPlayer: run " + std::to_string(summary_.runs) +
                           (won_ ? " won" : " lost"));
+        if (onRunEnded) onRunEnded({runStage_, won_, false, frame});
     } else if (state == GameState::InGame) {
         targetX_ = 0.0f;
+        if (const DataManager* store = DataManager::instance.get())
+            runStage_ = store->CurrentStage();
     }
     if (state == GameState::Main) {
         copiesSpent_ = false;
@@ -233,10 +254,31 @@ bool AutoPlayer::SpendCopies(long frame) {
     return true;
 }
 
+bool AutoPlayer::BuyUpgrade() {
+    const DataManager* store = DataManager::instance.get();
+    if (!store) return false;
+    const long long gold = store->Gold();
+    const long long startCost = 100LL * store->StartLevel();
+    const long long incomeCost = 100LL * store->UpgradeIncomeLevel();
+    // Only what the gold pays for: the same button takes an ad when it does not.
+    const char* pick = nullptr;
+    if (gold >= startCost && (startCost <= incomeCost || gold < incomeCost))
+        pick = kUpgradeStartLevel;
+    else if (gold >= incomeCost)
+        pick = kUpgradeIncome;
+    if (!pick || !Clickable(pick)) return false;
+    return engine::ui::ClickByName(pick);
+}
+
 void AutoPlayer::Home(long frame) {
     if (frame - enteredAt_ < kHomeWait) return;
     if (SpendCopies(frame)) return;
-    if (lastAction_ && frame - lastAction_ < kHomeRetry) return;
+    if (lastAction_ && frame - lastAction_ < kUpgradeRetry) return;
+    if (attempts_ == 0 && BuyUpgrade()) {
+        lastAction_ = frame;
+        return;
+    }
+    if (lastAction_ && frame - lastAction_ < kHomeRetry && attempts_ > 0) return;
     lastAction_ = frame;
     ++attempts_;
     if (AnyInterface() && attempts_ <= kHomeAttempts) {
@@ -279,6 +321,7 @@ void AutoPlayer::EndStuckRun(long frame) {
     engine::Log::Error("AutoPlayer: run " + std::to_string(summary_.runs) + " stuck in " +
                        (gm ? GameStateName(was) : "no game") + " after " +
                        std::to_string(int(stuckAfter_)) + " s of game time; ended as a loss");
+    if (onRunEnded) onRunEnded({runStage_, false, true, frame});
     Release();
     if (gm && was != GameState::Main) {
         if (was == GameState::InGame) gm->GameOver();
@@ -348,6 +391,7 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
 
     struct Thing {
         float minX, maxX, weight;
+        float ahead;   // distance to its near side
         float danger;  // penalty when the player's body overlaps it
         float reward;  // bonus when the player passes through it
     };
@@ -359,7 +403,7 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
         const engine::Bounds b = c->bounds();
         const float ahead = b.min.z - playerZ;
         if (b.max.z < playerZ - 0.3f || ahead > kHorizon) continue;
-        Thing t{b.min.x, b.max.x, 1.5f - std::max(0.0f, ahead) / kHorizon, 0.0f, 0.0f};
+        Thing t{b.min.x, b.max.x, 1.5f - std::max(0.0f, ahead) / kHorizon, ahead, 0.0f, 0.0f};
         if (const Sweep sweep = SweepOf(*c, lastCentre_, seen); sweep.speed != 0.0f) {
             // Where it will be while the player passes it.
             const float arrive = std::max(0.0f, ahead) / runSpeed;
@@ -377,6 +421,12 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
         // stage record): touching it still ends the run.
         if (o.CompareTag("Obstacle")) {
             t.danger = kLethal;
+            if (const Sweep sweep = SweepOf(*c, lastCentre_, seen); sweep.hi > sweep.lo) {
+                // Its whole sweep is worth avoiding too, where the lane leaves room.
+                const float half = 0.5f * (b.max.x - b.min.x);
+                things.push_back(
+                    {sweep.lo - half, sweep.hi + half, t.weight, ahead, kSweepAvoid, 0.0f});
+            }
         } else if (const Gate* g = o.GetComponent<Gate>()) {
             // 64-bit: a huge gate's result minus the level overflows 32 bits.
             const std::int64_t gain =
@@ -401,9 +451,12 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
 
     auto score = [&](float x) {
         float s = -0.05f * std::fabs(x - playerX) - 0.02f * std::fabs(x);
+        // Forward distance run while moving over to x.
+        const float reach = runSpeed * std::fabs(x - playerX) / kMaxSideSpeed + kPlayerDepth;
         for (const Thing& t : things) {
             const float value = t.reward - t.danger;
             bool counts;
+            float weight = t.weight;
             if (value > 0.0f) {
                 // Something good: aim the body's centre well inside it.
                 const float inset = std::min(kRewardInset, 0.5f * (t.maxX - t.minX));
@@ -412,8 +465,14 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
                 // Something bad: keep the whole body and a margin clear of it.
                 const float margin = kHalfWidth + kDangerMargin;
                 counts = x + margin >= t.minX && x - margin <= t.maxX;
+                // Reached before the move is over: the way there must be clear too.
+                if (!counts && t.ahead < reach)
+                    counts = std::max(x, playerX) + kHalfWidth >= t.minX &&
+                             std::min(x, playerX) - kHalfWidth <= t.maxX;
+                // The nearest danger comes first: one farther on can still be steered round.
+                weight = 1.0f / (1.0f + std::max(0.0f, t.ahead) / 3.0f);
             }
-            if (counts) s += value * t.weight;
+            if (counts) s += value * weight;
         }
         return s;
     };

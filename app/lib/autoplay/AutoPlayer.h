@@ -3,6 +3,7 @@
 // it presses the interface's buttons by name and steers with pointer drags
 // fed to engine::Input. It reads only game state, so a seeded run repeats.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -39,6 +40,15 @@ class AutoPlayer {
     };
     Summary summary() const;
 
+    // One complete loop, reported as it ends.
+    struct RunRecord {
+        int stage = 0;  // the stage played
+        bool won = false;
+        bool stuck = false;
+        long frame = 0;  // frame the loop ended on
+    };
+    std::function<void(const RunRecord&)> onRunEnded;
+
     // Where the bot is steering to (world x), for tests and diagnostics.
     float targetX() const { return targetX_; }
 
@@ -47,6 +57,8 @@ class AutoPlayer {
     GameManager* Manager();
     void OnState(GameState state, long frame);
     void Home(long frame);
+    // Presses an upgrade the gold pays for, the cheaper first; false when none.
+    bool BuyUpgrade();
     // Between runs: opens the gallery, pages to characters with copies
     // waiting and spends them, then goes back home. True while busy.
     bool SpendCopies(long frame);
@@ -67,6 +79,7 @@ class AutoPlayer {
     long lastAction_ = 0;  // frame of the last click or fallback
     int attempts_ = 0;     // clicks tried in this state
     bool won_ = false;
+    int runStage_ = 0;          // the stage of the run under way
     bool copiesSpent_ = false;  // the gallery is done for this visit home
     int galleryActions_ = 0;
     float stuckAfter_;

@@ -24,18 +24,32 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+glm::ivec2 PictureSize(const engine::gl::Window& window) {
+    const engine::gl::PictureRect pic = window.picture();
+    return {pic.width, pic.height};
+}
+
 AdOverlay CurrentOverlay(glm::ivec2 size) {
     auto network = sdk::SimulatedAdNetwork::Current();
     if (!network) return {};
     return LayoutAdOverlay(network->ShownAd(), network->Banner(), size.x, size.y);
 }
 
-void DrawFrame(engine::gl::GlRenderer& renderer, glm::ivec2 size) {
+// The plain border around the portrait picture in a window of another shape.
+constexpr engine::Color kBorder = engine::Color::FromHex(0x120E24);
+
+// `size` is the whole drawable area; the game and its ads go into the picture.
+void DrawFrame(engine::gl::GlRenderer& renderer, glm::ivec2 size,
+               const engine::gl::PictureRect& pic) {
+    if (pic.width <= 0 || pic.height <= 0) return;
     std::vector<engine::ui::DrawItem> items = engine::ui::CollectDrawList();
-    AdOverlay overlay = CurrentOverlay(size);
+    AdOverlay overlay = CurrentOverlay({pic.width, pic.height});
     items.insert(items.end(), std::make_move_iterator(overlay.items.begin()),
                  std::make_move_iterator(overlay.items.end()));
-    renderer.RenderFrame(size.x, size.y, items);
+    renderer.ClearBorder(size.x, size.y, kBorder);
+    renderer.SetPictureOrigin(pic.x, pic.y);
+    renderer.RenderFrame(pic.width, pic.height, items);
+    renderer.SetPictureOrigin(0, 0);
 }
 }  // namespace
 
@@ -44,6 +58,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     engine::gl::WindowOptions options;
     options.width = config.width;
     options.height = config.height;
+    options.portraitPicture = true;
     std::string why;
     if (!window.Open(options, why)) {
         engine::Log::Error("Window: " + why + "; cannot run in a window");
@@ -63,7 +78,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
                           : e.kind == K::Up ? AdInputGate::Kind::Up
                                             : AdInputGate::Kind::Move;
         const auto verdict =
-            gate.Filter(kind, e.touch, e.id, e.position, CurrentOverlay(window.drawableSize()));
+            gate.Filter(kind, e.touch, e.id, e.position, CurrentOverlay(PictureSize(window)));
         if (verdict == AdInputGate::Verdict::Close)
             if (auto network = sdk::SimulatedAdNetwork::Current()) network->CloseShownAd();
         return verdict != AdInputGate::Verdict::Pass;
@@ -76,10 +91,12 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     };
     // Drawn in the world's render phase: after LateUpdate, before end-of-frame
     // waits and destroys.
+    bool hidden = false;
     const int drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [&] {
+        if (hidden) return;
         const glm::ivec2 size = window.drawableSize();
         if (size.x <= 0 || size.y <= 0) return;
-        DrawFrame(renderer, size);
+        DrawFrame(renderer, size, window.picture());
         renderer.EndFrame();
     });
     double delta = targetSeconds();
@@ -89,8 +106,13 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         window.PumpEvents(filter);
         if (engine::Application::quitRequested()) break;
         if (window.minimised()) {
-            // A minimised game is paused, as a phone app in the background: no frames.
+            // A minimised game is frozen, as a phone app in the background, but
+            // its services run on: a frozen frame every tenth of a second, not drawn.
+            const Clock::time_point asleep = Clock::now();
             window.WaitForEvent(100);
+            hidden = true;
+            engine::World::Get().Tick(float(std::min(Seconds(Clock::now() - asleep), 0.1)));
+            hidden = false;
             delta = targetSeconds();
             continue;
         }
@@ -115,7 +137,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         const glm::ivec2 size = window.drawableSize();
         std::string error = "the window has no drawable area (minimised?)";
         const bool drawable = size.x > 0 && size.y > 0;
-        if (drawable) DrawFrame(renderer, size);
+        if (drawable) DrawFrame(renderer, size, window.picture());
         if (!drawable || !engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y),
                                                config.screenshotFile, &error)) {
             engine::Log::Error("Window: screenshot not written: " + error);

@@ -1,0 +1,103 @@
+#include "game/ui/SettingsPanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/save/SaveStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/common/Notices.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameManager.h"
+#include "game/settings/GameSettings.h"
+#include "game/stage/StageDataManager.h"
+
+namespace {
+const char* OnOff(bool on) {
+    return on ? "ON" : "OFF";
+}
+}  // namespace
+
+void SettingsPanel::OnEnable() {
+    if (engine::GameObject* c = resetConfirm.get()) c->SetActive(false);
+    Refresh();
+}
+
+void SettingsPanel::Refresh() {
+    using namespace GameSettings;
+    if (auto* t = musicValue.get()) t->SetText(std::to_string(MusicVolume()));
+    if (auto* t = effectsValue.get()) t->SetText(std::to_string(EffectsVolume()));
+    if (auto* f = musicFill.get()) f->SetFillAmount(float(MusicVolume()) / 100.0f);
+    if (auto* f = effectsFill.get()) f->SetFillAmount(float(EffectsVolume()) / 100.0f);
+    if (auto* t = musicMute.get()) t->SetText(MusicMuted() ? "MUTED" : "SOUND");
+    if (auto* t = effectsMute.get()) t->SetText(EffectsMuted() ? "MUTED" : "SOUND");
+    if (auto* t = haptics.get()) t->SetText(OnOff(Haptics()));
+    if (auto* t = reducedMotion.get()) t->SetText(OnOff(ReducedMotion()));
+    const GameManager* gm = gameManager.get();
+    if (auto* b = resetButton.get())
+        b->SetInteractable(!gm || gm->currentGameState() == GameState::Main);
+}
+
+void SettingsPanel::MusicVolumeStep(int steps) {
+    GameSettings::SetMusicVolume(GameSettings::MusicVolume() + steps * GameSettings::kVolumeStep);
+    Refresh();
+}
+void SettingsPanel::EffectsVolumeStep(int steps) {
+    GameSettings::SetEffectsVolume(GameSettings::EffectsVolume() +
+                                   steps * GameSettings::kVolumeStep);
+    Refresh();
+}
+void SettingsPanel::ToggleMusicMute() {
+    GameSettings::SetMusicMuted(!GameSettings::MusicMuted());
+    Refresh();
+}
+void SettingsPanel::ToggleEffectsMute() {
+    GameSettings::SetEffectsMuted(!GameSettings::EffectsMuted());
+    Refresh();
+}
+void SettingsPanel::ToggleHaptics() {
+    GameSettings::SetHaptics(!GameSettings::Haptics());
+    Refresh();
+}
+void SettingsPanel::ToggleReducedMotion() {
+    GameSettings::SetReducedMotion(!GameSettings::ReducedMotion());
+    Refresh();
+}
+
+void SettingsPanel::AskResetProgress() {
+    if (auto* b = resetButton.get(); b && !b->IsInteractable()) return;
+    if (engine::GameObject* c = resetConfirm.get()) c->SetActive(true);
+}
+
+void SettingsPanel::CancelResetProgress() {
+    if (engine::GameObject* c = resetConfirm.get()) c->SetActive(false);
+}
+
+std::optional<std::string> SettingsPanel::ResetProgress() {
+    CancelResetProgress();
+    GameManager* gm = gameManager.get();
+    if (gm && gm->currentGameState() != GameState::Main) {
+        Notices::Post("Progress can be reset from the home screen only");
+        return std::nullopt;
+    }
+    DataManager* store = DataManager::instance.get();
+    if (!store) {
+        engine::Log::Warning("Settings: no progress store; nothing was reset");
+        return std::nullopt;
+    }
+    // The old progress is never thrown away: no copy, no reset.
+    const auto copy = engine::SaveStore::Shared().KeepCopy("reset");
+    if (!copy) {
+        Notices::Post("Progress not reset: the old save could not be kept aside");
+        return std::nullopt;
+    }
+    store->Init_Data();
+    store->girlChangeCount = 0;
+    store->mapCycle = 0;
+    store->changedCharIdxList.clear();
+    if (StageDataManager* loader = StageDataManager::Instance())
+        loader->LoadAndSpawnStage(store->CurrentStage());
+    Notices::Post("Progress reset; the old save is kept as " + copy->filename().string());
+    Refresh();
+    return copy->string();
+}
