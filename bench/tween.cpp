@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/alloc_count.h"
+#include "bench/targets.h"
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -62,8 +63,9 @@ double Seconds(Clock::duration d) {
 // Runs the frame that starts the tweens already made, then per iteration: one
 // tween-system frame on the benchmark's clock, and `plainFrame` doing the same
 // work by hand on plain twins, timed apart with the clock paused.
+// `limit` (when above 0) is the ratio the benchmark is held to.
 template <class PlainFrameFn>
-void RunAgainstPlain(benchmark::State& state, PlainFrameFn plainFrame) {
+void RunAgainstPlain(benchmark::State& state, PlainFrameFn plainFrame, double limit = 0) {
     PlainTweens plain;
     RunFrames(1);
     double tweenSeconds = 0, plainSeconds = 0;
@@ -83,6 +85,7 @@ void RunAgainstPlain(benchmark::State& state, PlainFrameFn plainFrame) {
     state.counters["plain_ns_per_tween"] =
         plainSeconds * 1e9 / (double(state.iterations()) * kTweens);
     state.counters["ratio_to_plain"] = plainSeconds > 0 ? tweenSeconds / plainSeconds : 0;
+    if (limit > 0) bench::ReportTarget(state, state.counters["ratio_to_plain"], limit);
 }
 
 // 64,000 endless yoyo float tweens through a setter, one frame per iteration.
@@ -96,10 +99,13 @@ void BM_Tweens64kFloats(benchmark::State& state) {
             .SetEase(Ease::InOutSine)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    RunAgainstPlain(state, [&](PlainTweens& plain) {
-        plain.Frame();
-        benchmark::DoNotOptimize(plain.values.data());
-    });
+    RunAgainstPlain(
+        state,
+        [&](PlainTweens& plain) {
+            plain.Frame();
+            benchmark::DoNotOptimize(plain.values.data());
+        },
+        1.5);
     World::Get().Reset();
 }
 BENCHMARK(BM_Tweens64kFloats)->Unit(benchmark::kMillisecond);

@@ -7,3 +7,5 @@ for b in "$build"/bench_*; do
   echo "== $(basename "$b") =="
   "$b" --benchmark_min_time=0.2
 done
+echo "== memory =="
+bash "$(dirname "$0")/../bench/memory.sh" "$build/beamrun"

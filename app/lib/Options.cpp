@@ -67,6 +67,9 @@ Plays Beamrun in a window, or headless for tests and automation.
                       a connection alert until a script line sets online
   --audio-out FILE    write the mixed sound of the run as a 16-bit mono WAV file
                       (headless too: what a loudspeaker would have played)
+  --verbose           at exit, print the frame-time median, 99th percentile
+                      and maximum; in a window, also every frame of 50 ms or
+                      more after the first
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
   --window WxH        the window's size at start (default 540x960); the game
@@ -97,6 +100,8 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.autoplay = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--runs") {

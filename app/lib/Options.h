@@ -23,6 +23,7 @@ struct Options {
     int windowWidth = 540, windowHeight = 960;  // the window's size at start
     std::string audioOutFile;                   // the mixed sound of the run, as a WAV file
     bool offline = false;
+    bool verbose = false;  // frame-time figures on standard error at exit
     bool help = false;
 };
 

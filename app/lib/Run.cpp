@@ -1,6 +1,8 @@
 #include "app/lib/Run.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +88,7 @@ bool FindAssets(std::string& error) {
 
 // Everything both drivers share: seed, save folder, network, ads, report, script.
 struct Session {
+    FrameStats frameStats;  // wall-clock time of each frame
     std::unique_ptr<EventReport> report;
     std::unique_ptr<ProgressReport> progress;
     std::optional<Script> script;
@@ -421,6 +424,10 @@ struct Session {
         }
         j["frames"] = frames;
         j["saved"] = data != nullptr && data->AllSaved();
+        auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+        j["frame_p50_ms"] = ms(frameStats.Quantile(0.5));
+        j["frame_p99_ms"] = ms(frameStats.Quantile(0.99));
+        j["frame_max_ms"] = ms(frameStats.MaxMs());
         const std::string line = j.dump() + "\n";
         if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0 ||
             std::ferror(stdout)) {
@@ -444,7 +451,11 @@ int RunHeadless(const Options& o, Session& session) {
     const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
     while (limit < 0 || frame < limit) {
         if (!session.Feed(frame + 1)) break;
+        const auto start = std::chrono::steady_clock::now();
         engine::World::Get().Tick(engine::kHeadlessStep);
+        session.frameStats.Add(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
         ++frame;
         // An autoplay ends: the bot gives each run a bounded time.
         if (engine::Application::quitRequested()) break;
@@ -463,6 +474,8 @@ int RunInWindow(const Options& o, Session& session) {
     config.width = o.windowWidth;
     config.height = o.windowHeight;
     config.screenshotFile = o.screenshotFile;
+    config.stats = &session.frameStats;
+    config.reportSlowFrames = o.verbose;
     long last = 0;  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.
     engine::Application::SetCanLaunchProcesses(true);
@@ -503,6 +516,10 @@ int Run(const Options& o) {
             engine::World::Get().Reset();
             code = RunHeadless(o, session);
         }
+        // Straight to standard error, not the log: event files stay the same
+        // from run to run.
+        if (o.verbose && code != 2)
+            std::fprintf(stderr, "beamrun: %s\n", session.frameStats.Summary().c_str());
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
         report = std::move(session.report);

@@ -6,11 +6,22 @@
 
 namespace engine {
 
+std::vector<std::vector<std::ptrdiff_t>> CastCache::table_;
+
+TypeId detail::NextTypeId() {
+    static TypeId next = 1;
+    return next++;
+}
+
+void CastCache::Set(TypeId from, TypeId to, std::ptrdiff_t offset) {
+    if (from >= table_.size()) table_.resize(from + 1);
+    auto& row = table_[from];
+    if (to >= row.size()) row.resize(to + 1, kUnknown);
+    row[to] = offset;
+}
+
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
 const std::string& Component::name() const {
     return gameObject_->name();
 }
@@ -23,10 +34,6 @@ bool Component::CompareTag(const std::string& tag) const {
 
 void Component::SetEnabled(bool value) {
     World::Get().SetComponentEnabled(*this, value);
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {

@@ -1,8 +1,11 @@
 #pragma once
 // The base of every behaviour. A component lives on one GameObject; the world
 // calls its hooks in the frame order of the engine (see World.h).
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
@@ -13,12 +16,23 @@ class GameObject;
 class Transform;
 class Collider;
 
+// A small number per component class, given on first use.
+using TypeId = std::uint32_t;
+namespace detail {
+TypeId NextTypeId();
+template <class T>
+TypeId TypeIdOf() {
+    static const TypeId id = NextTypeId();
+    return id;
+}
+}  // namespace detail
+
 class Component : public Object {
   public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    inline Transform& transform() const;
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& tag) const;
@@ -27,7 +41,9 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     // Enabled and its object active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const {
+        return enabled_ && !destroyed_ && gameObject_ && objectActive_;
+    }
 
     // Sibling lookups on the same object.
     template <class T>
@@ -79,13 +95,19 @@ class Component : public Object {
     // Called when the application is paused (true) or resumed (false).
     virtual void OnApplicationPause(bool paused) { (void)paused; }
 
+    // The id of the class this component was created as (0 when unknown).
+    TypeId typeId() const { return typeId_; }
+
   private:
     friend class GameObject;
     friend class World;
+    template <class T, class C>
+    friend T* ComponentCast(C* c);
     friend class Physics;
     friend class Transform;
 
     GameObject* gameObject_ = nullptr;
+    TypeId typeId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -106,6 +128,52 @@ class Component : public Object {
     std::size_t hookSlot_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
     std::size_t colliderSlot_ = SIZE_MAX;
 };
+
+// Casts learned once per pair of classes: lookups compare the component's
+// class id and add a remembered pointer offset instead of walking the class
+// hierarchy on every call.
+class CastCache {
+  public:
+    static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN;
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN + 1;
+    static std::ptrdiff_t Get(TypeId from, TypeId to) {
+        if (from >= table_.size()) return kUnknown;
+        const auto& row = table_[from];
+        return to < row.size() ? row[to] : kUnknown;
+    }
+    static void Set(TypeId from, TypeId to, std::ptrdiff_t offset);
+
+  private:
+    static std::vector<std::vector<std::ptrdiff_t>> table_;
+};
+
+// The component as T (or null), like dynamic_cast but without the hierarchy
+// walk once the pair of classes has been seen.
+template <class T, class C>
+T* ComponentCast(C* c) {
+    static_assert(std::is_base_of_v<Component, std::remove_const_t<C>>);
+    if (!c) return nullptr;
+    using Plain = std::remove_const_t<T>;
+    if constexpr (std::is_base_of_v<Plain, Component>) {
+        return c;
+    } else {
+        const TypeId want = detail::TypeIdOf<Plain>();
+        const TypeId have = c->typeId_;
+        if constexpr (std::is_base_of_v<Component, Plain>)
+            if (have == want) return static_cast<T*>(c);
+        if (have == 0) return dynamic_cast<T*>(c);  // made outside AddComponent
+        std::ptrdiff_t offset = CastCache::Get(have, want);
+        if (offset == CastCache::kUnknown) [[unlikely]] {
+            T* t = dynamic_cast<T*>(c);
+            offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)
+                       : CastCache::kNone;
+            CastCache::Set(have, want, offset);
+        }
+        if (offset == CastCache::kNone) return nullptr;
+        using Byte = std::conditional_t<std::is_const_v<C>, const char, char>;
+        return reinterpret_cast<T*>(reinterpret_cast<Byte*>(c) + offset);
+    }
+}
 
 }  // namespace engine
 

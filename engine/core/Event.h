@@ -3,6 +3,7 @@
 // unsubscribe (itself or others) while the event is being raised: handlers
 // removed during a raise are not called afterwards, handlers added during a
 // raise are first called by the next raise.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -30,8 +31,9 @@ class Event {
 
     // Removes the handler with this token; unknown tokens are ignored.
     void Unsubscribe(Token token) {
-        for (auto& e : entries_)
-            if (e.token == token) e.handler = nullptr;
+        for (Slots* s : {&main_, &added_})
+            for (std::size_t i = 0; i < s->meta.size(); ++i)
+                if (s->meta[i].token == token) Kill(*s, i);
         Compact();
     }
 
@@ -39,30 +41,42 @@ class Event {
     template <class T>
     void Unsubscribe(T* owner, void (T::*method)(Args...)) {
         const void* key = MethodKey(method);
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            if (it->owner == owner && it->method == key && it->handler) {
-                it->handler = nullptr;
-                break;
+        for (Slots* s : {&added_, &main_}) {
+            for (std::size_t i = s->meta.size(); i-- > 0;) {
+                if (s->live[i] && s->meta[i].owner == owner && s->meta[i].method == key) {
+                    Kill(*s, i);
+                    Compact();
+                    return;
+                }
             }
         }
-        Compact();
     }
 
     // Removes every handler that `owner` added.
     void UnsubscribeAll(const void* owner) {
-        for (auto& e : entries_)
-            if (e.owner == owner) e.handler = nullptr;
+        for (Slots* s : {&main_, &added_})
+            for (std::size_t i = 0; i < s->meta.size(); ++i)
+                if (s->meta[i].owner == owner) Kill(*s, i);
         Compact();
     }
 
     // Calls every live handler in subscription order.
     void Invoke(Args... args) {
+        // Handlers added while raising wait in added_, so main_ neither grows
+        // nor moves under the loop and a handler runs in place; removal only
+        // clears its live flag until the outermost raise ends.
         ++raising_;
-        const std::size_t n = entries_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i >= entries_.size()) break;
-            if (!entries_[i].handler) continue;
-            Handler h = entries_[i].handler;  // survives the handler removing itself
+        const std::size_t n = main_.fn.size();
+        const std::size_t m = added_.fn.size();
+        Handler* const fn = main_.fn.data();
+        const std::uint8_t* const live = main_.live.data();
+        for (std::size_t i = 0; i < n; ++i)
+            if (live[i]) fn[i](args...);
+        // Those added by an outer raise's handlers are met by a nested raise;
+        // added_ may grow meanwhile, so each runs from a copy.
+        for (std::size_t i = 0; i < m; ++i) {
+            if (!added_.live[i]) continue;
+            Handler h = added_.fn[i];
             h(args...);
         }
         --raising_;
@@ -70,24 +84,35 @@ class Event {
     }
 
     void Clear() {
-        for (auto& e : entries_) e.handler = nullptr;
+        for (Slots* s : {&main_, &added_})
+            for (std::size_t i = 0; i < s->live.size(); ++i) Kill(*s, i);
         Compact();
     }
 
     std::size_t Count() const {
         std::size_t n = 0;
-        for (const auto& e : entries_)
-            if (e.handler) ++n;
+        for (const Slots* s : {&main_, &added_})
+            for (std::uint8_t l : s->live) n += l;
         return n;
     }
     bool Empty() const { return Count() == 0; }
 
   private:
-    struct Entry {
+    struct Meta {
         Token token;
         const void* owner;
         const void* method;
-        Handler handler;
+    };
+    // Parallel arrays: the raise loop reads only the handlers and their flags.
+    struct Slots {
+        std::vector<Handler> fn;
+        std::vector<std::uint8_t> live;
+        std::vector<Meta> meta;
+        void Push(Meta m, Handler h) {
+            fn.push_back(std::move(h));
+            live.push_back(1);
+            meta.push_back(m);
+        }
     };
 
     template <class M>
@@ -103,16 +128,58 @@ class Event {
 
     Token Add(const void* owner, const void* method, Handler handler) {
         Token t = nextToken_++;
-        entries_.push_back({t, owner, method, std::move(handler)});
+        (raising_ > 0 ? added_ : main_).Push({t, owner, method}, std::move(handler));
         return t;
+    }
+
+    // Marks a handler removed; outside a raise it is released at once (no
+    // handler can be running), during one when the outermost raise ends.
+    void Kill(Slots& s, std::size_t i) {
+        if (!s.live[i]) return;
+        s.live[i] = 0;
+        if (&s == &main_) ++deadMain_;
+        if (raising_ == 0)
+            s.fn[i] = nullptr;
+        else
+            killedWhileRaising_ = true;
     }
 
     void Compact() {
         if (raising_ > 0) return;
-        std::erase_if(entries_, [](const Entry& e) { return !e.handler; });
+        if (killedWhileRaising_) {
+            killedWhileRaising_ = false;
+            for (std::size_t i = 0; i < main_.fn.size(); ++i)
+                if (!main_.live[i]) main_.fn[i] = nullptr;
+        }
+        // Holes are closed in one pass once they are many, so removing
+        // thousands of handlers one by one stays linear.
+        if (!added_.fn.empty() || (deadMain_ > 0 && deadMain_ * 2 >= main_.fn.size())) {
+            deadMain_ = 0;
+            std::size_t w = 0;
+            for (std::size_t i = 0; i < main_.fn.size(); ++i) {
+                if (!main_.live[i]) continue;
+                if (w != i) {
+                    main_.fn[w] = std::move(main_.fn[i]);
+                    main_.meta[w] = main_.meta[i];
+                    main_.live[w] = 1;
+                }
+                ++w;
+            }
+            main_.fn.resize(w);
+            main_.live.resize(w);
+            main_.meta.resize(w);
+            for (std::size_t i = 0; i < added_.fn.size(); ++i)
+                if (added_.live[i]) main_.Push(added_.meta[i], std::move(added_.fn[i]));
+            added_.fn.clear();
+            added_.live.clear();
+            added_.meta.clear();
+        }
     }
 
-    std::vector<Entry> entries_;
+    Slots main_;
+    Slots added_;
+    std::size_t deadMain_ = 0;  // removed entries still in main_
+    bool killedWhileRaising_ = false;
     Token nextToken_ = 1;
     int raising_ = 0;
 };

@@ -9,7 +9,9 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    return World::Get().CreateObject(std::move(name), std::make_unique<Transform>(), parent);
+    auto t = std::make_unique<Transform>();
+    t->typeId_ = detail::TypeIdOf<Transform>();
+    return World::Get().CreateObject(std::move(name), std::move(t), parent);
 }
 
 std::vector<GameObject*> GameObject::ChildObjects() const {
@@ -22,10 +24,6 @@ std::vector<GameObject*> GameObject::ChildObjects() const {
 GameObject* GameObject::ParentObject() const {
     Transform* p = transform_->parent();
     return p ? &p->gameObject() : nullptr;
-}
-
-bool GameObject::IsLive(const Component& c) {
-    return !c.destroyed_;
 }
 
 void GameObject::SetActive(bool value) {

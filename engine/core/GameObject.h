@@ -64,6 +64,8 @@ class GameObject : public Object {
     // objects that survive scene loads.
     int sceneIndex() const { return sceneIndex_; }
     bool isPendingDestroy() const { return pendingDestroy_; }
+    // Orders objects as they were created (earlier is smaller).
+    std::size_t creationRank() const { return worldSlot_; }
 
     // --- finding (active objects only unless said otherwise), in creation order ---
     static GameObject* Find(const std::string& name);

@@ -7,7 +7,9 @@ namespace engine {
 template <class TransformT>
 // NOLINTNEXTLINE(performance-unnecessary-value-param): moved into the world
 GameObject* GameObject::CreateWith(std::string name, Transform* parent) {
-    return World::Get().CreateObject(std::move(name), std::make_unique<TransformT>(), parent);
+    auto t = std::make_unique<TransformT>();
+    t->typeId_ = detail::TypeIdOf<TransformT>();
+    return World::Get().CreateObject(std::move(name), std::move(t), parent);
 }
 
 template <class T, class... Args>
@@ -15,15 +17,25 @@ T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* c = owned.get();
+    c->typeId_ = detail::TypeIdOf<T>();
     components_.push_back(std::move(owned));
     AttachComponent(c);
     return c;
 }
 
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+
+inline bool GameObject::IsLive(const Component& c) {
+    return !c.destroyed_;
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(*c)) return t;
+        if (IsLive(*c))
+            if (T* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -31,7 +43,8 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(*c)) out.push_back(t);
+        if (IsLive(*c))
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 

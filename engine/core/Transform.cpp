@@ -41,18 +41,26 @@ glm::vec3 EulerFromQuat(const glm::quat& q) {
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 
+std::uint64_t Transform::NextVersion() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 Transform::Transform() {
     updatable_ = false;
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {
     localPosition_ = p;
+    Touch();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
+    Touch();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     localScale_ = s;
+    Touch();
 }
 
 glm::mat4 Transform::localMatrix() const {
@@ -117,6 +125,7 @@ void Transform::DetachFromParent() {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_->OnChildrenChanged();
     parent_ = nullptr;
+    Touch();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -132,6 +141,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
+    Touch();
     if (parent_) {
         parent_->children_.push_back(this);
         parent_->OnChildrenChanged();

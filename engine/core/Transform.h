@@ -73,6 +73,15 @@ class Transform : public Component {
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
+    // Newest change stamp of this transform and its ancestors: any write to
+    // the pose or parent of one of them makes it larger, so it keys caches of
+    // world-space values.
+    std::uint64_t chainVersion() const {
+        std::uint64_t v = version_;
+        for (const Transform* t = parent_; t; t = t->parent_) v = v > t->version_ ? v : t->version_;
+        return v;
+    }
+
   protected:
     // Called after the parent of this transform changed.
     virtual void OnParentChanged() {}
@@ -89,6 +98,9 @@ class Transform : public Component {
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t version_ = NextVersion();
+    static std::uint64_t NextVersion();
+    void Touch() { version_ = NextVersion(); }
 };
 
 }  // namespace engine

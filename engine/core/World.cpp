@@ -60,7 +60,8 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
 }
 
 void World::OnComponentAdded(Component* c) {
-    if (auto* col = dynamic_cast<Collider*>(c)) {
+    ++structureEpoch_;
+    if (auto* col = ComponentCast<Collider>(c)) {
         c->colliderSlot_ = colliders_.size();
         colliders_.push_back(col);
     }
@@ -116,6 +117,7 @@ void World::SetActive(GameObject& object, bool value) {
 }
 
 void World::OnParentChanged(GameObject& object) {
+    ++structureEpoch_;
     Transform* parent = object.transform().parent();
     if (parent) {
         std::vector<GameObject*> subtree;
@@ -196,6 +198,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 }
 
 void World::DestroyNow(GameObject* object) {
+    ++structureEpoch_;
     Ref<GameObject> self(object);
     std::vector<GameObject*> subtree;
     CollectSubtree(*object, subtree);
@@ -240,6 +243,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     if (!ref) return;
     c->destroyed_ = true;
+    ++structureEpoch_;
     Unlist(c);
     auto& list = c->gameObject_->components_;
     std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -506,6 +510,7 @@ void World::Reset() {
     delayedDestroy_.clear();
     pendingComponentDestroy_.clear();
     fixedAccumulator_ = 0;
+    ++structureEpoch_;
     currentScene_ = 0;
     buildDepth_ = 0;
     frozen_ = 0;

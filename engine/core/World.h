@@ -59,6 +59,9 @@ class World {
     RoutineScheduler& routines() { return routines_; }
     Physics& physics() { return *physics_; }
     const std::vector<Collider*>& colliders() const { return colliders_; }
+    // Changes whenever a component is added or removed or an object changes
+    // parent, so lookups up the hierarchy can be cached against it.
+    std::uint64_t structureEpoch() const { return structureEpoch_; }
 
     // The build index new root objects belong to (-1 = survives scene loads).
     int currentSceneIndex() const { return currentScene_; }
@@ -154,6 +157,7 @@ class World {
     RoutineScheduler routines_;
     std::unique_ptr<Physics> physics_;
     double fixedAccumulator_ = 0;
+    std::uint64_t structureEpoch_ = 1;
     int currentScene_ = 0;
     int buildDepth_ = 0;
     bool inFrame_ = false;

@@ -308,7 +308,7 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
                                 std::shared_ptr<const Texture>& texture) {
     const Material& m = r.material();
     const glm::mat4 model = r.transform().localToWorldMatrix();
-    if (auto* box = dynamic_cast<const MeshRenderer*>(&r)) {
+    if (auto* box = ComponentCast<const MeshRenderer>(&r)) {
         texture = m.texture;
         if (box->shape() == MeshShape::Box)
             mesh::Box(model, box->center(), box->size(), Vec(m.color), m.textureScale,
@@ -316,7 +316,7 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
         else
             mesh::Quad(model, box->center(), glm::vec2(box->size()), Vec(m.color), m.textureScale,
                        m.textureOffset, out);
-    } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(&r)) {
+    } else if (auto* sprite = ComponentCast<const SpriteRenderer>(&r)) {
         const SpritePtr& s = sprite->sprite();
         if (!s || !s->texture()) return;
         texture = s->texture();
@@ -328,7 +328,7 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
         if (sprite->flipX()) std::swap(uv.x, uv.z);
         if (sprite->flipY()) std::swap(uv.y, uv.w);
         mesh::Rect(model, min, min + size, uv, Vec(sprite->color()) * Vec(m.color), out);
-    } else if (auto* line = dynamic_cast<const LineRenderer*>(&r)) {
+    } else if (auto* line = ComponentCast<const LineRenderer>(&r)) {
         std::vector<glm::vec3> points;
         for (int i = 0; i < line->positionCount(); ++i) points.push_back(line->WorldPosition(i));
         texture = m.texture;
@@ -342,15 +342,16 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
                 glm::vec2(out[i].uv.x, 1.0f - out[i].uv.y) * m.textureScale + m.textureOffset;
             out[i].uv = {v.x, 1.0f - v.y};
         }
-    } else if (auto* label = dynamic_cast<const TextMesh*>(&r)) {
-        TextStyle style;
-        style.pixelSize = kLabelPixels;
-        style.bold = label->bold();
-        style.lineAlign = label->alignment() == TextAlignment::Left    ? 0
-                          : label->alignment() == TextAlignment::Right ? 2
-                                                                       : 1;
-        style.color = label->color();
-        style.outline = label->outlineColor();
+    } else if (auto* label = ComponentCast<const TextMesh>(&r)) {
+        const TextStyle style{
+            .pixelSize = kLabelPixels,
+            .bold = label->bold(),
+            .lineAlign = label->alignment() == TextAlignment::Left    ? 0
+                         : label->alignment() == TextAlignment::Right ? 2
+                                                                      : 1,
+            .color = label->color(),
+            .outline = label->outlineColor(),
+        };
         const TextImage* image = text_.Render(label->text(), style);
         if (!image) return;
         texture = image->texture;
@@ -390,7 +391,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Renderer* r = all[i];
         if (!r->isActiveAndEnabled()) continue;
-        auto* mesh = dynamic_cast<const MeshRenderer*>(r);
+        auto* mesh = ComponentCast<const MeshRenderer>(r);
         if (mesh && !r->material().texture && r->material().color.a >= 1.0f) {
             std::shared_ptr<const Texture> unused;
             AppendRenderer(*r, *camera, opaque, unused);
@@ -443,10 +444,9 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
             mesh::Rect(identity, item.position, item.position + item.size, uv, Vec(item.color),
                        vertices);
         } else {
-            TextStyle style;
-            style.pixelSize = std::max(1, int(std::lround(item.fontSize)));
             const int column = int(item.align) % 3;
-            style.lineAlign = column;
+            const TextStyle style{.pixelSize = std::max(1, int(std::lround(item.fontSize))),
+                                  .lineAlign = column};
             const TextImage* image = text_.Render(item.text, style);
             if (!image) continue;
             texture = image->texture;

@@ -2,6 +2,8 @@
 // Box colliders and trigger detection. There is no rigid-body simulation:
 // objects move by their transforms, and each fixed step the world reports
 // overlaps that involve a trigger volume and at least one Rigidbody.
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -32,17 +34,29 @@ class Collider : public Component {
 
   private:
     bool isTrigger_ = false;
+    // The body found up the hierarchy, valid while the world's structure is unchanged.
+    mutable Rigidbody* body_ = nullptr;
+    mutable std::uint64_t bodyEpoch_ = 0;
 };
 
 class BoxCollider : public Collider {
   public:
     glm::vec3 center() const { return center_; }
-    void SetCenter(glm::vec3 c) { center_ = c; }
+    void SetCenter(glm::vec3 c) {
+        center_ = c;
+        boundsKey_ = 0;
+    }
     glm::vec3 size() const { return size_; }
-    void SetSize(glm::vec3 s) { size_ = s; }
+    void SetSize(glm::vec3 s) {
+        size_ = s;
+        boundsKey_ = 0;
+    }
     Bounds bounds() const override;
 
   private:
+    // World bounds as of the transform chain's version boundsKey_ (0 = none).
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsKey_ = 0;
     glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
 };

@@ -9,10 +9,17 @@
 namespace engine {
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return GetComponentInParent<Rigidbody>();
+    const std::uint64_t epoch = World::Get().structureEpoch();
+    if (bodyEpoch_ != epoch) {
+        body_ = GetComponentInParent<Rigidbody>();
+        bodyEpoch_ = epoch;
+    }
+    return body_;
 }
 
 Bounds BoxCollider::bounds() const {
+    const std::uint64_t key = transform().chainVersion();
+    if (key == boundsKey_) return bounds_;
     // World box of the rotated, scaled local box: centre plus the absolute
     // projection of each half axis.
     const glm::mat4 m = transform().localToWorldMatrix();
@@ -23,7 +30,9 @@ Bounds BoxCollider::bounds() const {
         const glm::vec3 col = glm::vec3(m[axis]) * h[axis];
         extent += glm::abs(col);
     }
-    return {c - extent, c + extent};
+    bounds_ = {c - extent, c + extent};
+    boundsKey_ = key;
+    return bounds_;
 }
 
 std::uint64_t Physics::Key(ObjectId a, ObjectId b) {

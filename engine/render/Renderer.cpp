@@ -13,6 +13,12 @@ std::vector<Renderer*>& Registry() {
     static std::vector<Renderer*> all;
     return all;
 }
+// A destroyed renderer leaves a hole, closed at the next All(): a stage of
+// thousands destroyed at once costs one pass, not one per renderer.
+bool& RegistryHasHoles() {
+    static bool holes = false;
+    return holes;
+}
 
 Bounds BoxBounds(const Transform& t, glm::vec3 center, glm::vec3 size) {
     const glm::mat4 m = t.localToWorldMatrix();
@@ -25,13 +31,25 @@ Bounds BoxBounds(const Transform& t, glm::vec3 center, glm::vec3 size) {
 }  // namespace
 
 Renderer::Renderer() {
-    Registry().push_back(this);
+    auto& all = Registry();
+    registrySlot_ = all.size();
+    all.push_back(this);
 }
 Renderer::~Renderer() {
-    std::erase(Registry(), this);
+    auto& all = Registry();
+    if (registrySlot_ < all.size() && all[registrySlot_] == this) {
+        all[registrySlot_] = nullptr;
+        RegistryHasHoles() = true;
+    }
 }
 const std::vector<Renderer*>& Renderer::All() {
-    return Registry();
+    auto& all = Registry();
+    if (RegistryHasHoles()) {
+        std::erase(all, nullptr);
+        for (std::size_t i = 0; i < all.size(); ++i) all[i]->registrySlot_ = i;
+        RegistryHasHoles() = false;
+    }
+    return all;
 }
 
 Bounds SpriteRenderer::bounds() const {
@@ -90,7 +108,7 @@ Bounds TextMesh::bounds() const {
 SceneDrawKey DrawKeyOf(const Renderer& renderer, glm::vec3 eye, glm::vec3 forward) {
     const Bounds b = renderer.bounds();
     SceneDrawKey key;
-    key.layer = dynamic_cast<const TextMesh*>(&renderer) ? 1 : 0;
+    key.layer = ComponentCast<const TextMesh>(&renderer) ? 1 : 0;
     key.order = renderer.sortingOrder();
     key.distance = glm::dot((b.min + b.max) * 0.5f - eye, forward);
     return key;

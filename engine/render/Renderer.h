@@ -42,6 +42,7 @@ class Renderer : public Component {
   private:
     Material material_;
     int sortingOrder_ = 0;
+    std::size_t registrySlot_ = 0;  // index in the list behind All()
 };
 
 // Where a see-through renderer falls in the scene's back-to-front drawing.

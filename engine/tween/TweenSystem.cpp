@@ -397,7 +397,13 @@ void TweenSystem::Update() {
     const double unscaled = Time::unscaledDeltaTime();
     // Tweens created by callbacks during this pass start next frame.
     const std::size_t n = active_.size();
+    constexpr std::size_t kAhead = 8;  // slots are reused out of order: fetch early
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(&core_[active_[i + kAhead].index]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         const Entry e = active_[i];
         const Core& c = core_[e.index];
         if (c.generation != e.generation || !c.alive) continue;
@@ -543,7 +549,13 @@ int TweenSystem::KillTarget(ObjectId target, bool complete) {
     int killed = 0;
     ++iterating_;  // OnKill may create tweens: the list must not be compacted under the loop
     const std::size_t n = active_.size();
+    constexpr std::size_t kAhead = 8;  // slots are reused out of order: fetch early
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(&core_[active_[i + kAhead].index]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         const Entry e = active_[i];
         const Core* c = Find(Tween(e.index, e.generation));
         if (!c || !c->hasTarget || !(c->target == target)) continue;
@@ -559,7 +571,13 @@ int TweenSystem::KillAll(bool complete) {
     int killed = 0;
     ++iterating_;  // as in KillTarget
     const std::size_t n = active_.size();
+    constexpr std::size_t kAhead = 8;  // slots are reused out of order: fetch early
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(&core_[active_[i + kAhead].index]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         const Entry e = active_[i];
         if (!Find(Tween(e.index, e.generation))) continue;
         Kill(Tween(e.index, e.generation), complete);

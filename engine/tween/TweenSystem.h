@@ -72,6 +72,8 @@ class TweenSystem {
 
     enum HookBit : std::uint8_t { kOnComplete = 1, kOnKill = 2, kOnUpdate = 4, kOnStep = 8 };
 
+    // What a frame reads comes first (flags, clock, loops, start and change:
+    // the first 96 bytes), so a running tween costs two cache lines.
     struct Core {
         std::uint32_t generation = 1;
         std::uint32_t epoch = 0;  // bumped by Restart/Complete, so loops notice
@@ -93,18 +95,18 @@ class TweenSystem {
         std::uint8_t axis = 0;
         std::uint8_t hookMask = 0;
         std::int16_t vibrato = 10;
-        ObjectId target;
-        int loops = 1;  // -1 = forever
-        int loopsDone = 0;
-        float elasticity = 1.0f;
-        float duration = 0;  // as given (a speed when speed-based)
-        float delay = 0;
         double cycle = 0;     // seconds per cycle, known once started
         double position = 0;  // seconds into the current cycle
         double delayLeft = 0;
-        glm::vec4 to{0.0f};
+        int loops = 1;  // -1 = forever
+        int loopsDone = 0;
         glm::vec4 start{0.0f};
         glm::vec4 change{0.0f};
+        glm::vec4 to{0.0f};
+        ObjectId target;
+        float elasticity = 1.0f;
+        float duration = 0;  // as given (a speed when speed-based)
+        float delay = 0;
     };
 
     struct Hooks {

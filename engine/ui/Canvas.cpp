@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FrameHook.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -27,8 +28,32 @@ void EnsureFrameHook() {
 
 }  // namespace detail
 
+namespace {
+// Every canvas alive, in the order they were made.
+std::vector<Canvas*>& AllCanvases() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
 Canvas::Canvas() {
     detail::EnsureFrameHook();
+    AllCanvases().push_back(this);
+}
+
+Canvas::~Canvas() {
+    std::erase(AllCanvases(), this);
+}
+
+std::vector<Canvas*> Canvas::ActiveRoots() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : AllCanvases())
+        if (c->IsActive() && c->isRootCanvas()) out.push_back(c);
+    // Object creation order, as a scene-wide search would meet them.
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->gameObject().creationRank() < b->gameObject().creationRank();
+    });
+    return out;
 }
 
 void Canvas::OnEnable() {
@@ -80,11 +105,20 @@ void Canvas::FitToScreen() {
     }
 }
 
+bool Canvas::HasLayoutComponents() {
+    const std::uint64_t epoch = World::Get().structureEpoch();
+    if (layoutProbeEpoch_ != epoch) {
+        hasLayout_ = GetComponentInChildren<HorizontalLayoutGroup>(true) != nullptr ||
+                     GetComponentInChildren<ContentSizeFitter>(true) != nullptr;
+        layoutProbeEpoch_ = epoch;
+    }
+    return hasLayout_;
+}
+
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
-    for (Canvas* c : GameObject::FindObjectsOfType<Canvas>())
-        if (c->IsActive() && c->renderMode() == RenderMode::ScreenSpaceOverlay && c->isRootCanvas())
-            out.push_back(c);
+    for (Canvas* c : ActiveRoots())
+        if (c->renderMode() == RenderMode::ScreenSpaceOverlay) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder() < b->sortingOrder();
     });
@@ -92,11 +126,10 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : GameObject::FindObjectsOfType<Canvas>())
-        if (c->IsActive() && c->isRootCanvas()) roots.push_back(c);
+    const std::vector<Canvas*> roots = ActiveRoots();
     for (Canvas* c : roots) c->FitToScreen();
-    for (Canvas* c : roots) detail::RunLayout(c->gameObject(), false);
+    for (Canvas* c : roots)
+        if (c->HasLayoutComponents()) detail::RunLayout(c->gameObject(), false);
 }
 
 }  // namespace engine::ui

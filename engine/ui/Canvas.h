@@ -5,6 +5,7 @@
 // rectangle under it lays out in reference units and hit-tests in pixels.
 // Graphics draw in hierarchy order (parents first, then children in order);
 // root canvases draw by sortingOrder, then creation order.
+#include <cstdint>
 #include <vector>
 
 #include "engine/ui/UIBehaviour.h"
@@ -16,6 +17,7 @@ enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 class Canvas : public UIBehaviour {
   public:
     Canvas();
+    ~Canvas() override;
 
     RenderMode renderMode() const { return renderMode_; }
     // A world-space canvas keeps the rectangle it was given; it is neither
@@ -51,6 +53,14 @@ class Canvas : public UIBehaviour {
 
   private:
     void FitToScreen();
+    // Active root canvases in creation order, from the list every canvas
+    // joins when made and leaves when destroyed (no scene-wide search).
+    static std::vector<Canvas*> ActiveRoots();
+    // Whether a layout group or size fitter lives under this canvas (active
+    // or not), rechecked only after the world's objects or components changed.
+    bool HasLayoutComponents();
+    std::uint64_t layoutProbeEpoch_ = 0;
+    bool hasLayout_ = true;
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;

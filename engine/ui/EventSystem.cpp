@@ -20,12 +20,18 @@ Ref<EventSystem>& Cached() {
     return cached;
 }
 
+// Every event system alive, so finding the current one needs no scene search.
+std::vector<EventSystem*>& AllEventSystems() {
+    static std::vector<EventSystem*> all;
+    return all;
+}
+
 // Handler components of type H on `object` that may receive events now.
 template <class H>
 std::vector<H*> HandlersOn(GameObject& object) {
     std::vector<H*> out;
     for (const auto& c : object.components())
-        if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled()) out.push_back(h);
+        if (auto* h = ComponentCast<H>(c.get()); h && c->isActiveAndEnabled()) out.push_back(h);
     return out;
 }
 
@@ -65,16 +71,25 @@ void DispatchClick(GameObject& object, PointerEventData& e) {
 }
 }  // namespace
 
+EventSystem::EventSystem() {
+    AllEventSystems().push_back(this);
+}
+
+EventSystem::~EventSystem() {
+    std::erase(AllEventSystems(), this);
+}
+
 EventSystem* EventSystem::current() {
     Ref<EventSystem>& cached = Cached();
     if (EventSystem* es = cached.get(); es && es->IsActive()) return es;
-    for (EventSystem* es : GameObject::FindObjectsOfType<EventSystem>()) {
-        if (es->IsActive()) {
-            cached = es;
-            return es;
-        }
-    }
-    return nullptr;
+    // The first active one in object creation order.
+    EventSystem* first = nullptr;
+    for (EventSystem* es : AllEventSystems())
+        if (es->IsActive() &&
+            (!first || es->gameObject().creationRank() < first->gameObject().creationRank()))
+            first = es;
+    if (first) cached = first;
+    return first;
 }
 
 EventSystem* EventSystem::EnsureExists() {

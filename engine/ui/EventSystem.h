@@ -25,6 +25,9 @@ namespace engine::ui {
 
 class EventSystem : public UIBehaviour {
   public:
+    EventSystem();
+    ~EventSystem() override;
+
     // The dispatcher of the scene (the first enabled one), or nullptr.
     static EventSystem* current();
     // current(), creating an object "EventSystem" with one when there is none.

@@ -10,7 +10,7 @@ namespace engine::ui {
 std::vector<RectTransform*> HorizontalLayoutGroup::rectChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* c : transform().children()) {
-        auto* rc = dynamic_cast<RectTransform*>(c);
+        auto* rc = ComponentCast<RectTransform>(c);
         if (!rc || !rc->gameObject().activeInHierarchy() || LayoutUtility::IgnoresLayout(*rc))
             continue;
         out.push_back(rc);

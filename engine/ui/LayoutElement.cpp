@@ -28,7 +28,7 @@ float Get(const RectTransform& rect, Which which, int axis) {
     int bestPriority = INT_MIN;
     float value = 0;
     for (const auto& c : rect.gameObject().components()) {
-        const auto* e = dynamic_cast<const ILayoutElement*>(c.get());
+        const auto* e = ComponentCast<const ILayoutElement>(c.get());
         if (!e || !c->isActiveAndEnabled()) continue;
         const float v = Property(*e, which, axis);
         if (v < 0) continue;

@@ -12,7 +12,7 @@ RectTransform::RectTransform() {
 }
 
 RectTransform* RectTransform::parentRect() const {
-    return dynamic_cast<RectTransform*>(parent());
+    return ComponentCast<RectTransform>(parent());
 }
 
 glm::vec2 RectTransform::MovedBy() const {
@@ -105,7 +105,7 @@ void RectTransform::CallHook(void (UIBehaviour::*hook)()) {
     // Copy: a hook may add components.
     std::vector<UIBehaviour*> behaviours;
     for (const auto& c : gameObject().components())
-        if (auto* b = dynamic_cast<UIBehaviour*>(c.get()); b && b->isActiveAndEnabled())
+        if (auto* b = ComponentCast<UIBehaviour>(c.get()); b && b->isActiveAndEnabled())
             behaviours.push_back(b);
     for (UIBehaviour* b : behaviours) (b->*hook)();
 }
@@ -146,7 +146,7 @@ void RectTransform::Recompute(bool reparented) {
     inRecompute_ = false;
     if (resized) NotifyDimensionsChanged();
     for (Transform* c : children())
-        if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->Recompute(false);
+        if (auto* rc = ComponentCast<RectTransform>(c)) rc->Recompute(false);
 }
 
 void RectTransform::NotifyDimensionsChanged() {
@@ -197,7 +197,7 @@ void RectTransform::SetLayoutValues(glm::vec2 anchorMin, glm::vec2 anchorMax,
 }
 
 RectTransform* UIBehaviour::rectTransform() const {
-    return dynamic_cast<RectTransform*>(&transform());
+    return ComponentCast<RectTransform>(&transform());
 }
 
 }  // namespace engine::ui

@@ -36,7 +36,7 @@ std::string WriteScript(const std::filesystem::path& file, int page,
         clicks.push_back(forward ? "GalleryNextButton" : "GalleryPreviousButton");
     clicks.insert(clicks.end(), extra.begin(), extra.end());
     std::ofstream out(file);
-    int frame = 240;
+    int frame = 400;  // after the start-up app-open ad, which takes no clicks
     for (const std::string& c : clicks) {
         out << json{{"frame", frame}, {"click", c}}.dump() << "\n";
         frame += 10;

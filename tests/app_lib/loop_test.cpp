@@ -78,6 +78,10 @@ TEST(Loop, FiveRunsThroughTheButtonsAreSavedAndContinued) {
     EXPECT_EQ(s["stuck"], 0);
     EXPECT_EQ(s["stage"].get<int>(), 1 + s["wins"].get<int>());
     EXPECT_GT(s["gold"].get<int>(), 0);
+    // Frame times in milliseconds, measured: only their order is known.
+    EXPECT_GT(s["frame_p50_ms"].get<double>(), 0.0);
+    EXPECT_LE(s["frame_p50_ms"].get<double>(), s["frame_p99_ms"].get<double>());
+    EXPECT_LE(s["frame_p99_ms"].get<double>(), s["frame_max_ms"].get<double>());
 
     {
         engine::SaveStore save(engine::SaveStore::FileIn(dir));
@@ -115,7 +119,9 @@ TEST(Loop, SummaryFramesAreTheFramesTheRunsTook) {
         if (!frames.empty()) args.insert(args.end(), {"--frames", frames});
         const auto o = RunBeamrun(args, dir);
         EXPECT_EQ(o.exitCode, 0) << o.err;
-        return SummaryLine(o.out);
+        nlohmann::json s = SummaryLine(o.out);
+        for (const char* timing : {"frame_p50_ms", "frame_p99_ms", "frame_max_ms"}) s.erase(timing);
+        return s;
     };
     const nlohmann::json full = play("");
     ASSERT_EQ(full["runs"], 1);

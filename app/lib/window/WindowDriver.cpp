@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "app/lib/window/AdOverlay.h"
 #include "app/lib/window/FrameTimer.h"
@@ -106,6 +107,10 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     });
     double delta = targetSeconds();
     long frame = 0;
+    // Frames are paced from one buffer swap to the next, so the time the swap
+    // itself blocks counts against the frame it ends.
+    Clock::time_point lastSwap = Clock::now();
+    double swapSeconds = 0;  // how long a swap takes, smoothed
     while (config.frames < 0 || frame < config.frames) {
         const Clock::time_point start = Clock::now();
         window.PumpEvents(filter);
@@ -119,18 +124,30 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
             engine::World::Get().Tick(float(std::min(Seconds(Clock::now() - asleep), 0.1)));
             hidden = false;
             delta = targetSeconds();
+            lastSwap = Clock::now();
             continue;
         }
         ++frame;
         if (beforeFrame && !beforeFrame(frame)) break;
         window.UpdateScreen();
         engine::World::Get().Tick(float(std::min(delta, 0.1)));
-        timer.Add(Seconds(Clock::now() - start) * 1000.0);
-        window.Swap();
-        // Sleep off what is left of the frame's budget (vsync may already have).
-        const double left = targetSeconds() - Seconds(Clock::now() - start);
+        const double workMs = Seconds(Clock::now() - start) * 1000.0;
+        timer.Add(workMs);
+        // Sleep off what is left of the budget since the last swap, less what
+        // the swap itself will take (vsync may wait in the swap instead).
+        const double left = targetSeconds() - Seconds(Clock::now() - lastSwap) - swapSeconds;
         if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
-        delta = Seconds(Clock::now() - start);
+        const Clock::time_point beforeSwap = Clock::now();
+        window.Swap();
+        const Clock::time_point swapped = Clock::now();
+        swapSeconds +=
+            (std::min(Seconds(swapped - beforeSwap), targetSeconds()) - swapSeconds) * 0.1;
+        delta = Seconds(swapped - lastSwap);
+        lastSwap = swapped;
+        if (config.stats) config.stats->Add(delta * 1000.0);
+        if (config.reportSlowFrames && frame > 1 && delta >= 0.05)
+            std::fprintf(stderr, "beamrun: frame %ld took %.1f ms (%.1f ms of work)\n", frame,
+                         delta * 1000.0, workMs);
         if (engine::Application::quitRequested()) break;
     }
 
@@ -152,6 +169,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         }
     }
     engine::Log::Info(timer.Summary());
+    if (config.stats) engine::Log::Info(config.stats->Summary());
     return code;
 }
 

@@ -4,12 +4,16 @@
 #include <functional>
 #include <string>
 
+#include "app/lib/FrameStats.h"
+
 namespace app {
 
 struct WindowConfig {
     int width = 540, height = 960;  // logical window size
     long frames = -1;               // -1: until quit
     std::string screenshotFile;     // PNG of the last frame when set
+    FrameStats* stats = nullptr;    // when set, gets each frame's swap-to-swap time
+    bool reportSlowFrames = false;  // print frames of 50 ms or more (after the first) to stderr
 };
 
 // Exit codes of RunWindowed.

@@ -1,0 +1,25 @@
+// Frame-time figures of the exit report: quantiles and maximum leave out the
+// first frame (it loads the scene).
+#include <gtest/gtest.h>
+
+#include "app/lib/FrameStats.h"
+
+namespace {
+
+TEST(FrameStats, QuantilesAndMaxLeaveOutTheFirstFrame) {
+    app::FrameStats stats;
+    EXPECT_EQ(stats.Quantile(0.5), 0.0);
+    stats.Add(900.0);  // the first frame: scene loading
+    EXPECT_EQ(stats.MaxMs(), 0.0);
+    for (int i = 1; i <= 100; ++i) stats.Add(double(i));
+    EXPECT_EQ(stats.frames(), 101);
+    struct Case {
+        double q, expected;
+    } cases[] = {{0.0, 1.0}, {0.5, 50.0}, {0.99, 99.0}, {1.0, 100.0}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(stats.Quantile(c.q), c.expected) << c.q;
+    EXPECT_FLOAT_EQ(stats.MaxMs(), 100.0);
+    EXPECT_EQ(stats.Summary(),
+              "Frame time: p50 50.000 ms, p99 99.000 ms, max 100.000 ms over 101 frames");
+}
+
+}  // namespace
