@@ -49,7 +49,6 @@ constexpr Color kPill = Color(1.0f, 1.0f, 1.0f, 0.82f);
 constexpr glm::vec2 kCenter{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 
 // Canvas orders: the game's interface is 0; these sit above it.
