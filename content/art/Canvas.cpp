@@ -61,19 +61,11 @@ Color Shade(Color c, float amount) {
 // ---- shapes ----------------------------------------------------------------
 
 Shape Shape::Circle(vec2 centre, float r) {
-    Shape s;
-    s.kind = Kind::Circle;
-    s.a = centre;
-    s.radius = r;
-    return s;
+    return {.kind = Kind::Circle, .a = centre, .radius = r};
 }
 
 Shape Shape::Ellipse(vec2 centre, vec2 radii) {
-    Shape s;
-    s.kind = Kind::Ellipse;
-    s.a = centre;
-    s.b = glm::max(radii, vec2(0.01f));
-    return s;
+    return {.kind = Kind::Ellipse, .a = centre, .b = glm::max(radii, vec2(0.01f))};
 }
 
 Shape Shape::Rect(vec2 min, vec2 max) {
@@ -81,13 +73,12 @@ Shape Shape::Rect(vec2 min, vec2 max) {
 }
 
 Shape Shape::RoundRect(vec2 min, vec2 max, float corner) {
-    Shape s;
-    s.kind = Kind::RoundRect;
-    s.a = glm::min(min, max);
-    s.b = glm::max(min, max);
-    vec2 half = (s.b - s.a) * 0.5f;
-    s.radius = std::clamp(corner, 0.0f, std::min(half.x, half.y));
-    return s;
+    const vec2 lo = glm::min(min, max), hi = glm::max(min, max);
+    const vec2 half = (hi - lo) * 0.5f;
+    return {.kind = Kind::RoundRect,
+            .a = lo,
+            .b = hi,
+            .radius = std::clamp(corner, 0.0f, std::min(half.x, half.y))};
 }
 
 Shape Shape::Line(vec2 from, vec2 to, float width) {
@@ -95,18 +86,11 @@ Shape Shape::Line(vec2 from, vec2 to, float width) {
 }
 
 Shape Shape::Path(std::vector<vec2> points, float width) {
-    Shape s;
-    s.kind = Kind::Path;
-    s.points = std::move(points);
-    s.radius = width * 0.5f;
-    return s;
+    return {.kind = Kind::Path, .radius = width * 0.5f, .points = std::move(points)};
 }
 
 Shape Shape::Polygon(std::vector<vec2> points) {
-    Shape s;
-    s.kind = Kind::Polygon;
-    s.points = std::move(points);
-    return s;
+    return {.kind = Kind::Polygon, .points = std::move(points)};
 }
 
 Shape Shape::Triangle(vec2 p0, vec2 p1, vec2 p2) {
@@ -114,14 +98,12 @@ Shape Shape::Triangle(vec2 p0, vec2 p1, vec2 p2) {
 }
 
 Shape Shape::Arc(vec2 centre, float r, float a0, float a1, float width) {
-    Shape s;
-    s.kind = Kind::Arc;
-    s.a = centre;
-    s.radius = r;
-    s.angle0 = std::min(a0, a1);
-    s.angle1 = std::max(a0, a1);
-    s.b = vec2(width * 0.5f, 0);
-    return s;
+    return {.kind = Kind::Arc,
+            .a = centre,
+            .b = vec2(width * 0.5f, 0),
+            .radius = r,
+            .angle0 = std::min(a0, a1),
+            .angle1 = std::max(a0, a1)};
 }
 
 Shape Shape::Star(vec2 centre, float outer, float inner, int spikes) {

@@ -20,12 +20,12 @@ struct Shape {
     enum class Kind { Circle, Ellipse, RoundRect, Path, Polygon, Arc };
 
     Kind kind = Kind::Circle;
-    glm::vec2 a{0, 0};              // centre (circle, ellipse, arc) or minimum corner (rect)
-    glm::vec2 b{0, 0};              // radii (ellipse) or maximum corner (rect)
-    float radius = 0;               // circle/arc radius, rect corner radius, path half width
-    float angle0 = 0, angle1 = 0;   // arc span in degrees, clockwise on screen
-    float grow = 0;                 // inflates the shape by this many units
-    std::vector<glm::vec2> points;  // path or polygon vertices
+    glm::vec2 a{0, 0};                // centre (circle, ellipse, arc) or minimum corner (rect)
+    glm::vec2 b{0, 0};                // radii (ellipse) or maximum corner (rect)
+    float radius = 0;                 // circle/arc radius, rect corner radius, path half width
+    float angle0 = 0, angle1 = 0;     // arc span in degrees, clockwise on screen
+    float grow = 0;                   // inflates the shape by this many units
+    std::vector<glm::vec2> points{};  // path or polygon vertices
 
     static Shape Circle(glm::vec2 centre, float radius);
     static Shape Ellipse(glm::vec2 centre, glm::vec2 radii);

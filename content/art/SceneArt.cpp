@@ -183,9 +183,7 @@ void Beach(Canvas& c, int id, const CharacterLook& look) {
         c.Fill(Shape::Ellipse({rng.Range(20, w * 0.3f), rng.Range(h * 0.85f, h - 12)}, {5, 4}),
                Hex(0xFFF1E6));
     PlaceFigure(c, {w * 0.45f, h - 26}, 252);
-    FigureOptions summer;
-    summer.summer = true;
-    DrawCharacter(c, look, summer);
+    DrawCharacter(c, look, {.summer = true});
 }
 
 }  // namespace
@@ -194,9 +192,7 @@ void DrawBust(Canvas& c, int stackId) {
     // Head centre near the upper middle, shoulders at the bottom edge.
     float s = c.width() / 170.0f;
     c.SetTransform(vec2(c.width() * 0.5f, c.height() * 0.43f) - vec2(128, 100) * s, s);
-    FigureOptions o;
-    o.shadow = false;
-    DrawCharacter(c, LookFor(stackId), o);
+    DrawCharacter(c, LookFor(stackId), {.shadow = false});
     c.ResetTransform();
 }
 

@@ -56,10 +56,12 @@ MeshRenderer* Mesh(GameObject* o, MeshShape shape, glm::vec3 size, glm::vec3 cen
     return mesh;
 }
 
-// A template's root; the game finds these objects by their tag.
-GameObject* Root(const char* name, const char* tag, Transform* parent) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->SetTag(tag);
+// A template's root, named and tagged as the spawn table says; the game
+// finds these objects by their tag.
+GameObject* Root(SpawnKind kind, Transform* parent) {
+    const SpawnType& type = Spawn(kind);
+    GameObject* o = GameObject::Create(type.name, parent);
+    o->SetTag(type.tag);
     return o;
 }
 
@@ -72,7 +74,7 @@ TextMesh* Label(GameObject* o, float size) {
 
 GameObject* BuildWoman(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = Root("Woman", "Woman", parent);
+    GameObject* root = Root(SpawnKind::Woman, parent);
     Trigger(root, {0.9f, 2.0f, 0.6f}, {0, 1.0f, 0});
 
     // Child order matters: the swap of a completed character writes the hit
@@ -129,14 +131,14 @@ void DressGate(GameObject* o, float width) {
 
 GameObject* BuildGate(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = Root("Gate", "Gate", parent);
+    GameObject* root = Root(SpawnKind::Gate, parent);
     DressGate(root, 4.0f);
     return root;
 }
 
 GameObject* BuildMovingGate(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = Root("MovingGate", "MovingGate", parent);
+    GameObject* root = Root(SpawnKind::MovingGate, parent);
     // The swept gate is the first child; it stays untagged so a capture of
     // the scene does not count it twice.
     GameObject* gate = Child("Gate", root);
@@ -152,24 +154,24 @@ void DressObstacle(GameObject* o) {
 
 GameObject* BuildObstacle(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = Root("Obstacle", "Obstacle", parent);
+    GameObject* root = Root(SpawnKind::Obstacle, parent);
     DressObstacle(root);
     return root;
 }
 
 GameObject* BuildMovingObstacle(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = Root("MovingObstacle", "MovingGate", parent);
+    GameObject* root = Root(SpawnKind::MovingObstacle, parent);
     GameObject* block = Child("Obstacle", root);
-    block->SetTag("Obstacle");
+    block->SetTag(Spawn(SpawnKind::Obstacle).tag);
     DressObstacle(block);
     root->AddComponent<GateMoving>();
     return root;
 }
 
-GameObject* BuildPickup(Transform* parent, const char* name, const char* sprite) {
+GameObject* BuildPickup(Transform* parent, SpawnKind kind, const char* sprite) {
     engine::BuildScope scope;
-    GameObject* root = Root(name, name, parent);
+    GameObject* root = Root(kind, parent);
     Trigger(root, {1.0f, 1.0f, 0.6f}, {0, 0, 0});
     root->AddComponent<SpriteRenderer>()->SetSprite(Art::Sprite(sprite));
     root->AddComponent<shell::FloatingAndRotationTweener>()->floatingPower = 0.35f;
@@ -178,7 +180,7 @@ GameObject* BuildPickup(Transform* parent, const char* name, const char* sprite)
 
 GameObject* BuildFinishLine(Transform* parent) {
     engine::BuildScope scope;
-    GameObject* root = Root("FinishLine", "FinishLine", parent);
+    GameObject* root = Root(SpawnKind::FinishLine, parent);
     Trigger(root, {2 * kLaneHalfWidth + 2, 4.0f, 1.0f}, {0, 2.0f, 0});
     GameObject* floor = Child("Checker", root, {0, 0.01f, 0});
     floor->transform().SetLocalEulerAngles({90, 0, 0});
@@ -200,10 +202,11 @@ void RegisterLaneTemplates() {
     Resources::RegisterTemplate(kObstacleTemplate, BuildObstacle);
     Resources::RegisterTemplate(kMovingObstacleTemplate, BuildMovingObstacle);
     Resources::RegisterTemplate(kFinishLineTemplate, BuildFinishLine);
+    Resources::RegisterTemplate(kMoneyTemplate, [](Transform* p) {
+        return BuildPickup(p, SpawnKind::Money, "money_stack");
+    });
     Resources::RegisterTemplate(
-        kMoneyTemplate, [](Transform* p) { return BuildPickup(p, "Money", "money_stack"); });
-    Resources::RegisterTemplate(kItemTemplate,
-                                [](Transform* p) { return BuildPickup(p, "Item", "item_pickup"); });
+        kItemTemplate, [](Transform* p) { return BuildPickup(p, SpawnKind::Item, "item_pickup"); });
 }
 
 void BuildLane() {

@@ -2,18 +2,20 @@
 // The lane of the game scene: the object templates spawned from stage files,
 // registered at their resource paths, and the lane itself (ground, rails,
 // the "Enemies" holder and the stage loader).
+#include "game/stage/SpawnTypes.h"
+
 namespace content {
 
-// Template paths. The loader finds a type's template as folder + type name;
-// the moving obstacle is named by the stage files' prefabPath.
-inline constexpr const char* kWomanTemplate = "Resources/Prefab/Girl/Woman";
-inline constexpr const char* kGateTemplate = "Resources/Prefab/Gate/Gate";
-inline constexpr const char* kMovingGateTemplate = "Resources/Prefab/Gate/MovingGate";
-inline constexpr const char* kItemTemplate = "Resources/Prefab/Item/Item";
-inline constexpr const char* kMoneyTemplate = "Resources/Prefab/Money/Money";
-inline constexpr const char* kObstacleTemplate = "Resources/Prefab/Obstacle/Obstacle";
-inline constexpr const char* kMovingObstacleTemplate = "Resources/Prefab/Obstacle/MovingObstacle";
-inline constexpr const char* kFinishLineTemplate = "Resources/Prefab/Obstacle/FinishLine";
+// Template paths, from the spawn table (game/stage/SpawnTypes.h).
+inline constexpr const char* kWomanTemplate = Spawn(SpawnKind::Woman).templatePath;
+inline constexpr const char* kGateTemplate = Spawn(SpawnKind::Gate).templatePath;
+inline constexpr const char* kMovingGateTemplate = Spawn(SpawnKind::MovingGate).templatePath;
+inline constexpr const char* kItemTemplate = Spawn(SpawnKind::Item).templatePath;
+inline constexpr const char* kMoneyTemplate = Spawn(SpawnKind::Money).templatePath;
+inline constexpr const char* kObstacleTemplate = Spawn(SpawnKind::Obstacle).templatePath;
+inline constexpr const char* kMovingObstacleTemplate =
+    Spawn(SpawnKind::MovingObstacle).templatePath;
+inline constexpr const char* kFinishLineTemplate = Spawn(SpawnKind::FinishLine).templatePath;
 
 // Half the lane's width: the player steers within it.
 inline constexpr float kLaneHalfWidth = 5.0f;

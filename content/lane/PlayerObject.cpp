@@ -24,7 +24,7 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 
-constexpr const char* kTag = "[PlayerObject] ";
+constexpr engine::Logger kLog{"PlayerObject"};
 
 // Keeps the drag sensitivity relative to the screen's width, so the same
 // thumb movement steers alike on a phone and in a desktop window.
@@ -112,7 +112,7 @@ void BuildPlayer() {
     drag->maxXRange = kPlayerMaxX;
     drag->cameraFollowRatio = kCameraFollowRatio;
     drag->gameManager = GameObject::FindObjectOfType<GameManager>(true);
-    if (!drag->gameManager) engine::Log::Warning(std::string(kTag) + "no GameManager to steer by");
+    if (!drag->gameManager) kLog.Warning("no GameManager to steer by");
     player->AddComponent<ScreenRelativeDrag>()->drag = drag;
     player->AddComponent<KeyboardSteer>()->drag = drag;
     player->AddComponent<Player_Hit>();
@@ -124,7 +124,7 @@ void BuildPlayer() {
     if (StackManager* stack = GameObject::FindObjectOfType<StackManager>(true))
         stack->player_stack = holder;
     else
-        engine::Log::Warning(std::string(kTag) + "no StackManager for the stack holder");
+        kLog.Warning("no StackManager for the stack holder");
 }
 
 }  // namespace content

@@ -32,13 +32,41 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+namespace {
+
+void Emit(const LogLine& line) {
     LogState& s = State();
-    LogLine line{level, std::string(text)};
     std::lock_guard lock(s.mutex);
-    if (!s.quiet && level >= s.echoLevel)
-        std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+    if (!s.quiet && line.level >= s.echoLevel) {
+        if (line.where.empty())
+            std::fprintf(stderr, "[%s] %s\n", LogLevelName(line.level), line.text.c_str());
+        else
+            std::fprintf(stderr, "[%s] %s (%s)\n", LogLevelName(line.level), line.text.c_str(),
+                         line.where.c_str());
+    }
     for (auto& [token, sink] : s.sinks) sink(line);
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    Emit({.level = level, .text = std::string(text)});
+}
+
+void Log::Write(LogLevel level, std::string_view text, [[maybe_unused]] const char* file,
+                [[maybe_unused]] int line) {
+    LogLine entry{.level = level, .text = std::string(text)};
+#ifndef NDEBUG
+    entry.where = std::string(file) + ":" + std::to_string(line);
+#endif
+    Emit(entry);
+}
+
+void Logger::Write(LogLevel level, std::string_view text, const char* file, int line) const {
+    std::string out;
+    out.reserve(name_.size() + 3 + text.size());
+    out.append("[").append(name_).append("] ").append(text);
+    Log::Write(level, out, file, line);
 }
 
 int Log::AddSink(Sink sink) {

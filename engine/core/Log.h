@@ -16,6 +16,8 @@ const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
 struct LogLine {
     LogLevel level;
     std::string text;
+    // "file:line" of the call in debug builds; empty otherwise.
+    std::string where{};
 };
 
 class Log {
@@ -24,6 +26,8 @@ class Log {
 
     // Safe from any thread; sinks are called under a lock, in order of adding.
     static void Write(LogLevel level, std::string_view text);
+    // As above, remembering the call's place (`file`:`line`) in debug builds.
+    static void Write(LogLevel level, std::string_view text, const char* file, int line);
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -35,6 +39,32 @@ class Log {
     static void SetQuiet(bool quiet);
     // Only lines at or above this level are echoed to stderr (default: Info).
     static void SetEchoLevel(LogLevel level);
+};
+
+// One component's log: its name, given once, opens every line as
+// "[Name] text", and debug builds note where each line was written.
+class Logger {
+  public:
+    explicit constexpr Logger(std::string_view name) : name_(name) {}
+
+    // The builtins rather than std::source_location, which clang 14 cannot build.
+    void Info(std::string_view text, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE()) const {
+        Write(LogLevel::Info, text, file, line);
+    }
+    void Warning(std::string_view text, const char* file = __builtin_FILE(),
+                 int line = __builtin_LINE()) const {
+        Write(LogLevel::Warning, text, file, line);
+    }
+    void Error(std::string_view text, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) const {
+        Write(LogLevel::Error, text, file, line);
+    }
+
+  private:
+    void Write(LogLevel level, std::string_view text, const char* file, int line) const;
+
+    std::string_view name_;
 };
 
 // Collects every line logged while it lives; tests assert on it.

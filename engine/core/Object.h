@@ -15,7 +15,8 @@ struct ObjectId {
     constexpr bool operator==(const ObjectId&) const = default;
 };
 
-// Editor-style hide flags; only stored, the engine does not act on them.
+// Hide flags, kept with the values scenes are written with; only stored,
+// the engine does not act on them.
 namespace HideFlags {
 constexpr int None = 0;
 constexpr int HideInHierarchy = 1;

@@ -343,14 +343,15 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
             out[i].uv = {v.x, 1.0f - v.y};
         }
     } else if (auto* label = ComponentCast<const TextMesh>(&r)) {
-        TextStyle style;
-        style.pixelSize = kLabelPixels;
-        style.bold = label->bold();
-        style.lineAlign = label->alignment() == TextAlignment::Left    ? 0
-                          : label->alignment() == TextAlignment::Right ? 2
-                                                                       : 1;
-        style.color = label->color();
-        style.outline = label->outlineColor();
+        const TextStyle style{
+            .pixelSize = kLabelPixels,
+            .bold = label->bold(),
+            .lineAlign = label->alignment() == TextAlignment::Left    ? 0
+                         : label->alignment() == TextAlignment::Right ? 2
+                                                                      : 1,
+            .color = label->color(),
+            .outline = label->outlineColor(),
+        };
         const TextImage* image = text_.Render(label->text(), style);
         if (!image) return;
         texture = image->texture;
@@ -443,10 +444,9 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
             mesh::Rect(identity, item.position, item.position + item.size, uv, Vec(item.color),
                        vertices);
         } else {
-            TextStyle style;
-            style.pixelSize = std::max(1, int(std::lround(item.fontSize)));
             const int column = int(item.align) % 3;
-            style.lineAlign = column;
+            const TextStyle style{.pixelSize = std::max(1, int(std::lround(item.fontSize))),
+                                  .lineAlign = column};
             const TextImage* image = text_.Render(item.text, style);
             if (!image) continue;
             texture = image->texture;

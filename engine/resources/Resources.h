@@ -14,7 +14,7 @@ namespace engine {
 class GameObject;
 class Transform;
 
-// A reference to a registered template, as stored in editor-set fields.
+// A reference to a registered template, as stored in fields the scene assembly sets.
 class Prefab {
   public:
     Prefab() = default;

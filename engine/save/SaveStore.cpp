@@ -317,129 +317,167 @@ SaveStore* SaveStore::SharedIfOpen() {
     return s.store.get();
 }
 
-void SaveStore::Open() {
-    std::error_code ec;
-    auto fail = [&](const std::string& message) {
-        Close();
-        report_ = {};
-        report_.outcome = SaveOpenOutcome::Unavailable;
-        report_.message = "Save store " + path_.string() + " is unavailable: " + message;
-        Log::Error(report_.message);
-    };
+// What the open found so far, handed from step to step.
+struct SaveStore::Opening {
+    FileKind kind = FileKind::Unreadable;
+    uint32_t applicationId = 0;
+    bool folderWritable = false;
+    std::string reason;  // why the file must be replaced
+    bool corrupt = false;
+};
 
+void SaveStore::Open() {
+    Opening found;
+    if (OpenFile(found) && Check(found)) Recover(found);
+}
+
+bool SaveStore::Unavailable(const std::string& message) {
+    Close();
+    report_ = {};
+    report_.outcome = SaveOpenOutcome::Unavailable;
+    report_.message = "Save store " + path_.string() + " is unavailable: " + message;
+    Log::Error(report_.message);
+    return false;
+}
+
+bool SaveStore::OpenFile(Opening& found) {
+    std::error_code ec;
     if (path_.has_parent_path()) {
         fs::create_directories(path_.parent_path(), ec);
-        if (ec) return fail("cannot create its directory (" + ec.message() + ")");
+        if (ec) return Unavailable("cannot create its directory (" + ec.message() + ")");
     }
 
     fs::file_status status = fs::status(path_, ec);
     const fs::path folder = path_.parent_path();
-    const bool folderWritable = Writable(folder);
-    if (!fs::exists(status) && !folderWritable)
-        return fail("its folder " + folder.string() +
-                    " is read-only, so progress cannot be saved there");
+    found.folderWritable = Writable(folder);
+    if (!fs::exists(status) && !found.folderWritable)
+        return Unavailable("its folder " + folder.string() +
+                           " is read-only, so progress cannot be saved there");
     if (!fs::exists(status)) {
         if (!CreateFresh() || !OpenConnection() || !Prepare())
-            return fail("cannot create the database");
+            return Unavailable("cannot create the database");
         report_.outcome = SaveOpenOutcome::Created;
-        return;
+        return false;
     }
-    if (!fs::is_regular_file(status)) return fail("the path is not a regular file");
+    if (!fs::is_regular_file(status)) return Unavailable("the path is not a regular file");
 
-    uint32_t applicationId = 0;
-    FileKind kind = InspectHeader(path_, &applicationId);
-    if (kind == FileKind::Unreadable) return fail("the file cannot be read");
-    if (kind == FileKind::Empty && !SidecarHasContent(path_)) {
+    found.kind = InspectHeader(path_, &found.applicationId);
+    if (found.kind == FileKind::Unreadable) return Unavailable("the file cannot be read");
+    if (found.kind == FileKind::Empty && !SidecarHasContent(path_)) {
         // Zero bytes hold nothing, so building the store over it loses nothing.
         if (!CreateFresh() || !OpenConnection() || !Prepare())
-            return fail("cannot create the database");
+            return Unavailable("cannot create the database");
         report_.outcome = SaveOpenOutcome::Created;
         Log::Warning("Save store " + path_.string() + " was an empty file; started a new store");
-        return;
+        return false;
     }
+    return true;
+}
 
-    if (kind == FileKind::Ours && (!folderWritable || !Writable(path_))) {
+bool SaveStore::Check(Opening& found) {
+    if (found.kind == FileKind::Ours && (!found.folderWritable || !Writable(path_))) {
         // Nothing here may be changed: read what is there and say plainly
         // that progress stays unsaved, rather than calling the file damaged.
-        const std::string where = folderWritable ? "the file" : "its folder " + folder.string();
+        const std::string where =
+            found.folderWritable ? "the file" : "its folder " + path_.parent_path().string();
         auto check = OpenReadOnly() ? QueryText(db_, "PRAGMA integrity_check") : std::nullopt;
         if (!check || *check != "ok" || !Prepare())
-            return fail(where +
-                        " is read-only, so progress cannot be saved there, and it could"
-                        " not be read (" +
-                        std::string(db_ ? sqlite3_errmsg(db_) : "no memory") + ")");
+            return Unavailable(where +
+                               " is read-only, so progress cannot be saved there, and it could"
+                               " not be read (" +
+                               std::string(db_ ? sqlite3_errmsg(db_) : "no memory") + ")");
         report_.outcome = SaveOpenOutcome::ReadOnly;
         report_.message = "Save store " + path_.string() + " was loaded, but " + where +
                           " is read-only: progress cannot be saved there";
         Log::Error(report_.message);
-        return;
+        return false;
     }
 
-    std::string reason;
-    bool corrupt = false;
-    if (kind == FileKind::Empty || kind == FileKind::NotSqlite) {
-        reason = "it is not an SQLite database";
-    } else if (kind == FileKind::OtherApplication) {
+    if (found.kind == FileKind::Empty || found.kind == FileKind::NotSqlite) {
+        found.reason = "it is not an SQLite database";
+        return true;
+    }
+    if (found.kind == FileKind::OtherApplication) {
         char id[16];
-        std::snprintf(id, sizeof id, "0x%08X", applicationId);
-        reason = std::string("it belongs to another application (application id ") + id + ")";
-    } else if (!OpenConnection()) {
-        corrupt = true;
-        reason =
+        std::snprintf(id, sizeof id, "0x%08X", found.applicationId);
+        found.reason = std::string("it belongs to another application (application id ") + id + ")";
+        return true;
+    }
+    if (!OpenConnection()) {
+        found.corrupt = true;
+        found.reason =
             "it cannot be opened (" + std::string(db_ ? sqlite3_errmsg(db_) : "no memory") + ")";
-    } else {
-        // A lock another program holds says nothing about the file's health:
-        // moving a healthy store aside would hide the player's progress.
-        auto locked = [&] {
-            const int code = sqlite3_errcode(db_) & 0xff;
-            return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-        };
-        auto inUse = [&] {
-            return fail("it is in use by another program (" + std::string(sqlite3_errmsg(db_)) +
-                        "); it is left untouched");
-        };
-        auto version = QueryText(db_, "PRAGMA user_version");
-        if (!version && locked()) return inUse();
-        // The full check: the quick one passes an index that points keys at
-        // other rows, and every read and write then goes to the wrong entry.
-        auto check = QueryText(db_, "PRAGMA integrity_check");
-        if (!check && locked()) return inUse();
-        if (version && std::atoi(version->c_str()) > kSchemaVersion) {
-            return fail("it was written by a newer version of the game (schema " + *version +
-                        "); it is left untouched");
-        }
-        if (!version || !check || *check != "ok") {
-            corrupt = true;
-            reason = "it failed its integrity check (" + check.value_or(sqlite3_errmsg(db_)) + ")";
-        } else if (!Prepare()) {
-            if (locked()) return inUse();
-            corrupt = true;
-            reason = "its entries table cannot be used (" + std::string(sqlite3_errmsg(db_)) + ")";
-        } else {
-            report_.outcome = SaveOpenOutcome::Opened;
-            return;
-        }
+        return true;
     }
 
+    // A lock another program holds says nothing about the file's health:
+    // moving a healthy store aside would hide the player's progress.
+    auto locked = [&] {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    };
+    auto inUse = [&] {
+        return Unavailable("it is in use by another program (" + std::string(sqlite3_errmsg(db_)) +
+                           "); it is left untouched");
+    };
+    auto version = QueryText(db_, "PRAGMA user_version");
+    if (!version && locked()) return inUse();
+    // The full check: the quick one passes an index that points keys at
+    // other rows, and every read and write then goes to the wrong entry.
+    auto check = QueryText(db_, "PRAGMA integrity_check");
+    if (!check && locked()) return inUse();
+    if (version && !Migrate(*version)) return false;
+    if (!version || !check || *check != "ok") {
+        found.corrupt = true;
+        found.reason =
+            "it failed its integrity check (" + check.value_or(sqlite3_errmsg(db_)) + ")";
+        return true;
+    }
+    if (!Prepare()) {
+        if (locked()) return inUse();
+        found.corrupt = true;
+        found.reason =
+            "its entries table cannot be used (" + std::string(sqlite3_errmsg(db_)) + ")";
+        return true;
+    }
+    report_.outcome = SaveOpenOutcome::Opened;
+    return false;
+}
+
+bool SaveStore::Migrate(const std::string& version) {
+    // Every older schema is read as it stands; a newer one may hold what
+    // this build would drop, so it is not touched.
+    if (std::atoi(version.c_str()) > kSchemaVersion)
+        return Unavailable("it was written by a newer version of the game (schema " + version +
+                           "); it is left untouched");
+    return true;
+}
+
+void SaveStore::Recover(const Opening& found) {
     // Not ours or damaged: keep it aside, untouched, and start again beside it.
     Close();
-    auto aside = MoveAside(corrupt ? "corrupt" : "foreign");
-    if (!aside) return fail(reason + ", and it could not be moved aside; it is left untouched");
-    if (!CreateFresh() || !OpenConnection() || !Prepare())
-        return fail(reason + "; it was moved to " + aside->string() +
+    auto aside = MoveAside(found.corrupt ? "corrupt" : "foreign");
+    if (!aside) {
+        Unavailable(found.reason + ", and it could not be moved aside; it is left untouched");
+        return;
+    }
+    if (!CreateFresh() || !OpenConnection() || !Prepare()) {
+        Unavailable(found.reason + "; it was moved to " + aside->string() +
                     " but a new store could not be created");
+        return;
+    }
     report_.keptAside = *aside;
-    if (corrupt) {
+    if (found.corrupt) {
         report_.outcome = SaveOpenOutcome::ReplacedCorrupt;
         report_.salvagedKeys = Salvage(*aside);
-        report_.message = "Save store " + path_.string() + " is corrupt: " + reason +
+        report_.message = "Save store " + path_.string() + " is corrupt: " + found.reason +
                           ". It was kept as " + aside->string() + "; " +
                           std::to_string(report_.salvagedKeys) +
                           " entries were recovered into a new store";
     } else {
         report_.outcome = SaveOpenOutcome::ReplacedForeign;
         report_.message =
-            "Save file " + path_.string() + " is not a save store of ours: " + reason +
+            "Save file " + path_.string() + " is not a save store of ours: " + found.reason +
             ". It was kept untouched as " + aside->string() + "; a new, empty store was started";
     }
     Log::Error(report_.message);

@@ -228,9 +228,16 @@ class SaveStore {
     std::optional<std::filesystem::path> KeepCopy(std::string_view kind);
 
   private:
-    struct Stored;  // one row as read: type tag and raw value
+    struct Stored;   // one row as read: type tag and raw value
+    struct Opening;  // what the open found so far
 
+    // Opening runs in steps; each returns false once it has settled the outcome.
     void Open();
+    bool OpenFile(Opening& found);
+    bool Check(Opening& found);
+    bool Migrate(const std::string& version);
+    void Recover(const Opening& found);
+    bool Unavailable(const std::string& message);  // always false
     bool CreateFresh();
     bool OpenConnection();
     bool Prepare();

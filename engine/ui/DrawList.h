@@ -39,12 +39,12 @@ struct DrawItem {
     Color color{1, 1, 1, 1};
     // Quad: the texture (null = flat colour) and the texture rectangle in
     // normalised coordinates (u0, v0) .. (u1, v1), v up.
-    std::shared_ptr<const Texture> texture;
+    std::shared_ptr<const Texture> texture{};
     glm::vec2 uvMin{0, 0};
     glm::vec2 uvMax{1, 1};
     // Text: the string, its font size in screen pixels and its alignment
     // inside the rectangle.
-    std::string text;
+    std::string text{};
     float fontSize = 0;
     TextAlign align = TextAlign::MiddleCenter;
 };

@@ -25,13 +25,10 @@ Color Graphic::DrawColor(float alpha) const {
 std::optional<DrawItem> Graphic::RectItem(float alpha) const {
     const RectTransform* rt = rectTransform();
     if (!rt) return std::nullopt;
-    DrawItem item;
-    item.color = DrawColor(alpha);
-    if (item.color.a <= 0) return std::nullopt;
+    const Color color = DrawColor(alpha);
+    if (color.a <= 0) return std::nullopt;
     const Rect r = rt->worldRect();
-    item.position = r.min();
-    item.size = r.size();
-    return item;
+    return DrawItem{.position = r.min(), .size = r.size(), .color = color};
 }
 
 }  // namespace engine::ui

@@ -37,7 +37,7 @@ constexpr KeyType kSavedKeys[] = {
     {kTutorial2, engine::SaveType::Bool},
 };
 
-const std::string kTag = "[DataManager] ";
+constexpr engine::Logger kLog{"DataManager"};
 
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -144,9 +144,9 @@ void DataManager::Awake() {
         } else if (HasAnySavedKey()) {
             // Starting over here would overwrite the gold, stage and album that
             // are still there: keep them and start only what is missing.
-            engine::Log::Warning(kTag +
-                                 "Saved progress is incomplete; keeping what is there and "
-                                 "starting the missing values fresh.");
+            kLog.Warning(
+                "Saved progress is incomplete; keeping what is there and "
+                "starting the missing values fresh.");
             SaveMissingNumbers();
             Load_Data();
         } else {
@@ -154,14 +154,14 @@ void DataManager::Awake() {
             loaded = "No saved progress; first-start values set.";
         }
     }
-    if (!loaded.empty()) engine::Log::Info(kTag + loaded);
+    if (!loaded.empty()) kLog.Info(loaded);
 }
 
 void DataManager::ReportOpen() {
     const engine::SaveStore& store = Store();
     const engine::SaveOpenReport& report = store.OpenReport();
     if (!report.NeedsAttention()) return;
-    engine::Log::Error(kTag + "The save file needed attention: " + report.message);
+    kLog.Error("The save file needed attention: " + report.message);
     switch (report.outcome) {
         case engine::SaveOpenOutcome::ReplacedCorrupt:
             Notices::PostOnce("save-corrupt",
@@ -198,11 +198,11 @@ void DataManager::RepairSave() {
     const std::string kept = copy ? "a copy of the save was kept as " + copy->string()
                                   : "no copy of the save could be kept";
     for (const auto& [key, why] : problems) {
-        engine::Log::Error(kTag + "Saved \"" + key + "\" in " + store.Path().string() +
-                           " cannot be used (" + why +
-                           "); it starts again from its first-start "
-                           "value and " +
-                           kept);
+        kLog.Error("Saved \"" + std::string(key) + "\" in " + store.Path().string() +
+                   " cannot be used (" + why +
+                   "); it starts again from its first-start "
+                   "value and " +
+                   kept);
         batch_.DeleteKey(key);
     }
     Notices::PostOnce("save-unreadable",
@@ -335,12 +335,12 @@ void DataManager::Raise(std::function<void()> raise) {
 void DataManager::NoteResult(const engine::SaveResult& result) {
     if (result.ok()) return;
     if (result.status == engine::SaveStatus::Delayed) {
-        engine::Log::Warning(kTag + "Saving is delayed: " + result.error);
+        kLog.Warning("Saving is delayed: " + result.error);
         Notices::PostOnce("save-delayed", "Saving is delayed: another program is using the save");
         return;
     }
     writeFailed_ = true;
-    engine::Log::Error(kTag + "Progress was not saved: " + result.error);
+    kLog.Error("Progress was not saved: " + result.error);
     Notices::PostOnce("save-failed", "Progress could not be saved");
 }
 
@@ -363,8 +363,8 @@ void DataManager::EndSession() {
     if (!store.HasPending()) return;
     if (store.RetryPending().ok()) return;
     writeFailed_ = true;
-    engine::Log::Error(kTag + "The game ends before its delayed changes could be saved: " +
-                       store.Path().string() + " is still in use by another program");
+    kLog.Error("The game ends before its delayed changes could be saved: " + store.Path().string() +
+               " is still in use by another program");
     Notices::PostOnce("save-lost",
                       "This session's progress could not be saved: another program kept the "
                       "save busy");
@@ -456,8 +456,7 @@ float DataManager::Income() const {
 
 void DataManager::IncrementIngameGirlGetCount(int index, int amount) {
     if (index < 0) {
-        engine::Log::Warning(kTag + "IncrementIngameGirlGetCount: negative index " +
-                             std::to_string(index));
+        kLog.Warning("IncrementIngameGirlGetCount: negative index " + std::to_string(index));
         return;
     }
     auto& counts = Ingame_Girls_Get_Count;
@@ -466,22 +465,21 @@ void DataManager::IncrementIngameGirlGetCount(int index, int amount) {
         while (counts.size() < static_cast<std::size_t>(kCharacterCount) &&
                static_cast<int>(counts.size()) <= index)
             counts.push_back(0);
-        engine::Log::Info(kTag + "IncrementIngameGirlGetCount: list length " +
-                          std::to_string(oldLength) + " -> " + std::to_string(counts.size()) +
-                          " for index " + std::to_string(index));
+        kLog.Info("IncrementIngameGirlGetCount: list length " + std::to_string(oldLength) + " -> " +
+                  std::to_string(counts.size()) + " for index " + std::to_string(index));
     }
     if (index < static_cast<int>(counts.size())) {
         const int old = counts[index];
         const int now = SaturatingAdd(old, amount);
         counts[index] = now;
         SaveCounts();
-        engine::Log::Info(kTag + "IncrementIngameGirlGetCount: index=" + std::to_string(index) +
-                          ", amount=" + std::to_string(amount) + ", " + std::to_string(old) +
-                          " -> " + std::to_string(now));
+        kLog.Info("IncrementIngameGirlGetCount: index=" + std::to_string(index) +
+                  ", amount=" + std::to_string(amount) + ", " + std::to_string(old) + " -> " +
+                  std::to_string(now));
         Raise([index, now] { onIngameGirlGetCountChanged.Invoke(index, now); });
     } else {
-        engine::Log::Warning(kTag + "IncrementIngameGirlGetCount: index " + std::to_string(index) +
-                             " is outside the list (length " + std::to_string(counts.size()) + ")");
+        kLog.Warning("IncrementIngameGirlGetCount: index " + std::to_string(index) +
+                     " is outside the list (length " + std::to_string(counts.size()) + ")");
     }
 }
 

@@ -14,7 +14,7 @@
 #include "game/stage/StageDataManager.h"
 
 namespace {
-const std::string kTag = "[GameManager] ";
+constexpr engine::Logger kLog{"GameManager"};
 constexpr int kTargetFrameRate = 60;
 constexpr int kReviewStage = 3;
 
@@ -49,8 +49,8 @@ void GameManager::Start() {
     if (DataManager::instance)
         ResetLevelToStartLevel();
     else
-        engine::Log::Warning(kTag + "Start: DataManager.instance is missing; the run level keeps " +
-                             std::to_string(current_Game_Level));
+        kLog.Warning("Start: DataManager.instance is missing; the run level keeps " +
+                     std::to_string(current_Game_Level));
     if (_currentGameState == GameState::Main) LoadStageData();
 }
 
@@ -73,7 +73,7 @@ void GameManager::SetcurrentGameState(GameState value) {
     if (value == GameState::InGame) {
         const StageDataManager* loader = StageDataManager::instance.get();
         if (loader && loader->NoStageLoaded()) {
-            engine::Log::Warning(kTag + "no stage could be loaded; the run does not start");
+            kLog.Warning("no stage could be loaded; the run does not start");
             Notices::PostOnce("stage-none", "No stage could be loaded");
             return;
         }
@@ -119,27 +119,25 @@ void GameManager::OnUpgradeStartLevelChanged(int newLevel) {
 void GameManager::LoadStageData() {
     DataManager* store = DataManager::instance.get();
     if (!store) {
-        engine::Log::Warning(kTag +
-                             "LoadStageData: DataManager.instance is missing; no stage loaded");
+        kLog.Warning("LoadStageData: DataManager.instance is missing; no stage loaded");
         return;
     }
     const int stage = store->CurrentStage();
-    engine::Log::Info(kTag + "current stage : " + std::to_string(stage));
+    kLog.Info("current stage : " + std::to_string(stage));
 
     if (stage == kReviewStage) {
         UI_Manager* ui = engine::GameObject::FindObjectOfType<UI_Manager>();
         if (!ui)
-            engine::Log::Warning(kTag +
-                                 "LoadStageData: no UI_Manager in the scene; no review prompt");
+            kLog.Warning("LoadStageData: no UI_Manager in the scene; no review prompt");
         else if (!ui->reviewPanel)
-            engine::Log::Warning(kTag + "LoadStageData: UI_Manager.reviewPanel is not set");
+            kLog.Warning("LoadStageData: UI_Manager.reviewPanel is not set");
         else
             ui->reviewPanel->SetActive(true);
     }
 
     StageDataManager* loader = StageDataManager::Instance();
     if (!loader) {
-        engine::Log::Warning(kTag + "LoadStageData: StageDataManager.Instance is missing");
+        kLog.Warning("LoadStageData: StageDataManager.Instance is missing");
         return;
     }
     loader->LoadAndSpawnStage(stage);
@@ -148,12 +146,12 @@ void GameManager::LoadStageData() {
 void GameManager::FindPlayerModel() {
     engine::GameObject* player = engine::GameObject::FindWithTag("Player");
     if (!player) {
-        engine::Log::Warning(kTag + "FindPlayerModel: no object tagged \"Player\"");
+        kLog.Warning("FindPlayerModel: no object tagged \"Player\"");
         return;
     }
     engine::Transform* child = player->transform().Find("Model");
     if (!child) {
-        engine::Log::Warning(kTag + "FindPlayerModel: the player has no \"Model\" child");
+        kLog.Warning("FindPlayerModel: the player has no \"Model\" child");
         return;
     }
     engine::GameObject* model = &child->gameObject();
@@ -161,7 +159,7 @@ void GameManager::FindPlayerModel() {
     engine::SpriteRenderer* renderer = model->GetComponent<engine::SpriteRenderer>();
     playerModelSpriteRenderer = renderer;
     if (!renderer) {
-        engine::Log::Warning(kTag + "FindPlayerModel: \"Model\" has no SpriteRenderer");
+        kLog.Warning("FindPlayerModel: \"Model\" has no SpriteRenderer");
         return;
     }
     originalScale = child->localScale();
@@ -192,27 +190,25 @@ void GameManager::UpdatePlayerModelImage(int level) {
     engine::GameObject* model = playerModelObject.get();
     if (!model) return;
     if (levelImageSettings.empty()) {
-        engine::Log::Warning(kTag + "UpdatePlayerModelImage: levelImageSettings is empty");
+        kLog.Warning("UpdatePlayerModelImage: levelImageSettings is empty");
         return;
     }
 
     const LevelImageData* row = ChooseLevelImage(levelImageSettings, level);
     if (!row) {
-        engine::Log::Warning(kTag + "UpdatePlayerModelImage: no image for level " +
-                             std::to_string(level));
+        kLog.Warning("UpdatePlayerModelImage: no image for level " + std::to_string(level));
         return;
     }
     const bool same = row->image == currentAppliedSprite;
-    engine::Log::Info(kTag + "UpdatePlayerModelImage: level " + std::to_string(level) +
-                      ", applied " + SpriteName(currentAppliedSprite) + ", chosen " +
-                      SpriteName(row->image) + ", same " + (same ? "true" : "false"));
+    kLog.Info("UpdatePlayerModelImage: level " + std::to_string(level) + ", applied " +
+              SpriteName(currentAppliedSprite) + ", chosen " + SpriteName(row->image) + ", same " +
+              (same ? "true" : "false"));
     if (!same) {
         if (engine::SpriteRenderer* renderer = playerModelSpriteRenderer.get())
             renderer->SetSprite(row->image);
         currentAppliedSprite = row->image;
-        engine::Log::Info(kTag + "UpdatePlayerModelImage: level " + std::to_string(level) +
-                          " shows " + SpriteName(row->image) + " (minLevel " +
-                          std::to_string(row->minLevel) + ")");
+        kLog.Info("UpdatePlayerModelImage: level " + std::to_string(level) + " shows " +
+                  SpriteName(row->image) + " (minLevel " + std::to_string(row->minLevel) + ")");
     }
 
     // The punch plays on every level change, also when the image stayed.
@@ -230,29 +226,27 @@ void GameManager::UpdatePlayerModelImage(int level) {
                               });
     }
     punchScaleTween.Restart();
-    engine::Log::Info(kTag + "UpdatePlayerModelImage: punch at level " + std::to_string(level));
+    kLog.Info("UpdatePlayerModelImage: punch at level " + std::to_string(level));
 }
 
 void GameManager::SaveStackCountsToDataManager() {
     const std::string state = GameStateName(_currentGameState);
     const std::string over = isGameOver ? "true" : "false";
-    engine::Log::Info(kTag + "SaveStackCountsToDataManager: state " + state + ", isGameOver " +
-                      over);
+    kLog.Info("SaveStackCountsToDataManager: state " + state + ", isGameOver " + over);
     if (_currentGameState != GameState::GameEnd || isGameOver) {
-        engine::Log::Warning(kTag + "SaveStackCountsToDataManager: nothing committed (state " +
-                             state + ", isGameOver " + over + ")");
+        kLog.Warning("SaveStackCountsToDataManager: nothing committed (state " + state +
+                     ", isGameOver " + over + ")");
         return;
     }
     if (!DataManager::instance) {
-        engine::Log::Warning(kTag +
-                             "SaveStackCountsToDataManager: DataManager.instance is missing");
+        kLog.Warning("SaveStackCountsToDataManager: DataManager.instance is missing");
         return;
     }
     StackManager* stack = engine::GameObject::FindObjectOfType<StackManager>();
     if (!stack) {
-        engine::Log::Warning(kTag + "SaveStackCountsToDataManager: no StackManager in the scene");
+        kLog.Warning("SaveStackCountsToDataManager: no StackManager in the scene");
         return;
     }
-    engine::Log::Info(kTag + "SaveStackCountsToDataManager: applying the run's counts");
+    kLog.Info("SaveStackCountsToDataManager: applying the run's counts");
     stack->ApplyStackCountsToDataManager();
 }

@@ -35,10 +35,7 @@ class GameManager : public engine::Component {
     // The new run level.
     static engine::Event<int> onCurrentGameLevelChanged;
 
-    GameState _currentGameState = GameState::Main;
-    int current_Game_Level = 0;
-    bool isGameOver = false;
-    // Editor-set, any order.
+    // Set by the scene assembly (content/core/GameCore.cpp), any order.
     std::vector<LevelImageData> levelImageSettings;
     float punchScaleDuration = 0.3f;
     float punchScaleAmount = 0.05f;
@@ -86,6 +83,13 @@ class GameManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // Written only through the setters below them, which raise the events.
+    GameState _currentGameState = GameState::Main;
+    int current_Game_Level = 0;
+    bool isGameOver = false;
+    // Lets a test put the state in place without the steps of a transition.
+    friend struct GameManagerTestAccess;
+
     void OnStartLevelChanged(int newLevel);
     void OnUpgradeStartLevelChanged(int newLevel);
     void UpdatePlayerModelImage(int level);

@@ -10,7 +10,7 @@
 #include "game/manager/Player_Stack.h"
 
 namespace {
-const std::string kTag = "[StackManager] ";
+constexpr engine::Logger kLog{"StackManager"};
 constexpr int kFormationSize = 6;
 }  // namespace
 
@@ -46,27 +46,26 @@ void StackManager::Instantiate_stack(int id) {
     if (n > kFormationSize) return;
 
     if (id < 0 || id >= static_cast<int>(player_stacks.size())) {
-        engine::Log::Warning(kTag + "Instantiate_stack: no template for stack id " +
-                             std::to_string(id) + " (player_stacks has " +
-                             std::to_string(player_stacks.size()) + ")");
+        kLog.Warning("Instantiate_stack: no template for stack id " + std::to_string(id) +
+                     " (player_stacks has " + std::to_string(player_stacks.size()) + ")");
         return;
     }
     Player_Stack* figureTemplate = player_stacks[id].get();
     if (!figureTemplate) {
-        engine::Log::Warning(kTag + "Instantiate_stack: the template for stack id " +
-                             std::to_string(id) + " is missing");
+        kLog.Warning("Instantiate_stack: the template for stack id " + std::to_string(id) +
+                     " is missing");
         return;
     }
     engine::GameObject* holder = player_stack.get();
     if (!holder) {
-        engine::Log::Warning(kTag + "Instantiate_stack: player_stack is missing");
+        kLog.Warning("Instantiate_stack: player_stack is missing");
         return;
     }
     engine::GameObject* figure =
         engine::Instantiate(figureTemplate->sourceTemplate, &holder->transform());
     if (!figure) {
-        engine::Log::Warning(kTag + "Instantiate_stack: the template for stack id " +
-                             std::to_string(id) + " could not be built");
+        kLog.Warning("Instantiate_stack: the template for stack id " + std::to_string(id) +
+                     " could not be built");
         return;
     }
     figure->transform().SetLocalPosition(FormationPosition(n, stack_distance_x, stack_distance_z));
@@ -81,23 +80,22 @@ void StackManager::ResetStackCounts() {
 void StackManager::ClearAllStacks() {
     engine::GameObject* holder = player_stack.get();
     if (!holder) {
-        engine::Log::Warning(kTag + "ClearAllStacks: player_stack is missing");
+        kLog.Warning("ClearAllStacks: player_stack is missing");
         return;
     }
     const auto& children = holder->transform().children();
     const int count = static_cast<int>(children.size());
     for (int i = count - 1; i >= 0; --i) engine::Destroy(&children[i]->gameObject());
     ResetStackCounts();
-    engine::Log::Info(kTag + "ClearAllStacks: destroyed " + std::to_string(count) + " figures");
+    kLog.Info("ClearAllStacks: destroyed " + std::to_string(count) + " figures");
 }
 
 void StackManager::ApplyStackCountsToDataManager() {
-    engine::Log::Info(kTag + "ApplyStackCountsToDataManager: " +
-                      std::to_string(stackCountByStackId.size()) + " entries");
+    kLog.Info("ApplyStackCountsToDataManager: " + std::to_string(stackCountByStackId.size()) +
+              " entries");
     DataManager* store = DataManager::instance.get();
     if (!store) {
-        engine::Log::Warning(kTag +
-                             "ApplyStackCountsToDataManager: DataManager.instance is missing");
+        kLog.Warning("ApplyStackCountsToDataManager: DataManager.instance is missing");
         return;
     }
     // Copy first: the store's handlers may call back into this counter.
@@ -107,19 +105,17 @@ void StackManager::ApplyStackCountsToDataManager() {
     for (const auto& [stackId, count] : counts) {
         const int index = stackId;
         const int length = static_cast<int>(store->IngameGirlsGetCount().size());
-        engine::Log::Info(kTag +
-                          "ApplyStackCountsToDataManager: stackId=" + std::to_string(stackId) +
-                          ", count=" + std::to_string(count) + ", index=" + std::to_string(index) +
-                          ", IngameGirlsGetCount.Count=" + std::to_string(length));
+        kLog.Info("ApplyStackCountsToDataManager: stackId=" + std::to_string(stackId) +
+                  ", count=" + std::to_string(count) + ", index=" + std::to_string(index) +
+                  ", IngameGirlsGetCount.Count=" + std::to_string(length));
         if (index < 0 || index >= length) {
-            engine::Log::Warning(kTag + "ApplyStackCountsToDataManager: index " +
-                                 std::to_string(index) + " is outside the held-copy list (length " +
-                                 std::to_string(length) + ")");
+            kLog.Warning("ApplyStackCountsToDataManager: index " + std::to_string(index) +
+                         " is outside the held-copy list (length " + std::to_string(length) + ")");
             continue;
         }
-        engine::Log::Info(kTag + "ApplyStackCountsToDataManager: IncrementIngameGirlGetCount(" +
-                          std::to_string(index) + ", " + std::to_string(count) + ")");
+        kLog.Info("ApplyStackCountsToDataManager: IncrementIngameGirlGetCount(" +
+                  std::to_string(index) + ", " + std::to_string(count) + ")");
         store->IncrementIngameGirlGetCount(index, count);
     }
-    engine::Log::Info(kTag + "ApplyStackCountsToDataManager: finished");
+    kLog.Info("ApplyStackCountsToDataManager: finished");
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kTag = "[UI_Manager] ";
+constexpr engine::Logger kLog{"UI_Manager"};
 
 std::string Level(int level) {
     return "Lv. " + std::to_string(level);
@@ -129,7 +129,7 @@ bool UI_Manager::BuyWithGold(Upgrade which) {
 void UI_Manager::RequestRewardedUpgrade(Upgrade which) {
     AdService* ads = AdService::Instance();
     if (!ads) {
-        engine::Log::Warning(kTag + "The ad manager is missing; no rewarded ad can be shown");
+        kLog.Warning("The ad manager is missing; no rewarded ad can be shown");
         return;
     }
     engine::Ref<UI_Manager> self(this);
@@ -173,8 +173,8 @@ void UI_Manager::RewardUpgrade(Upgrade which) {
     DataManager* store = DataManager::instance.get();
     if (!store) return;
     SetLevelOf(*store, which, LevelOf(*store, which) + 1);
-    engine::Log::Info(kTag + (which == Upgrade::StartLevel ? "Start level" : "Income level") +
-                      " upgraded by a rewarded ad to " + std::to_string(LevelOf(*store, which)));
+    kLog.Info(std::string(which == Upgrade::StartLevel ? "Start level" : "Income level") +
+              " upgraded by a rewarded ad to " + std::to_string(LevelOf(*store, which)));
 }
 
 void UI_Manager::OnRewardedAdComplete_UpgradeStartLevel() {
@@ -192,7 +192,7 @@ void UI_Manager::OnOpenGalleryPanel() {
 void UI_Manager::OnCloseTutorialPanel() {
     if (DataManager* store = DataManager::instance.get()) {
         store->SetIsTutorialPanelShown(true);
-        engine::Log::Info(kTag + "OnCloseTutorialPanel: IsTutorialPanelShown set to True");
+        kLog.Info("OnCloseTutorialPanel: IsTutorialPanelShown set to True");
     }
     Show(Tutorial_Panel, false);
 }
@@ -267,22 +267,22 @@ void UI_Manager::InitializeGirlSpriteDictionary() {
         const engine::SpritePtr& sprite = Girl_Sprites_By_StackId[i];
         if (sprite) {
             girlSpriteDictionary[static_cast<int>(i)] = sprite;
-            engine::Log::Info(kTag + "InitializeGirlSpriteDictionary: stackId: " +
-                              std::to_string(i) + ", sprite: " + sprite->name());
+            kLog.Info("InitializeGirlSpriteDictionary: stackId: " + std::to_string(i) +
+                      ", sprite: " + sprite->name());
         } else {
-            engine::Log::Warning(kTag + "InitializeGirlSpriteDictionary: no sprite for stackId " +
-                                 std::to_string(i));
+            kLog.Warning("InitializeGirlSpriteDictionary: no sprite for stackId " +
+                         std::to_string(i));
         }
     }
-    engine::Log::Info(
-        kTag + "InitializeGirlSpriteDictionary: " + std::to_string(girlSpriteDictionary.size()) +
-        " sprites cached from " + std::to_string(Girl_Sprites_By_StackId.size()) + " entries");
+    kLog.Info("InitializeGirlSpriteDictionary: " + std::to_string(girlSpriteDictionary.size()) +
+              " sprites cached from " + std::to_string(Girl_Sprites_By_StackId.size()) +
+              " entries");
 }
 
 void UI_Manager::UpdateEarnGirlPanel() {
     StackManager* stacks = stackManager.get();
     if (!stacks) {
-        engine::Log::Warning(kTag + "UpdateEarnGirlPanel: stackManager is missing");
+        kLog.Warning("UpdateEarnGirlPanel: stackManager is missing");
         return;
     }
     if (girlSpriteDictionary.empty()) InitializeGirlSpriteDictionary();
@@ -296,28 +296,26 @@ void UI_Manager::UpdateEarnGirlPanel() {
 
     const StackCounts counts = stacks->GetAllStackCounts();
     if (counts.empty()) {
-        engine::Log::Info(kTag + "UpdateEarnGirlPanel: no characters were collected in this run");
+        kLog.Info("UpdateEarnGirlPanel: no characters were collected in this run");
         return;
     }
 
-    engine::Log::Info(kTag + "UpdateEarnGirlPanel: portrait cache holds " +
-                      std::to_string(girlSpriteDictionary.size()) + " entries");
+    kLog.Info("UpdateEarnGirlPanel: portrait cache holds " +
+              std::to_string(girlSpriteDictionary.size()) + " entries");
     for (const auto& [id, sprite] : girlSpriteDictionary)
-        engine::Log::Info(kTag + "Dictionary - stackId: " + std::to_string(id) +
-                          ", sprite: " + SpriteName(sprite));
-    engine::Log::Info(kTag + "UpdateEarnGirlPanel: " + std::to_string(counts.size()) +
-                      " stack entries");
+        kLog.Info("Dictionary - stackId: " + std::to_string(id) +
+                  ", sprite: " + SpriteName(sprite));
+    kLog.Info("UpdateEarnGirlPanel: " + std::to_string(counts.size()) + " stack entries");
     for (const auto& [id, count] : counts)
-        engine::Log::Info(kTag + "Stack - stackId: " + std::to_string(id) +
-                          ", count: " + std::to_string(count));
+        kLog.Info("Stack - stackId: " + std::to_string(id) + ", count: " + std::to_string(count));
 
     std::size_t slot = 0;
     for (const auto& [stackId, count] : counts) {
         if (count < 1) continue;
         if (slot >= Girl_Name_Count_TMPs.size()) {
-            engine::Log::Warning(kTag + "UpdateEarnGirlPanel: too few portrait slots: " +
-                                 std::to_string(counts.size()) + " entries, " +
-                                 std::to_string(Girl_Name_Count_TMPs.size()) + " slots");
+            kLog.Warning(
+                "UpdateEarnGirlPanel: too few portrait slots: " + std::to_string(counts.size()) +
+                " entries, " + std::to_string(Girl_Name_Count_TMPs.size()) + " slots");
             break;
         }
         engine::ui::Text* label = Girl_Name_Count_TMPs[slot].get();
@@ -327,21 +325,19 @@ void UI_Manager::UpdateEarnGirlPanel() {
             if (portrait) {
                 image->SetSprite(portrait);
                 image->gameObject().SetActive(true);
-                engine::Log::Info(kTag + "UpdateEarnGirlPanel: slot " + std::to_string(slot) +
-                                  " shows stackId " + std::to_string(stackId) + " (" +
-                                  SpriteName(portrait) + ")");
+                kLog.Info("UpdateEarnGirlPanel: slot " + std::to_string(slot) + " shows stackId " +
+                          std::to_string(stackId) + " (" + SpriteName(portrait) + ")");
             } else {
-                engine::Log::Warning(
-                    kTag + "UpdateEarnGirlPanel: no portrait for stackId " +
-                    std::to_string(stackId) +
+                kLog.Warning(
+                    "UpdateEarnGirlPanel: no portrait for stackId " + std::to_string(stackId) +
                     " (player_stacks: " + std::to_string(stacks->player_stacks.size()) +
                     ", Girl_Sprites_By_StackId: " + std::to_string(Girl_Sprites_By_StackId.size()) +
                     ", cache: " + std::to_string(girlSpriteDictionary.size()) + ")");
                 image->gameObject().SetActive(true);
             }
         } else {
-            engine::Log::Warning(kTag + "UpdateEarnGirlPanel: portrait slot " +
-                                 std::to_string(slot) + " has no image");
+            kLog.Warning("UpdateEarnGirlPanel: portrait slot " + std::to_string(slot) +
+                         " has no image");
         }
         if (label) label->SetText("x" + std::to_string(count));
         ++slot;
@@ -375,21 +371,20 @@ void UI_Manager::UpdateTutorialPanel() {
         return;
     }
     const bool show = store->CurrentStage() == 2;
-    engine::Log::Info(
-        kTag + "UpdateTutorialPanel: CurrentStage=" + std::to_string(store->CurrentStage()) +
-        ", IsTutorialPanelShown=" + Bool(false) + ", shouldShowTutorial=" + Bool(show));
+    kLog.Info("UpdateTutorialPanel: CurrentStage=" + std::to_string(store->CurrentStage()) +
+              ", IsTutorialPanelShown=" + Bool(false) + ", shouldShowTutorial=" + Bool(show));
     panel->SetActive(show);
-    engine::Log::Info(kTag + "UpdateTutorialPanel: Tutorial_Panel.SetActive(" + Bool(show) + ")");
+    kLog.Info(std::string("UpdateTutorialPanel: Tutorial_Panel.SetActive(") + Bool(show) + ")");
     if (show) {
         store->SetIsTutorialPanelShown(true);
-        engine::Log::Info(kTag + "UpdateTutorialPanel: IsTutorialPanelShown set to True");
+        kLog.Info("UpdateTutorialPanel: IsTutorialPanelShown set to True");
     }
 }
 
 void UI_Manager::UpdateGalleryButton() {
     DataManager* store = DataManager::instance.get();
     if (!store) {
-        engine::Log::Warning(kTag + "UpdateGalleryButton: DataManager.instance is missing");
+        kLog.Warning("UpdateGalleryButton: DataManager.instance is missing");
         return;
     }
     engine::GameObject* button = Gallery_Button.get();
@@ -405,21 +400,20 @@ void UI_Manager::UpdateNeedUpgradeIcon(int, int) {
 void UI_Manager::UpdateNeedUpgradeIcon() {
     DataManager* store = DataManager::instance.get();
     if (!store) {
-        engine::Log::Warning(kTag + "UpdateNeedUpgradeIcon: DataManager.instance is missing");
+        kLog.Warning("UpdateNeedUpgradeIcon: DataManager.instance is missing");
         return;
     }
     engine::GameObject* badge = need_upgrade_icon.get();
     if (!badge) {
-        engine::Log::Warning(kTag + "UpdateNeedUpgradeIcon: need_upgrade_icon is missing");
+        kLog.Warning("UpdateNeedUpgradeIcon: need_upgrade_icon is missing");
         return;
     }
     const bool canUpgrade = store->CanUpgradeAnyGirl();
     const bool show = canUpgrade && store->CurrentStage() != 1;
     badge->SetActive(show);
     engine::GameObject* gallery = Gallery_Button.get();
-    engine::Log::Info(
-        kTag + "UpdateNeedUpgradeIcon: canUpgrade=" + Bool(canUpgrade) +
-        ", currentStage=" + std::to_string(store->CurrentStage()) +
-        ", Gallery_Button.activeSelf=" + (gallery ? Bool(gallery->activeSelf()) : "null") +
-        ", need_upgrade_icon.SetActive(" + Bool(show) + ")");
+    kLog.Info(std::string("UpdateNeedUpgradeIcon: canUpgrade=") + Bool(canUpgrade) +
+              ", currentStage=" + std::to_string(store->CurrentStage()) +
+              ", Gallery_Button.activeSelf=" + (gallery ? Bool(gallery->activeSelf()) : "null") +
+              ", need_upgrade_icon.SetActive(" + Bool(show) + ")");
 }

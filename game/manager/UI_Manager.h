@@ -26,7 +26,7 @@ class StackManager;
 
 class UI_Manager : public engine::Component {
   public:
-    // --- editor-set references ---
+    // --- references the interface assembly sets (content/ui/Interface.cpp) ---
     engine::Ref<GameManager> gameManager;
     engine::Ref<engine::GameObject> Main_Panel;
     engine::Ref<engine::GameObject> Gallery_Button;

@@ -13,6 +13,10 @@
 
 engine::Event<const std::string&, glm::vec3> Player_Hit::onContact;
 
+namespace {
+constexpr engine::Logger kLog{"Player_Hit"};
+}  // namespace
+
 void Player_Hit::Start() {
     playerMove = GetComponent<Player_Move>();
     if (!playerMove) {
@@ -20,7 +24,7 @@ void Player_Hit::Start() {
         if (parent) playerMove = parent->gameObject().GetComponentInParent<Player_Move>();
     }
     gameManager = engine::GameObject::FindObjectOfType<GameManager>();
-    if (!gameManager) engine::Log::Warning("[Player_Hit] no GameManager in the scene");
+    if (!gameManager) kLog.Warning("no GameManager in the scene");
     engine::Haptics::Initialize();
     engine::Haptics::SetEnabled(true);
     engine::Haptics::SetOutputLevel(hapticOutputLevel);
@@ -67,7 +71,7 @@ void Player_Hit::OnTriggerEnter(engine::Collider& other) {
 void Player_Hit::Lose() {
     GameManager* gm = gameManager.get();
     if (!gm) {
-        engine::Log::Warning("[Player_Hit] no GameManager: the run cannot end");
+        kLog.Warning("no GameManager: the run cannot end");
         return;
     }
     // Marked lost first, so every listener of the state change sees IsGameOver.

@@ -16,7 +16,7 @@ class Player_Hit : public engine::Component {
     // Raised when a contact acts: the tag ("Money", "Item", "Obstacle", "Woman")
     // and where the other object stood.
     static engine::Event<const std::string&, glm::vec3> onContact;
-    // Shown in the editor; no behaviour reads these three.
+    // Kept with the component's other tuning; no behaviour reads these three.
     float moneyVibrationAmplitude = 1.0f;
     float moneyVibrationFrequency = 0.4f;
     float moneyVibrationDuration = 0.01f;

@@ -16,28 +16,17 @@
 #include "game/common/Notices.h"
 #include "game/gate/Gate.h"
 #include "game/manager/DataManager.h"
+#include "game/stage/SpawnTypes.h"
 #include "game/woman/Woman.h"
 
 namespace {
 
-constexpr const char* kTag = "[StageDataManager] ";
+constexpr engine::Logger kLog{"StageDataManager"};
 constexpr const char* kStageFolder = "StageData";
 constexpr const char* kParentPrefix = "Stage_";
 
-// Template folders searched by object type, in this order.
-constexpr const char* kTemplateFolders[] = {
-    "Resources/Prefab/Gate/", "Resources/Prefab/Item/",     "Resources/Prefab/Money/",
-    "Resources/Prefab/Girl/", "Resources/Prefab/Obstacle/",
-};
-
-void Info(const std::string& text) {
-    engine::Log::Info(kTag + text);
-}
-void Warning(const std::string& text) {
-    engine::Log::Warning(kTag + text);
-}
-void Error(const std::string& text) {
-    engine::Log::Error(kTag + text);
+bool IsKind(const StageObjectData& objData, SpawnKind kind) {
+    return objData.objectType == Spawn(kind).name;
 }
 
 std::string ParentName(int stageNumber) {
@@ -92,7 +81,7 @@ std::string StageDataManager::GetJsonResourcePath(int stageNumber) {
 std::shared_ptr<const StageData> StageDataManager::LoadStageData(int stageNumber) {
     try {
         if (auto it = stageDataCache.find(stageNumber); it != stageDataCache.end()) {
-            Info("stage " + std::to_string(stageNumber) + " found in cache");
+            kLog.Info("stage " + std::to_string(stageNumber) + " found in cache");
             return it->second;
         }
         // Told once already; asking again changes nothing until the cache is cleared.
@@ -105,7 +94,7 @@ std::shared_ptr<const StageData> StageDataManager::LoadStageData(int stageNumber
             return MapOntoCycle(stageNumber);
         }
         if (text->empty()) {
-            Warning("stage file is empty: " + path);
+            kLog.Warning("stage file is empty: " + path);
             refused_[stageNumber] = "empty";
             return nullptr;
         }
@@ -113,8 +102,8 @@ std::shared_ptr<const StageData> StageDataManager::LoadStageData(int stageNumber
         if (!read.data) return Refuse(stageNumber, read.error);
         auto data = std::make_shared<const StageData>(std::move(*read.data));
         stageDataCache[stageNumber] = data;
-        Info("loaded stage " + std::to_string(stageNumber) + " from " + path + " with " +
-             std::to_string(data->objects.size()) + " objects");
+        kLog.Info("loaded stage " + std::to_string(stageNumber) + " from " + path + " with " +
+                  std::to_string(data->objects.size()) + " objects");
         return data;
     } catch (const std::exception& e) {
         return Refuse(stageNumber, "stage " + std::to_string(stageNumber) + ": " + e.what());
@@ -122,7 +111,7 @@ std::shared_ptr<const StageData> StageDataManager::LoadStageData(int stageNumber
 }
 
 std::shared_ptr<const StageData> StageDataManager::Refuse(int stageNumber, const std::string& why) {
-    Error("cannot load " + why);
+    kLog.Error("cannot load " + why);
     refused_[stageNumber] = why;
     return nullptr;
 }
@@ -140,29 +129,30 @@ std::shared_ptr<const StageData> StageDataManager::MapOntoCycle(int stageNumber)
     // Playing past the last file is normal: say so once, not on every load.
     if (!cycleNoted_) {
         cycleNoted_ = true;
-        Info("stage file for stage " + std::to_string(stageNumber) +
-             " not found, mapping it onto the stage cycle");
+        kLog.Info("stage file for stage " + std::to_string(stageNumber) +
+                  " not found, mapping it onto the stage cycle");
     }
     const int last = LastStage();
     if (last < 1) {
         // Without stage 1 there is nothing to fall back on; asking for it
         // again would only repeat this probe.
-        Error("stage file " + FileName(1) + " is missing: stage " + std::to_string(stageNumber) +
-              " has no file and the stage cycle cannot start without it");
+        kLog.Error("stage file " + FileName(1) + " is missing: stage " +
+                   std::to_string(stageNumber) +
+                   " has no file and the stage cycle cannot start without it");
         return nullptr;
     }
     if (last == 1) {
-        Warning("last stage is " + std::to_string(last) + ", loading stage 1");
+        kLog.Warning("last stage is " + std::to_string(last) + ", loading stage 1");
         return LoadStageData(1);
     }
     const int length = last - 1;
     const int mapped = ((std::max(stageNumber, 2) - 2) % length) + 2;
-    Info("stage " + std::to_string(stageNumber) + " mapped to stage " + std::to_string(mapped) +
-         " of the cycle 2 to " + std::to_string(last));
+    kLog.Info("stage " + std::to_string(stageNumber) + " mapped to stage " +
+              std::to_string(mapped) + " of the cycle 2 to " + std::to_string(last));
     if (DataManager* store = DataManager::instance.get()) {
         store->mapCycle = stageNumber / length;
     } else {
-        Warning("DataManager.instance is missing; mapCycle not set");
+        kLog.Warning("DataManager.instance is missing; mapCycle not set");
     }
     return LoadStageData(mapped);
 }
@@ -197,16 +187,16 @@ void StageDataManager::LoadAndSpawnStage(int stageNumber) {
     ClearStageObjects();
     std::shared_ptr<const StageData> data = LoadStageData(stageNumber);
     if (!data) {
-        Warning("stage " + std::to_string(stageNumber) + " failed to load");
+        kLog.Warning("stage " + std::to_string(stageNumber) + " failed to load");
         const int next = NextGoodStage(stageNumber, data);
         if (!next) {
             noStage_ = true;
-            Error("no stage could be loaded; the lane stays empty");
+            kLog.Error("no stage could be loaded; the lane stays empty");
             Notices::PostOnce("stage-none", "No stage could be loaded");
             return;
         }
-        Warning("stage " + std::to_string(next) + " is played instead of stage " +
-                std::to_string(stageNumber));
+        kLog.Warning("stage " + std::to_string(next) + " is played instead of stage " +
+                     std::to_string(stageNumber));
         Notices::PostOnce("stage-skipped-" + std::to_string(stageNumber),
                           "Stage " + std::to_string(stageNumber) +
                               " could not be loaded: playing stage " + std::to_string(next));
@@ -214,25 +204,25 @@ void StageDataManager::LoadAndSpawnStage(int stageNumber) {
     noStage_ = false;
     const std::string name = ParentName(stageNumber);
     if (engine::GameObject* old = engine::GameObject::Find(name)) {
-        Info("destroying existing " + name);
+        kLog.Info("destroying existing " + name);
         engine::Destroy(old);
     }
     engine::GameObject* parent = engine::GameObject::Create(name);
-    Info("created stage parent " + name);
+    kLog.Info("created stage parent " + name);
     SpawnStageObjects(data.get(), &parent->transform());
-    Info("stage " + std::to_string(stageNumber) + " loaded and spawned");
+    kLog.Info("stage " + std::to_string(stageNumber) + " loaded and spawned");
 }
 
 void StageDataManager::SpawnStageObjects(const StageData* stageData, engine::Transform* parent) {
     if (!stageData) {
-        Warning("no stage data to spawn");
+        kLog.Warning("no stage data to spawn");
         return;
     }
     if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
         stageData->playerData.ApplyToSceneObject(player);
-        Info("player placed at " + Describe(stageData->playerData.position));
+        kLog.Info("player placed at " + Describe(stageData->playerData.position));
     } else {
-        Warning("no object tagged Player; player record not applied");
+        kLog.Warning("no object tagged Player; player record not applied");
     }
     int spawned = 0;
     spawningFrom_ = SourceOf(stageData);
@@ -242,7 +232,7 @@ void StageDataManager::SpawnStageObjects(const StageData* stageData, engine::Tra
     }
     spawningFrom_.clear();
     spawningIndex_ = -1;
-    Info("spawned " + std::to_string(spawned) + " objects");
+    kLog.Info("spawned " + std::to_string(spawned) + " objects");
 }
 
 std::string StageDataManager::SourceOf(const StageData* data) const {
@@ -254,8 +244,14 @@ std::string StageDataManager::SourceOf(const StageData* data) const {
 std::string StageDataManager::TemplateFor(const StageObjectData& objData) {
     if (!objData.prefabPath.empty() && engine::Resources::HasTemplate(objData.prefabPath))
         return objData.prefabPath;
-    for (const char* folder : kTemplateFolders) {
-        std::string candidate = folder + objData.objectType;
+    // Each template folder once, in the table's order.
+    std::string_view searched[std::size(kSpawnTypes)];
+    std::size_t folders = 0;
+    for (const SpawnType& type : kSpawnTypes) {
+        const std::string_view folder = SpawnFolder(type);
+        if (std::find(searched, searched + folders, folder) != searched + folders) continue;
+        searched[folders++] = folder;
+        std::string candidate = std::string(folder) + objData.objectType;
         if (engine::Resources::HasTemplate(candidate)) return candidate;
     }
     return {};
@@ -268,27 +264,27 @@ engine::GameObject* StageDataManager::SpawnObjectFromData(const StageObjectData&
         std::string where;
         if (spawningIndex_ >= 0)
             where = " of objects[" + std::to_string(spawningIndex_) + "] in " + spawningFrom_;
-        Error("no template for object type \"" + objData.objectType + "\" (prefabPath \"" +
-              objData.prefabPath + "\")" + where);
+        kLog.Error("no template for object type \"" + objData.objectType + "\" (prefabPath \"" +
+                   objData.prefabPath + "\")" + where);
         return nullptr;
     }
     if (path != objData.prefabPath)
-        Info("template for " + objData.objectType + " found at " + path);
+        kLog.Info("template for " + objData.objectType + " found at " + path);
 
     engine::GameObject* obj = engine::Instantiate(engine::Prefab(path), objData.position,
                                                   engine::QuatFromEuler(objData.rotation));
     if (!obj) {
-        Error("template " + path + " built nothing for object type " + objData.objectType);
+        kLog.Error("template " + path + " built nothing for object type " + objData.objectType);
         return nullptr;
     }
     obj->transform().SetLocalScale(objData.scale);
 
-    if (objData.objectType == "Woman") {
+    if (IsKind(objData, SpawnKind::Woman)) {
         if (engine::GameObject* enemies = engine::GameObject::FindWithTag("Enemies")) {
             obj->transform().SetParent(&enemies->transform(), true);
         } else {
             if (parent) obj->transform().SetParent(parent, true);
-            Warning("no object tagged Enemies; target placed under the stage parent instead");
+            kLog.Warning("no object tagged Enemies; target placed under the stage parent instead");
         }
     } else if (parent) {
         obj->transform().SetParent(parent, true);
@@ -306,7 +302,7 @@ engine::GameObject* StageDataManager::SpawnObjectFromData(const StageObjectData&
 void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
                                              const StageObjectData& objData) {
     if (!obj) return;
-    if (objData.objectType == "Woman") {
+    if (IsKind(objData, SpawnKind::Woman)) {
         Woman* woman = obj->GetComponent<Woman>();
         if (!woman) woman = obj->AddComponent<Woman>();
         woman->stack_id = objData.stackId;
@@ -315,7 +311,7 @@ void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
         if (store) {
             cycle = store->mapCycle;
         } else {
-            Warning("DataManager.instance is missing; target level without cycle bonus");
+            kLog.Warning("DataManager.instance is missing; target level without cycle bonus");
         }
         // Many cycles on a high level must not wrap round to a weak target.
         const long long level = objData.girlLevel + 1LL * cycle * kLevelsPerCycle;
@@ -327,13 +323,13 @@ void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
         }
         woman->UpdateLevelText();
         woman->RecalculateMaxHp();
-    } else if (objData.objectType == "Gate") {
+    } else if (IsKind(objData, SpawnKind::Gate)) {
         Gate* gate = obj->GetComponent<Gate>();
         if (!gate) gate = obj->AddComponent<Gate>();
         SetGate(gate, objData);
-    } else if (objData.objectType == "MovingGate") {
+    } else if (IsKind(objData, SpawnKind::MovingGate)) {
         if (obj->transform().childCount() == 0) {
-            Warning("moving gate " + obj->name() + " has no child to carry its gate");
+            kLog.Warning("moving gate " + obj->name() + " has no child to carry its gate");
             return;
         }
         engine::GameObject& child = obj->transform().GetChild(0)->gameObject();
@@ -358,7 +354,7 @@ void StageDataManager::ClearStageObjects() {
         }
     }
     for (engine::GameObject* c : children) {
-        Info("destroying " + c->name() + " (" + c->tag() + ")");
+        kLog.Info("destroying " + c->name() + " (" + c->tag() + ")");
         engine::Destroy(c);
     }
     for (engine::GameObject* p : parents) {
@@ -367,32 +363,33 @@ void StageDataManager::ClearStageObjects() {
         for (engine::Transform* child : p->transform().children())
             if (child->gameObject().CompareTag("Player")) keep.push_back(child);
         for (engine::Transform* player : keep) player->SetParent(nullptr, true);
-        Info("destroying stage parent " + p->name());
+        kLog.Info("destroying stage parent " + p->name());
         engine::Destroy(p);
     }
     if (engine::GameObject* enemies = engine::GameObject::FindWithTag("Enemies")) {
         std::vector<engine::GameObject*> targets;
         for (engine::Transform* child : enemies->transform().children())
-            if (child->gameObject().CompareTag("Woman")) targets.push_back(&child->gameObject());
+            if (child->gameObject().CompareTag(Spawn(SpawnKind::Woman).tag))
+                targets.push_back(&child->gameObject());
         for (engine::GameObject* target : targets) {
-            Info("destroying target " + target->name());
+            kLog.Info("destroying target " + target->name());
             engine::Destroy(target);
         }
     }
-    Info("cleared " + std::to_string(parents.size()) + " stage parents and " +
-         std::to_string(children.size()) + " objects");
+    kLog.Info("cleared " + std::to_string(parents.size()) + " stage parents and " +
+              std::to_string(children.size()) + " objects");
 }
 
 void StageDataManager::ClearStageDataCache(int stageNumber) {
     refused_.erase(stageNumber);
     if (stageDataCache.erase(stageNumber) > 0)
-        Info("cache cleared for stage " + std::to_string(stageNumber));
+        kLog.Info("cache cleared for stage " + std::to_string(stageNumber));
 }
 
 void StageDataManager::ClearAllCache() {
     stageDataCache.clear();
     refused_.clear();
-    Info("stage cache cleared");
+    kLog.Info("stage cache cleared");
 }
 
 std::vector<int> StageDataManager::GetAllStageNumbers() {
@@ -408,7 +405,7 @@ std::vector<int> StageDataManager::GetAllStageNumbers() {
                 numbers.push_back(value);
         }
     } catch (const std::exception& e) {
-        Error(std::string("listing stage files failed: ") + e.what());
+        kLog.Error(std::string("listing stage files failed: ") + e.what());
     }
     std::sort(numbers.begin(), numbers.end());
     return numbers;
@@ -420,21 +417,23 @@ StageData StageDataManager::CreateStageDataFromScene(int stageNumber,
     StageData data(stageNumber, name);
     if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
         data.playerData = PlayerData::FromSceneObject(player);
-        Info("captured player at " + Describe(data.playerData.position));
+        kLog.Info("captured player at " + Describe(data.playerData.position));
     } else {
-        Warning("no object tagged Player; default player record kept");
+        kLog.Warning("no object tagged Player; default player record kept");
     }
-    for (const char* tag : {"Woman", "Obstacle", "Money", "Gate", "Item", "MovingGate"})
-        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+    const char* moverTag = Spawn(SpawnKind::MovingGate).tag;
+    for (SpawnKind kind : {SpawnKind::Woman, SpawnKind::Obstacle, SpawnKind::Money, SpawnKind::Gate,
+                           SpawnKind::Item, SpawnKind::MovingGate})
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(Spawn(kind).tag)) {
             // What a mover sweeps belongs to the mover's own record.
             const engine::Transform* parent = o->transform().parent();
-            if (parent && parent->gameObject().CompareTag("MovingGate")) continue;
+            if (parent && parent->gameObject().CompareTag(moverTag)) continue;
             data.objects.push_back(StageObjectData::FromSceneObject(o));
         }
-    Info("captured " + std::to_string(data.objects.size()) + " objects");
+    kLog.Info("captured " + std::to_string(data.objects.size()) + " objects");
     return data;
 }
 
 void StageDataManager::SaveStageData(const StageData& /*stageData*/) {
-    Warning("SaveStageData is an authoring step and writes nothing here");
+    kLog.Warning("SaveStageData is an authoring step and writes nothing here");
 }

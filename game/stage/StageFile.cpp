@@ -6,6 +6,7 @@
 
 #include "engine/json/JsonReader.h"
 #include "game/manager/DataManager.h"
+#include "game/stage/SpawnTypes.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ std::vector<std::string> CheckStageData(const StageData& data, const StageLimits
         object.Int("girlLevel", o.girlLevel, 1, kMaxGirlLevel);
         object.Int("gateOperator", static_cast<int>(o.gateOperator), 0, 3);
         object.Int("gateValue", o.gateValue, -kMaxGateValue, kMaxGateValue);
-        if (o.objectType == "FinishLine" && o.position.z > p.position.z) finish = true;
+        if (o.objectType == Spawn(SpawnKind::FinishLine).name && o.position.z > p.position.z)
+            finish = true;
     }
     // Without one the run never ends.
     if (!finish) root.Add("no FinishLine object ahead of the player's start");

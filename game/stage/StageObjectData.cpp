@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
 #include "game/gate/Gate.h"
+#include "game/stage/SpawnTypes.h"
 #include "game/woman/Woman.h"
 
 namespace {
@@ -29,30 +30,22 @@ StageObjectData StageObjectData::FromSceneObject(engine::GameObject* obj) {
         data.flipY = sprite->flipY();
     }
 
-    const std::string& tag = obj->tag();
-    if (tag == "Woman") {
-        data.objectType = "Woman";
+    const SpawnType* type = SpawnTagged(obj->tag());
+    if (!type) {
+        data.objectType = "Unknown";
+        return data;
+    }
+    data.objectType = type->name;
+    if (type->kind == SpawnKind::Woman) {
         if (auto* woman = obj->GetComponent<Woman>()) {
             data.stackId = woman->stack_id;
             data.girlLevel = woman->Girl_Level;
         }
-    } else if (tag == "Obstacle") {
-        data.objectType = "Obstacle";
-    } else if (tag == "Money") {
-        data.objectType = "Money";
-    } else if (tag == "FinishLine") {
-        data.objectType = "FinishLine";
-    } else if (tag == "Gate") {
-        data.objectType = "Gate";
+    } else if (type->kind == SpawnKind::Gate) {
         ReadGate(obj->GetComponent<Gate>(), data);
-    } else if (tag == "MovingGate") {
-        data.objectType = "MovingGate";
+    } else if (type->kind == SpawnKind::MovingGate) {
         // The mover carries no gate itself: its first child does.
         if (t.childCount() > 0) ReadGate(t.GetChild(0)->gameObject().GetComponent<Gate>(), data);
-    } else if (tag == "Item") {
-        data.objectType = "Item";
-    } else {
-        data.objectType = "Unknown";
     }
     return data;
 }

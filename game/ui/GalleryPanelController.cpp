@@ -21,7 +21,7 @@ engine::Event<int, int, int, bool> GalleryPanelController::onAlbumChanged;
 
 namespace {
 
-const std::string kTag = "[GalleryPanelController] ";
+constexpr engine::Logger kLog{"GalleryPanelController"};
 
 const char* Bool(bool v) {
     return v ? "True" : "False";
@@ -98,9 +98,9 @@ void GalleryPanelController::CloseAlbumPanel() {
 }
 
 void GalleryPanelController::UpdatePage(int index) {
-    engine::Log::Info(kTag + "UpdatePage: index=" + std::to_string(index));
+    kLog.Info("UpdatePage: index=" + std::to_string(index));
     if (grils.empty()) {
-        engine::Log::Warning(kTag + "UpdatePage: grils is empty");
+        kLog.Warning("UpdatePage: grils is empty");
         return;
     }
     const int count = int(grils.size());
@@ -183,16 +183,15 @@ void GalleryPanelController::UpdateProfile(int g) {
 void GalleryPanelController::UpdateGirlCount(int g) {
     engine::ui::Text* label = girlCountText.get();
     if (!label) {
-        engine::Log::Warning(kTag + "UpdateGirlCount: girlCountText is missing");
+        kLog.Warning("UpdateGirlCount: girlCountText is missing");
         return;
     }
     int waiting = 0;
     const DataManager* store = DataManager::instance.get();
     if (!store)
-        engine::Log::Warning(kTag + "UpdateGirlCount: DataManager.instance is missing");
+        kLog.Warning("UpdateGirlCount: DataManager.instance is missing");
     else if (g < 0 || g >= int(store->IngameGirlsGetCount().size()))
-        engine::Log::Warning(kTag + "UpdateGirlCount: no held-copy count for index " +
-                             std::to_string(g));
+        kLog.Warning("UpdateGirlCount: no held-copy count for index " + std::to_string(g));
     else
         waiting = store->IngameGirlsGetCount()[std::size_t(g)];
     label->SetText("X" + std::to_string(waiting));
@@ -295,8 +294,8 @@ void GalleryPanelController::ClearAlbumSlots() {
 void GalleryPanelController::OnAlbumSlotClicked(int slot) {
     GirlInfo* info = GirlAt(currentIndex_);
     if (grils.empty() || !info || slot < 0 || slot >= int(albumSlots.size())) return;
-    engine::Log::Info(kTag + "OnAlbumSlotClicked: index=" + std::to_string(currentIndex_) +
-                      ", slot=" + std::to_string(slot));
+    kLog.Info("OnAlbumSlotClicked: index=" + std::to_string(currentIndex_) +
+              ", slot=" + std::to_string(slot));
     OpenAlbumPanel(slot < kPictures ? info->albumSprites[std::size_t(slot)] : nullptr);
 }
 
@@ -316,10 +315,10 @@ void GalleryPanelController::OnLockButtonClicked(int slot) {
     DataManager* store = DataManager::instance.get();
     if (required <= 0 || (store && store->IsAlbumUnlocked(currentIndex_, slot))) return;
     if (store && store->IncrementAlbumProgress(currentIndex_, slot, required)) {
-        engine::Log::Info(kTag + "OnLockButtonClicked: index=" + std::to_string(currentIndex_) +
-                          ", slot=" + std::to_string(slot) + ", progress=" +
-                          std::to_string(store->GetAlbumProgress(currentIndex_, slot)) + "/" +
-                          std::to_string(required));
+        kLog.Info("OnLockButtonClicked: index=" + std::to_string(currentIndex_) +
+                  ", slot=" + std::to_string(slot) +
+                  ", progress=" + std::to_string(store->GetAlbumProgress(currentIndex_, slot)) +
+                  "/" + std::to_string(required));
         onAlbumChanged.Invoke(currentIndex_, slot, store->GetAlbumProgress(currentIndex_, slot),
                               store->IsAlbumUnlocked(currentIndex_, slot));
         PlayFlyingHeartAnimation(slot);
@@ -328,31 +327,30 @@ void GalleryPanelController::OnLockButtonClicked(int slot) {
     Show(Tutorial_Panel_2.get(), false);
     if (store) {
         store->SetIsTutorialPanel2Shown(true);
-        engine::Log::Info(kTag + "OnLockButtonClicked: IsTutorialPanel2Shown set to True");
+        kLog.Info("OnLockButtonClicked: IsTutorialPanel2Shown set to True");
     }
 }
 
 void GalleryPanelController::PlayFlyingHeartAnimation(int slot) {
     engine::GameObject* from = getCountUI.get();
     if (!from) {
-        engine::Log::Warning(kTag + "PlayFlyingHeartAnimation: getCountUI is missing");
+        kLog.Warning("PlayFlyingHeartAnimation: getCountUI is missing");
         return;
     }
     if (!flyingHeartTemplate) {
-        engine::Log::Warning(kTag + "PlayFlyingHeartAnimation: flyingHeartTemplate is missing");
+        kLog.Warning("PlayFlyingHeartAnimation: flyingHeartTemplate is missing");
         return;
     }
     if (slot < 0 || slot >= int(albumSlots.size()) ||
         !albumSlots[std::size_t(slot)].lockImageButton) {
-        engine::Log::Warning(kTag + "PlayFlyingHeartAnimation: no lock button for slot " +
-                             std::to_string(slot));
+        kLog.Warning("PlayFlyingHeartAnimation: no lock button for slot " + std::to_string(slot));
         return;
     }
     engine::GameObject* heart =
         engine::Instantiate(flyingHeartTemplate, from->transform().parent());
     if (!heart) return;
     if (!dynamic_cast<engine::ui::RectTransform*>(&heart->transform())) {
-        engine::Log::Warning(kTag + "PlayFlyingHeartAnimation: the heart has no RectTransform");
+        kLog.Warning("PlayFlyingHeartAnimation: the heart has no RectTransform");
         engine::Destroy(heart);
         return;
     }
@@ -377,18 +375,17 @@ void GalleryPanelController::UpdateTutorialPanel2() {
     if (!store || !panel) return;
     if (store->IsTutorialPanel2Shown()) {
         panel->SetActive(false);
-        engine::Log::Info(kTag + "UpdateTutorialPanel2: already shown, hidden");
+        kLog.Info("UpdateTutorialPanel2: already shown, hidden");
         return;
     }
     const bool show = store->CurrentStage() == 2;
     panel->SetActive(show);
-    engine::Log::Info(
-        kTag + "UpdateTutorialPanel2: CurrentStage=" + std::to_string(store->CurrentStage()) +
-        ", IsTutorialPanel2Shown=" + Bool(store->IsTutorialPanel2Shown()) +
-        ", shouldShowTutorial=" + Bool(show));
+    kLog.Info("UpdateTutorialPanel2: CurrentStage=" + std::to_string(store->CurrentStage()) +
+              ", IsTutorialPanel2Shown=" + Bool(store->IsTutorialPanel2Shown()) +
+              ", shouldShowTutorial=" + Bool(show));
     if (show) {
         store->SetIsTutorialPanel2Shown(true);
-        engine::Log::Info(kTag + "UpdateTutorialPanel2: IsTutorialPanel2Shown set to True");
+        kLog.Info("UpdateTutorialPanel2: IsTutorialPanel2Shown set to True");
     }
 }
 
@@ -397,8 +394,7 @@ void GalleryPanelController::OnGirlGetCountChanged(int, int) {
 }
 
 void GalleryPanelController::OnEnable() {
-    engine::Log::Info(kTag + "OnEnable: the gallery opened on page " +
-                      std::to_string(currentIndex_));
+    kLog.Info("OnEnable: the gallery opened on page " + std::to_string(currentIndex_));
     lastShown_ = -1;
     if (UI_Manager* ui = engine::GameObject::FindObjectOfType<UI_Manager>())
         ui->OnOpenGalleryPanel();

@@ -50,7 +50,7 @@ class GalleryPanelController : public engine::Component {
     // progress, unlocked).
     static engine::Event<int, int, int, bool> onAlbumChanged;
 
-    // --- editor-set ---
+    // --- set by the gallery assembly (content/ui/Gallery.cpp) ---
     std::vector<engine::Ref<GirlInfo>> grils;
     engine::Ref<engine::ui::Text> pageText;
     engine::Ref<engine::ui::Text> girlCountText;

@@ -21,7 +21,7 @@ class ScrollViewAutoAlign : public engine::Component,
                             public engine::ui::IDragHandler,
                             public engine::ui::IEndDragHandler {
   public:
-    // --- editor-set ---
+    // --- set by whoever adds the component, before it wakes ---
     engine::Ref<engine::ui::ScrollRect> scrollRect;  // the one on this object when not set
     engine::Ref<engine::ui::RectTransform> content;
     engine::Ref<engine::ui::HorizontalLayoutGroup> layoutGroup;

@@ -8,6 +8,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
+namespace {
+constexpr engine::Logger kLog{"ShowAlbum"};
+}  // namespace
+
 engine::ui::Image* ShowAlbum::FindPanelImage() const {
     engine::GameObject* panel = albumPanel.get();
     if (!panel) return nullptr;
@@ -18,10 +22,9 @@ engine::ui::Image* ShowAlbum::FindPanelImage() const {
 void ShowAlbum::Awake() {
     if (albumPanel) {
         albumPanelImage = FindPanelImage();
-        if (!albumPanelImage)
-            engine::Log::Warning("[ShowAlbum] AlbumPanel 안에 'AlbumImage' 오브젝트가 없습니다.");
+        if (!albumPanelImage) kLog.Warning("AlbumPanel 안에 'AlbumImage' 오브젝트가 없습니다.");
     } else {
-        engine::Log::Warning("[ShowAlbum] AlbumPanel 이 할당되지 않았습니다.");
+        kLog.Warning("AlbumPanel 이 할당되지 않았습니다.");
     }
     engine::Ref<ShowAlbum> self(this);
     for (const engine::Ref<engine::ui::Button>& ref : buttons) {
@@ -40,26 +43,24 @@ void ShowAlbum::Open(engine::ui::Button& button) {
     const std::string name = button.gameObject().name();
     engine::Transform* album = button.transform().Find("Album");
     if (!album) {
-        engine::Log::Warning("[ShowAlbum] 버튼 '" + name +
-                             "'의 자식 중 'Album' 오브젝트를 찾을 수 없습니다.");
+        kLog.Warning("버튼 '" + name + "'의 자식 중 'Album' 오브젝트를 찾을 수 없습니다.");
         return;
     }
     auto* image = album->gameObject().GetComponent<engine::ui::Image>();
     if (!image) {
-        engine::Log::Warning("[ShowAlbum] '" + name +
-                             "/Album' 오브젝트에 Image 컴포넌트가 없습니다.");
+        kLog.Warning("'" + name + "/Album' 오브젝트에 Image 컴포넌트가 없습니다.");
         return;
     }
     engine::GameObject* panel = albumPanel.get();
     if (!panel) {
-        engine::Log::Warning("[ShowAlbum] AlbumPanel 이 할당되지 않았습니다.");
+        kLog.Warning("AlbumPanel 이 할당되지 않았습니다.");
         return;
     }
     if (!albumPanelImage) albumPanelImage = FindPanelImage();
     engine::ui::Image* target = albumPanelImage.get();
     if (!target) {
-        engine::Log::Warning(
-            "[ShowAlbum] AlbumPanel 안에 'AlbumImage' 오브젝트 또는 Image 컴포넌트를 찾을 수 "
+        kLog.Warning(
+            "AlbumPanel 안에 'AlbumImage' 오브젝트 또는 Image 컴포넌트를 찾을 수 "
             "없습니다.");
         return;
     }

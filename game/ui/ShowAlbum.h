@@ -16,7 +16,7 @@ class Image;
 
 class ShowAlbum : public engine::Component {
   public:
-    // --- editor-set ---
+    // --- set by whoever adds the component, before it wakes ---
     engine::Ref<engine::GameObject> albumPanel;
     std::vector<engine::Ref<engine::ui::Button>> buttons;
 

@@ -31,7 +31,7 @@ class SnapPager : public engine::Component,
                   public engine::ui::IDragHandler,
                   public engine::ui::IEndDragHandler {
   public:
-    // --- editor-set ---
+    // --- set by the gallery assembly (content/ui/Gallery.cpp) ---
     engine::Ref<engine::ui::ScrollRect> scrollRect;
     engine::Ref<engine::ui::RectTransform> albumContents;  // the viewport
     engine::Ref<engine::ui::RectTransform> content;        // the strip

@@ -14,6 +14,10 @@
 #include "game/player/Player_Move.h"
 
 namespace {
+constexpr engine::Logger kLog{"Woman"};
+}  // namespace
+
+namespace {
 
 constexpr std::int64_t kHpPerLevel = 4;
 constexpr float kRunToPlayerSeconds = 0.5f;
@@ -193,11 +197,11 @@ void Woman::ChangeToOtherGirl() {
         if (id < static_cast<int>(hit.size()))
             SetChildSprite(transform(), 0, hit[id]);
         else
-            engine::Log::Warning("[Woman] no hit sprite for stack id " + std::to_string(id));
+            kLog.Warning("no hit sprite for stack id " + std::to_string(id));
         if (id < static_cast<int>(nonHit.size()))
             SetChildSprite(transform(), 1, nonHit[id]);
         else
-            engine::Log::Warning("[Woman] no sprite for stack id " + std::to_string(id));
+            kLog.Warning("no sprite for stack id " + std::to_string(id));
     }
     store->girlChangeCount += 1;
     engine::Log::Info("stage " + std::to_string(store->CurrentStage()) + " " + gameObject().name() +

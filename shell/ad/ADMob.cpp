@@ -1,5 +1,6 @@
 #include "shell/ad/ADMob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -150,29 +151,36 @@ void ADMob::Awake() {
     KeepRunningWhileFrozen();
 
     network = sdk::AdNetworkService();
-    if (network) {
-        _bannerAdTestUnitId = network->TestUnitId(AdFormat::Banner);
-        _rewardedAdTestUnitId = network->TestUnitId(AdFormat::Rewarded);
-        _appOpenadTestUnitId = network->TestUnitId(AdFormat::AppOpen);
-        _interstitialAdTestUnitId = network->TestUnitId(AdFormat::Interstitial);
-        _rewardedInterstitialadTestUnitId = network->TestUnitId(AdFormat::RewardedInterstitial);
-    }
+    if (network)
+        for (const UnitSlot& u : Units()) this->*u.test = network->TestUnitId(u.format);
     ReadUnitConfig();
-    bannerId = AndroidBannerId;
-    appopenId = AndroidAppOpenId;
-    interId = AndroidInterstitalId;
-    rewardedId = AndroidRewardedId;
-    rewardedinterstitalId = AndroidRewardedInterstitialID;
+    for (const UnitSlot& u : Units()) this->*u.active = this->*u.android;
+}
+
+const std::array<ADMob::UnitSlot, 5>& ADMob::Units() {
+    // Every format's unit ids, and the configuration key they are read under.
+    static const std::array<UnitSlot, 5> units{{
+        {AdFormat::Banner, "banner", &ADMob::bannerId, &ADMob::_bannerAdTestUnitId,
+         &ADMob::AndroidBannerId, &ADMob::IOSBannerId},
+        {AdFormat::AppOpen, "appOpen", &ADMob::appopenId, &ADMob::_appOpenadTestUnitId,
+         &ADMob::AndroidAppOpenId, &ADMob::IOSAppOpenId},
+        {AdFormat::Interstitial, "interstitial", &ADMob::interId, &ADMob::_interstitialAdTestUnitId,
+         &ADMob::AndroidInterstitalId, &ADMob::IOSInterstitalId},
+        {AdFormat::Rewarded, "rewarded", &ADMob::rewardedId, &ADMob::_rewardedAdTestUnitId,
+         &ADMob::AndroidRewardedId, &ADMob::IOSRewardedId},
+        {AdFormat::RewardedInterstitial, "rewardedInterstitial", &ADMob::rewardedinterstitalId,
+         &ADMob::_rewardedInterstitialadTestUnitId, &ADMob::AndroidRewardedInterstitialID,
+         &ADMob::IOSRewardedInterstitialID},
+    }};
+    return units;
 }
 
 void ADMob::ReadUnitConfig() {
     // The rewarded-interstitial and iOS ids fall back to the sample ids.
-    AndroidRewardedInterstitialID = _rewardedInterstitialadTestUnitId;
-    IOSBannerId = _bannerAdTestUnitId;
-    IOSAppOpenId = _appOpenadTestUnitId;
-    IOSInterstitalId = _interstitialAdTestUnitId;
-    IOSRewardedId = _rewardedAdTestUnitId;
-    IOSRewardedInterstitialID = _rewardedInterstitialadTestUnitId;
+    for (const UnitSlot& u : Units()) {
+        this->*u.ios = this->*u.test;
+        if (u.format == AdFormat::RewardedInterstitial) this->*u.android = this->*u.test;
+    }
 
     std::optional<std::string> text = engine::Resources::LoadText(kUnitConfigPath);
     if (!text) {
@@ -198,16 +206,10 @@ void ADMob::ReadUnitConfig() {
         if (v != p->end() && v->is_string() && !v->get<std::string>().empty())
             field = v->get<std::string>();
     };
-    read("android", "banner", AndroidBannerId);
-    read("android", "appOpen", AndroidAppOpenId);
-    read("android", "interstitial", AndroidInterstitalId);
-    read("android", "rewarded", AndroidRewardedId);
-    read("android", "rewardedInterstitial", AndroidRewardedInterstitialID);
-    read("ios", "banner", IOSBannerId);
-    read("ios", "appOpen", IOSAppOpenId);
-    read("ios", "interstitial", IOSInterstitalId);
-    read("ios", "rewarded", IOSRewardedId);
-    read("ios", "rewardedInterstitial", IOSRewardedInterstitialID);
+    for (const UnitSlot& u : Units()) {
+        read("android", u.key, this->*u.android);
+        read("ios", u.key, this->*u.ios);
+    }
     auto kw = config.find("rewardedInterstitialKeyword");
     if (kw != config.end() && kw->is_string()) rewardedInterstitialKeyword = kw->get<std::string>();
 }
@@ -218,8 +220,8 @@ void ADMob::Start() {
         Log::Error("No ad network is available; ads are off.");
         return;
     }
-    if (!isTestAD && (bannerId.empty() || appopenId.empty() || interId.empty() ||
-                      rewardedId.empty() || rewardedinterstitalId.empty()))
+    if (!isTestAD && std::any_of(Units().begin(), Units().end(),
+                                 [&](const UnitSlot& u) { return (this->*u.active).empty(); }))
         Log::Warning("Some production ad unit ids are not configured; those formats cannot load.");
 
     engine::Ref<ADMob> self(this);
@@ -264,18 +266,8 @@ void ADMob::OnDestroy() {
 }
 
 std::string ADMob::UnitId(AdFormat format) const {
-    switch (format) {
-        case AdFormat::Banner:
-            return isTestAD ? _bannerAdTestUnitId : bannerId;
-        case AdFormat::AppOpen:
-            return isTestAD ? _appOpenadTestUnitId : appopenId;
-        case AdFormat::Interstitial:
-            return isTestAD ? _interstitialAdTestUnitId : interId;
-        case AdFormat::Rewarded:
-            return isTestAD ? _rewardedAdTestUnitId : rewardedId;
-        case AdFormat::RewardedInterstitial:
-            return isTestAD ? _rewardedInterstitialadTestUnitId : rewardedinterstitalId;
-    }
+    for (const UnitSlot& u : Units())
+        if (u.format == format) return isTestAD ? this->*u.test : this->*u.active;
     return {};
 }
 

@@ -8,6 +8,7 @@
 // main-thread action queue before it touches this component, and it holds
 // only a handle to this component, so a late callback after destruction is
 // dropped.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,7 +70,7 @@ class ADMob : public engine::Component {
     void HideBanner();
     void DestroyBanner();
 
-    // Editor-set fields.
+    // Settings; the scene assembly (content/Scenes.cpp) keeps these defaults.
     bool isTestAD = true;
     bool EnableAppOpenOnResume = true;
     bool EnableTimedInterstitalAds = true;
@@ -104,6 +105,16 @@ class ADMob : public engine::Component {
     void Post(std::function<void(ADMob&)> fn);
     std::string UnitId(sdk::AdFormat format) const;
     void ReadUnitConfig();
+    // One format's unit ids: active, test, Android and iOS.
+    struct UnitSlot {
+        sdk::AdFormat format;
+        const char* key;  // in the unit configuration
+        std::string ADMob::*active;
+        std::string ADMob::*test;
+        std::string ADMob::*android;
+        std::string ADMob::*ios;
+    };
+    static const std::array<UnitSlot, 5>& Units();
     static void Activity(const char* format, const char* what);
     std::shared_ptr<sdk::FullScreenAd>& HeldAd(sdk::AdFormat format);
 

@@ -25,7 +25,7 @@ struct ScenePair {
 
 class SceneController : public engine::Component {
   public:
-    // Set before the component wakes (editor-set).
+    // Set before the component wakes, by the gallery assembly (content/ui/Gallery.cpp).
     void SetPairs(std::vector<ScenePair> pairs) { Pairs = std::move(pairs); }
     const std::vector<ScenePair>& pairs() const { return Pairs; }
 

@@ -9,6 +9,7 @@
 #include "game/manager/StackManager.h"
 #include "game/ui/roulette/RouletteController.h"
 #include "game/ui/roulette/RoulettePointer.h"
+#include "tests/game/game_manager_access.h"
 #include "tests/game/ui_fixture.h"
 
 namespace {
@@ -93,8 +94,8 @@ class RouletteTest : public UiWorld {
 
     // A run that ended on stage 2 having collected stack ids 3, 0, 3.
     void EndRun(bool gameOver) {
-        flow->_currentGameState = GameState::GameEnd;
-        flow->isGameOver = gameOver;
+        GameManagerTestAccess::PutState(*flow, GameState::GameEnd);
+        gameOver ? flow->GameOver() : flow->GameClear();
         for (int id : {3, 0, 3}) stacks->Instantiate_stack(id);
         store->girlChangeCount = 2;
         store->mapCycle = 1;
@@ -344,7 +345,7 @@ TEST_F(RouletteTest, APointerSweepsBetweenTheEndsAndHoldsWhileLocked) {
     EXPECT_LT(lowest, -300.0f);
     EXPECT_GT(highest, 300.0f);
 
-    flow->_currentGameState = GameState::GameEnd;
+    GameManagerTestAccess::PutState(*flow, GameState::GameEnd);
     claim->Press();
     engine::RunFrames(1);
     const float held = pointerRect->anchoredPosition().x;

@@ -222,7 +222,7 @@ TEST_F(UiManagerTest, PanelsFollowTheStateAndHowTheRunEnded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(GameStateName(c.state) + std::string(c.gameOver ? " over" : " clear"));
-        flow->isGameOver = c.gameOver;
+        c.gameOver ? flow->GameOver() : flow->GameClear();
         ui->OnGameStateChanged(c.state);
         EXPECT_EQ(Active(ui->Main_Panel), c.main);
         EXPECT_EQ(Active(ui->End_Panel), c.end);

@@ -118,7 +118,7 @@ class ADMobTest : public ::testing::Test {
         ADMob::AddMethodOnRewardedInterstitialAdComplete(nullptr);
     }
 
-    // Creates the manager with its editor-set fields in place before it wakes.
+    // Creates the manager with its settings in place before it wakes, as the scene assembly does.
     ADMob* Make(std::function<void(ADMob&)> configure = {}) {
         engine::BuildScope scope;
         auto* go = engine::GameObject::Create("ADMob");

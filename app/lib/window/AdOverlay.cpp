@@ -13,21 +13,18 @@ using engine::ui::DrawItem;
 using engine::ui::TextAlign;
 
 DrawItem Box(glm::vec2 at, glm::vec2 size, Color color) {
-    DrawItem d;
-    d.position = at;
-    d.size = size;
-    d.color = color;
-    return d;
+    return {.position = at, .size = size, .color = color};
 }
 
 DrawItem Label(glm::vec2 at, glm::vec2 size, std::string text, float px, Color color,
                TextAlign align = TextAlign::MiddleCenter) {
-    DrawItem d = Box(at, size, color);
-    d.kind = DrawItem::Kind::Text;
-    d.text = std::move(text);
-    d.fontSize = px;
-    d.align = align;
-    return d;
+    return {.kind = DrawItem::Kind::Text,
+            .position = at,
+            .size = size,
+            .color = color,
+            .text = std::move(text),
+            .fontSize = px,
+            .align = align};
 }
 
 std::string Seconds(double s) {

@@ -16,7 +16,7 @@
 #include "game/ui/AdService.h"
 
 namespace {
-const std::string kTag = "[RouletteController] ";
+constexpr engine::Logger kLog{"RouletteController"};
 constexpr int kGoldPerStage = 50;
 }  // namespace
 
@@ -148,8 +148,8 @@ void RouletteController::OnClickNoThanks() {
         StartCoroutine(WaitForInterstitial(amount, ended));
         return;
     }
-    engine::Log::Warning(kTag + "The interstitial ad cannot be shown; granting " +
-                         std::to_string(amount) + " gold without it");
+    kLog.Warning("The interstitial ad cannot be shown; granting " + std::to_string(amount) +
+                 " gold without it");
     GrantPayout(amount);
     ProcessAfterReward();
 }
@@ -158,9 +158,9 @@ void RouletteController::CommitRun() {
     if (GameManager* manager = engine::GameObject::FindObjectOfType<GameManager>())
         manager->SaveStackCountsToDataManager();
     else
-        engine::Log::Warning(kTag +
-                             "No GameManager in the scene; the run's characters are not "
-                             "committed");
+        kLog.Warning(
+            "No GameManager in the scene; the run's characters are not "
+            "committed");
     if (!stackManager) stackManager = engine::GameObject::FindObjectOfType<StackManager>();
     if (StackManager* stacks = stackManager.get()) stacks->ClearAllStacks();
 }
@@ -171,8 +171,8 @@ void RouletteController::ShowRewardedAd(int payout) {
     pendingPayout = payout;
     AdService* ads = AdService::Instance();
     if (!ads) {
-        engine::Log::Warning(kTag + "The ad manager is missing; granting " +
-                             std::to_string(payout) + " gold without an ad");
+        kLog.Warning("The ad manager is missing; granting " + std::to_string(payout) +
+                     " gold without an ad");
         GrantPayout(payout);
         pendingPayout = 0;
         ProcessAfterReward();
@@ -232,8 +232,8 @@ engine::Routine RouletteController::WatchForLostAdManager(int attempt) {
 void RouletteController::ReleaseAfterMissingReward() {
     // The run is already committed and the stack cleared: choosing again
     // commits nothing twice, and a late completion finds nothing pending.
-    engine::Log::Warning(kTag + "No reward arrived for " + std::to_string(pendingPayout) +
-                         " gold; the roulette is open again");
+    kLog.Warning("No reward arrived for " + std::to_string(pendingPayout) +
+                 " gold; the roulette is open again");
     pendingPayout = 0;
     awaitingReward_ = false;
     isLocked = false;

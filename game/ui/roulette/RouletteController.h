@@ -24,7 +24,7 @@ class StackManager;
 
 class RouletteController : public engine::Component {
   public:
-    // --- editor-set ---
+    // --- set by the interface assembly (content/ui/Interface.cpp) ---
     // Only its anchored x is read.
     engine::Ref<engine::ui::RectTransform> pointer;
     float leftX = -360.0f;

@@ -4,12 +4,15 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/roulette/RouletteController.h"
 
+namespace {
+constexpr engine::Logger kLog{"RoulettePointer"};
+}  // namespace
+
 void RoulettePointer::OnEnable() {
     auto* rect = engine::ComponentCast<engine::ui::RectTransform>(&transform());
     RouletteController* r = roulette.get();
     if (!rect || !r) {
-        engine::Log::Warning(
-            "[RoulettePointer] The pointer needs a rectangle and its roulette to sweep");
+        kLog.Warning("The pointer needs a rectangle and its roulette to sweep");
         return;
     }
     sweep_.Kill();
