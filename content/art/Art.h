@@ -13,7 +13,8 @@
 //               "tutorial_hand",
 //               "button_green", "button_orange", "button_blue", "button_grey",
 //               "panel", "panel_dark", "progress_back", "progress_fill",
-//               "roulette_scale", "roulette_pointer", "sparkle"
+//               "roulette_scale", "roulette_pointer", "sparkle",
+//               "gallery_pattern" (repeats)
 //   lane        "lane_floor", "finish_checker", "gate_good", "gate_bad", "obstacle",
 //               "money_stack", "item_pickup", "sky"
 #include <string>

@@ -262,6 +262,19 @@ void SparklePiece(Canvas& c) {
     c.Fill(Shape::Circle({64, 64}, 10), Color::White());
 }
 
+// A soft tile of hearts and sparkles that repeats without seams: every mark
+// stays inside the tile, in white so a tint sets its colour and strength.
+void GalleryPattern(Canvas& c) {
+    Grid128(c);
+    const Color ink = Color(1, 1, 1, 0.9f);
+    c.Fill(HeartShape({32, 34}, 30), ink);
+    c.Fill(HeartShape({96, 98}, 30), ink);
+    c.Fill(Shape::Star({96, 32}, 9, 3, 4), ink.WithAlpha(0.7f));
+    c.Fill(Shape::Star({32, 96}, 9, 3, 4), ink.WithAlpha(0.7f));
+    for (vec2 d : {vec2(64, 12), vec2(12, 64), vec2(64, 116), vec2(116, 64)})
+        c.Fill(Shape::Circle(d, 2.5f), ink.WithAlpha(0.5f));
+}
+
 // ---- lane ------------------------------------------------------------------
 
 void LaneFloor(Canvas& c) {
@@ -441,6 +454,7 @@ const std::vector<PieceRecipe>& PieceRecipes() {
         {"roulette_scale", 720, 128, RouletteDefault, W::Clamp},
         {"roulette_pointer", 64, 96, RoulettePointer, W::Clamp},
         {"sparkle", 64, 64, SparklePiece, W::Clamp},
+        {"gallery_pattern", 128, 128, GalleryPattern, W::Repeat},
         {"lane_floor", 256, 256, LaneFloor, W::Repeat},
         {"finish_checker", 256, 64, FinishChecker, W::Repeat},
         {"gate_good", 256, 256, GateGood, W::Clamp},

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -23,10 +24,12 @@
 #include "game/manager/UI_Manager.h"
 #include "game/ui/GalleryInformation.h"
 #include "game/ui/GalleryPanelController.h"
+#include "game/ui/SmartImageFitter.h"
 #include "game/ui/SnapPager.h"
 #include "game/ui/StatePanel.h"
 #include "shell/home/AddAdToAllButtons.h"
 #include "shell/home/SceneController.h"
+#include "shell/tweeners/BackgroundScroll.h"
 
 namespace content {
 namespace {
@@ -316,11 +319,21 @@ void BuildTutorial(GameObject* panel, GalleryPanelController* gallery) {
 GameObject* BuildAlbumPanel(GameObject* parent, GalleryPanelController* gallery) {
     GameObject* panel = Fill("AlbumPanel", parent);
     Flat(panel, kDim, true);  // keeps taps off the gallery beneath
-    GameObject* frame = At("Frame", panel, kCenter, {0, 20}, {850, 1120});
-    Picture(frame, "panel");
-    GameObject* image = At("AlbumImage", frame, kCenter, {0, 0}, {810, 1080});
+    // The frame takes the panel less a margin, whatever the window's shape;
+    // the picture (with its own rim) keeps its shape inside it, over the dim.
+    GameObject* frame = Fill("Frame", panel);
+    Rect(frame).SetOffsetMin({40, 110});
+    Rect(frame).SetOffsetMax({-40, -150});
+    GameObject* area = Fill("PictureArea", frame);
+    Rect(area).SetOffsetMin({20, 20});
+    Rect(area).SetOffsetMax({-20, -20});
+    GameObject* image = Node("AlbumImage", area);
     gallery->albumImage = Flat(image, kWhite);
-    GameObject* close = At(kAlbumCloseButtonName, frame, {1, 1}, {40, 40}, {130, 130});
+    // Contained, not cropped: nothing clips UI here, and a crop would spill.
+    auto* fitter = image->AddComponent<SmartImageFitter>();
+    fitter->targetAreaUI = &Rect(area);
+    fitter->fitContain = true;
+    GameObject* close = At(kAlbumCloseButtonName, frame, {1, 1}, {30, 40}, {130, 130});
     Picture(close, "close", true);
     engine::Ref<GalleryPanelController> ref(gallery);
     MakeButton(close)->onClick.AddListener([ref] {
@@ -374,6 +387,17 @@ void BuildNavigation(GameObject* safe, UI_Manager* manager) {
     // --- the gallery panel ---
     GameObject* panel = Fill(kGalleryPanelName, nav);
     Flat(panel, kBackdrop, true);
+    // A faint pattern drifting behind everything the gallery shows.
+    GameObject* pattern = Fill("Pattern", panel);
+    auto* tiles = pattern->AddComponent<ui::RawImage>();
+    if (engine::SpritePtr tile = Art::Sprite("gallery_pattern")) tiles->SetTexture(tile->texture());
+    tiles->SetColor(kSoftWhite.WithAlpha(0.07f));
+    tiles->SetRaycastTarget(false);
+    tiles->SetUVRect({0, 0, 4, 7});  // tiles near square on the portrait panel
+    auto* drift = pattern->AddComponent<shell::BackgroundScroll>();
+    drift->pattern = tiles;
+    drift->offsetX = 0.03f;
+    drift->offsetY = 0.05f;
     auto* gallery = panel->AddComponent<GalleryPanelController>();
     // On an object that stays active, so it hears the first page drawn.
     nav->AddComponent<AlbumArtLoader>()->gallery = gallery;

@@ -1,9 +1,11 @@
 #include <unistd.h>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <glm/vec2.hpp>
 
 #include "content/roster/Roster.h"
 #include "content/ui/Gallery.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/GirlInfo.h"
@@ -27,6 +30,7 @@
 #include "game/manager/StackManager.h"
 #include "game/ui/AdService.h"
 #include "game/ui/GalleryPanelController.h"
+#include "game/ui/SmartImageFitter.h"
 #include "game/ui/SnapPager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
@@ -194,6 +198,63 @@ TEST_F(GallerySceneTest, CopiesAreSpentByTheLockButtonsAndThePictureOpensFullSiz
     EXPECT_TRUE(g->albumImage->sprite());
     ASSERT_TRUE(ClickByName(content::kAlbumCloseButtonName));
     EXPECT_FALSE(Shown("AlbumPanel"));
+}
+
+TEST_F(GallerySceneTest, FullPictureKeepsItsShapeAndThePatternDriftsBehindTheGallery) {
+    engine::RunFrames(2);
+    const int need = content::Roster()[1].unlockCounts[0];
+    store->SetIngameGirlGetCount(1, need);
+    ASSERT_TRUE(ClickByName(content::kGalleryTabButtonName));
+    engine::RunFrames(1);
+    ASSERT_TRUE(ClickByName(content::kGalleryNextButtonName));
+    for (int i = 0; i < need; ++i) ASSERT_TRUE(ClickByName(Lock(0)));
+    ASSERT_TRUE(store->IsAlbumUnlocked(1, 0));
+
+    // The pattern sits first under the gallery, takes no touches, and moves.
+    GameObject* pattern = GameObject::Find("Pattern");
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->transform().GetSiblingIndex(), 0);
+    auto* tiles = pattern->GetComponent<engine::ui::RawImage>();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_FALSE(tiles->raycastTarget());
+    ASSERT_TRUE(tiles->texture());
+    EXPECT_EQ(tiles->texture()->wrap(), engine::TextureWrap::Repeat);
+    const engine::ui::Rect before = tiles->uvRect();
+    EXPECT_GT(before.width, 1.0f);
+    EXPECT_GT(before.height, 1.0f);
+    engine::RunSeconds(1.0f);
+    const engine::ui::Rect after = tiles->uvRect();
+    EXPECT_GT(after.x, before.x);
+    EXPECT_GT(after.y, before.y);
+    EXPECT_LT(after.x - before.x, 0.5f);  // slow: well under a tile a second
+    EXPECT_FLOAT_EQ(after.width, before.width);
+    // Taps over the pattern reach the gallery's own buttons.
+    ASSERT_TRUE(ClickByName(content::kGalleryPreviousButtonName));
+    ASSERT_TRUE(ClickByName(content::kGalleryNextButtonName));
+
+    // On a wide window and a tall one the picture fits its area whole, in its own shape.
+    for (glm::ivec2 screen :
+         {glm::ivec2(1080, 1920), glm::ivec2(1920, 1080), glm::ivec2(720, 2400)}) {
+        engine::Screen::SetSize(screen.x, screen.y);
+        ASSERT_TRUE(ClickByName(Slot(0)));
+        engine::RunFrames(2);
+        GalleryPanelController* g = Gallery();
+        ASSERT_TRUE(g->albumImage->sprite());
+        auto* fitter = g->albumImage->gameObject().GetComponent<SmartImageFitter>();
+        ASSERT_NE(fitter, nullptr);
+        EXPECT_TRUE(fitter->fitContain);
+        const auto& image = static_cast<engine::ui::RectTransform&>(g->albumImage->transform());
+        const engine::ui::Rect area = image.parentRect()->rect();
+        const engine::ui::Rect shown = image.rect();
+        const engine::PixelRect& source = g->albumImage->sprite()->rect();
+        EXPECT_NEAR(shown.width / shown.height, source.width / source.height, 1e-3f) << screen.x;
+        EXPECT_LE(shown.width, area.width + 0.5f) << screen.x;
+        EXPECT_LE(shown.height, area.height + 0.5f) << screen.x;
+        EXPECT_TRUE(std::abs(shown.width - area.width) < 0.5f ||
+                    std::abs(shown.height - area.height) < 0.5f)
+            << screen.x;  // touches two sides: as large as it can be
+        ASSERT_TRUE(ClickByName(content::kAlbumCloseButtonName));
+    }
 }
 
 }  // namespace
