@@ -16,9 +16,11 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ui/SmartImageFitter.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
@@ -28,6 +30,7 @@
 #include "shell/consent/GDPR.h"
 #include "shell/consent/PublicMethods.h"
 #include "shell/loading/LoadingManager.h"
+#include "shell/tweeners/BackgroundScroll.h"
 
 namespace content {
 namespace {
@@ -135,8 +138,24 @@ void BuildLoadingScreen() {
 
     GameObject* back = Fill("Background", canvas);
     Flat(back, kNight);
-    GameObject* glow = At("Glow", back, kCenter, {0, 260}, {1400, 1400});
+    // The glow covers the screen whatever its shape, centred a little above
+    // the middle, where the title and the crew stand.
+    GameObject* glow = Fill("Glow", back);
     Picture(glow, "sparkle")->SetColor(Color(1.0f, 0.83f, 0.30f, 0.22f));
+    auto* glowFit = glow->AddComponent<SmartImageFitter>();
+    glowFit->targetAreaUI = &Rect(back);
+    glowFit->uiFocus = {0.5f, 0.6f};
+    // A faint pattern drifting behind the title, as behind the gallery.
+    GameObject* pattern = Fill("Pattern", back);
+    auto* tiles = pattern->AddComponent<ui::RawImage>();
+    if (engine::SpritePtr tile = Art::Sprite("gallery_pattern")) tiles->SetTexture(tile->texture());
+    tiles->SetColor(kSoftWhite.WithAlpha(0.06f));
+    tiles->SetRaycastTarget(false);
+    tiles->SetUVRect({0, 0, 4, 7});
+    auto* drift = pattern->AddComponent<shell::BackgroundScroll>();
+    drift->pattern = tiles;
+    drift->offsetX = 0.03f;
+    drift->offsetY = 0.05f;
 
     Label("TitleShadow", back, "BEAMRUN", 170, kShadow, kTop, {6, -388}, {1040, 200});
     Label("Title", back, "BEAMRUN", 170, kGold, kTop, {0, -380}, {1040, 200});

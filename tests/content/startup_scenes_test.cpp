@@ -21,8 +21,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ui/SmartImageFitter.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "shell/ad/ADMob.h"
@@ -87,6 +90,22 @@ TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName
                 loading->canvasGroup);
     shell::ADMob* ads = shell::ADMob::Instance();
     ASSERT_NE(ads, nullptr) << "the ad manager lives in the first scene";
+
+    // The glow covers the loading screen and the pattern behind it drifts.
+    GameObject* back = GameObject::Find("Background");
+    GameObject* glow = GameObject::Find("Glow");
+    GameObject* pattern = GameObject::Find("Pattern");
+    ASSERT_TRUE(back && glow && pattern);
+    auto* tiles = pattern->GetComponent<engine::ui::RawImage>();
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_NE(glow->GetComponent<SmartImageFitter>(), nullptr);
+    const engine::ui::Rect before = tiles->uvRect();
+    engine::RunFrames(20);
+    const glm::vec2 area = back->GetComponent<engine::ui::RectTransform>()->rect().size();
+    const glm::vec2 cover = glow->GetComponent<engine::ui::RectTransform>()->rect().size();
+    EXPECT_GE(cover.x, area.x - 0.5f);
+    EXPECT_GE(cover.y, area.y - 0.5f);
+    EXPECT_GT(tiles->uvRect().y, before.y);
 
     ASSERT_TRUE(RunUntil([] {
         return engine::SceneManager::GetActiveScene().buildIndex == content::kGameSceneIndex;
