@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include "content/art/Art.h"
+#include "content/ui/RectBuild.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -38,6 +39,10 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 namespace ui = engine::ui;
+using rect::At;
+using rect::Fill;
+using rect::Node;
+using rect::Rect;
 
 constexpr Color kInk = Color::FromHex(0x2B2450);
 constexpr Color kInkSoft = Color::FromHex(0x6A6390);
@@ -57,32 +62,6 @@ constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 // Canvas orders: the game's interface is 0; these sit above it.
 constexpr int kAlertOrder = 90;
 constexpr int kConsentOrder = 100;
-
-ui::RectTransform& Rect(GameObject* o) {
-    return static_cast<ui::RectTransform&>(o->transform());
-}
-
-GameObject* At(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
-               glm::vec2 size) {
-    GameObject* o =
-        GameObject::CreateWith<ui::RectTransform>(name, parent ? &parent->transform() : nullptr);
-    ui::RectTransform& r = Rect(o);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot(anchor);
-    r.SetAnchoredPosition(position);
-    r.SetSizeDelta(size);
-    return o;
-}
-
-GameObject* Fill(const std::string& name, GameObject* parent) {
-    GameObject* o =
-        GameObject::CreateWith<ui::RectTransform>(name, parent ? &parent->transform() : nullptr);
-    ui::RectTransform& r = Rect(o);
-    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    r.SetSizeDelta({0.0f, 0.0f});
-    r.SetAnchoredPosition({0.0f, 0.0f});
-    return o;
-}
 
 GameObject* RootCanvas(const std::string& name, int order) {
     GameObject* o = GameObject::CreateWith<ui::RectTransform>(name, nullptr);

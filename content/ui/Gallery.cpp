@@ -8,6 +8,7 @@
 #include "content/art/Art.h"
 #include "content/roster/Roster.h"
 #include "content/ui/AlbumArtLoader.h"
+#include "content/ui/RectBuild.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,10 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 namespace ui = engine::ui;
+using rect::At;
+using rect::Fill;
+using rect::Node;
+using rect::Rect;
 using Align = ui::TextAlign;
 
 // The interface's palette.
@@ -61,34 +66,6 @@ constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 // Layout of one page and the viewport that shows one page at a time.
 constexpr glm::vec2 kViewport{1080, 540};
 constexpr float kCard = 520;
-
-ui::RectTransform& Rect(GameObject* o) {
-    return static_cast<ui::RectTransform&>(o->transform());
-}
-
-GameObject* Node(const std::string& name, GameObject* parent) {
-    return GameObject::CreateWith<ui::RectTransform>(name, parent ? &parent->transform() : nullptr);
-}
-
-GameObject* At(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
-               glm::vec2 size) {
-    GameObject* o = Node(name, parent);
-    ui::RectTransform& r = Rect(o);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot(anchor);
-    r.SetAnchoredPosition(position);
-    r.SetSizeDelta(size);
-    return o;
-}
-
-GameObject* Fill(const std::string& name, GameObject* parent) {
-    GameObject* o = Node(name, parent);
-    ui::RectTransform& r = Rect(o);
-    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    r.SetSizeDelta({0.0f, 0.0f});
-    r.SetAnchoredPosition({0.0f, 0.0f});
-    return o;
-}
 
 ui::Image* Picture(GameObject* o, const std::string& sprite, bool touch = false,
                    Color tint = kWhite) {

@@ -9,6 +9,7 @@
 #include "content/ui/AdMobService.h"
 #include "content/ui/Controls.h"
 #include "content/ui/Gallery.h"
+#include "content/ui/RectBuild.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -42,6 +43,10 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 namespace ui = engine::ui;
+using rect::At;
+using rect::Fill;
+using rect::Node;
+using rect::Rect;
 using Align = ui::TextAlign;
 
 // Palette: deep violet ink on white cards, warm gold for money, white on
@@ -66,36 +71,6 @@ constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
-
-ui::RectTransform& Rect(GameObject* o) {
-    return static_cast<ui::RectTransform&>(o->transform());
-}
-
-GameObject* Node(const std::string& name, GameObject* parent) {
-    return GameObject::CreateWith<ui::RectTransform>(name, parent ? &parent->transform() : nullptr);
-}
-
-// A rectangle pinned to one point of its parent, pivoting on the same point.
-GameObject* At(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
-               glm::vec2 size) {
-    GameObject* o = Node(name, parent);
-    ui::RectTransform& r = Rect(o);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot(anchor);
-    r.SetAnchoredPosition(position);
-    r.SetSizeDelta(size);
-    return o;
-}
-
-// A rectangle covering its parent.
-GameObject* Fill(const std::string& name, GameObject* parent) {
-    GameObject* o = Node(name, parent);
-    ui::RectTransform& r = Rect(o);
-    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    r.SetSizeDelta({0.0f, 0.0f});
-    r.SetAnchoredPosition({0.0f, 0.0f});
-    return o;
-}
 
 ui::Image* Picture(GameObject* o, const std::string& sprite, bool touch = false) {
     ui::Image* image = o->AddComponent<ui::Image>();
