@@ -41,23 +41,22 @@ using engine::GameObject;
 namespace ui = engine::ui;
 using rect::At;
 using rect::Fill;
+using rect::kBottom;
+using rect::kCenter;
+using rect::kGold;
+using rect::kInk;
+using rect::kInkSoft;
+using rect::kPill;
+using rect::kShadow;
+using rect::kSoftWhite;
+using rect::kTop;
+using rect::kTopRight;
+using rect::kWhite;
 using rect::Node;
 using rect::Rect;
 
-constexpr Color kInk = Color::FromHex(0x2B2450);
-constexpr Color kInkSoft = Color::FromHex(0x6A6390);
 constexpr Color kNight = Color::FromHex(0x1B1538);
-constexpr Color kGold = Color::FromHex(0xFFD34D);
-constexpr Color kWhite = Color::White();
-constexpr Color kSoftWhite = Color::FromHex(0xE6E1FF);
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.80f);
-constexpr Color kShadow = Color(0.10f, 0.05f, 0.25f, 0.55f);
-constexpr Color kPill = Color(1.0f, 1.0f, 1.0f, 0.82f);
-
-constexpr glm::vec2 kCenter{0.5f, 0.5f};
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kBottom{0.5f, 0.0f};
-constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 
 // Canvas orders: the game's interface is 0; these sit above it.
 constexpr int kAlertOrder = 90;

@@ -30,23 +30,22 @@ using engine::GameObject;
 namespace ui = engine::ui;
 using rect::At;
 using rect::Fill;
+using rect::kCenter;
+using rect::kInk;
+using rect::kInkSoft;
+using rect::kLeft;
+using rect::kPink;
+using rect::kRight;
+using rect::kTop;
+using rect::kTopLeft;
+using rect::kTopRight;
+using rect::kWhite;
 using rect::Node;
 using rect::Rect;
 
-constexpr Color kInk = Color::FromHex(0x2B2450);
-constexpr Color kInkSoft = Color::FromHex(0x6A6390);
-constexpr Color kWhite = Color::White();
-constexpr Color kPink = Color::FromHex(0xFF6B93);
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.78f);
 constexpr Color kTrack = Color(0.17f, 0.14f, 0.31f, 0.18f);
 constexpr Color kFill = Color::FromHex(0x7A5CFF);
-
-constexpr glm::vec2 kCenter{0.5f, 0.5f};
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
-constexpr glm::vec2 kTopRight{1.0f, 1.0f};
-constexpr glm::vec2 kLeft{0.0f, 0.5f};
-constexpr glm::vec2 kRight{1.0f, 0.5f};
 
 ui::Image* Picture(GameObject* o, const std::string& sprite, Color tint = kWhite,
                    bool touch = false) {

@@ -40,28 +40,27 @@ using engine::GameObject;
 namespace ui = engine::ui;
 using rect::At;
 using rect::Fill;
+using rect::kBottom;
+using rect::kCenter;
+using rect::kGold;
+using rect::kInk;
+using rect::kInkSoft;
+using rect::kLeft;
+using rect::kPill;
+using rect::kRight;
+using rect::kSoftWhite;
+using rect::kTop;
+using rect::kTopLeft;
+using rect::kWhite;
 using rect::Node;
 using rect::Rect;
 using Align = ui::TextAlign;
 
 // The interface's palette.
-constexpr Color kInk = Color::FromHex(0x2B2450);
-constexpr Color kInkSoft = Color::FromHex(0x6A6390);
-constexpr Color kGold = Color::FromHex(0xFFD34D);
-constexpr Color kWhite = Color::White();
-constexpr Color kSoftWhite = Color::FromHex(0xE6E1FF);
 constexpr Color kBackdrop = Color(0.10f, 0.07f, 0.22f, 0.94f);
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.86f);
-constexpr Color kPill = Color(1.0f, 1.0f, 1.0f, 0.82f);
 constexpr Color kGhost = Color(1.0f, 1.0f, 1.0f, 0.14f);
 constexpr Color kClear = Color(0, 0, 0, 0);
-
-constexpr glm::vec2 kCenter{0.5f, 0.5f};
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kBottom{0.5f, 0.0f};
-constexpr glm::vec2 kLeft{0.0f, 0.5f};
-constexpr glm::vec2 kRight{1.0f, 0.5f};
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 
 // Layout of one page and the viewport that shows one page at a time.
 constexpr glm::vec2 kViewport{1080, 540};

@@ -45,32 +45,32 @@ using engine::GameObject;
 namespace ui = engine::ui;
 using rect::At;
 using rect::Fill;
+using rect::kBottom;
+using rect::kBottomRight;
+using rect::kCenter;
+using rect::kGold;
+using rect::kInk;
+using rect::kInkSoft;
+using rect::kLeft;
+using rect::kPill;
+using rect::kPink;
+using rect::kShadow;
+using rect::kSoftWhite;
+using rect::kTop;
+using rect::kTopLeft;
+using rect::kTopRight;
+using rect::kWhite;
 using rect::Node;
 using rect::Rect;
 using Align = ui::TextAlign;
 
 // Palette: deep violet ink on white cards, warm gold for money, white on
 // translucent violet pills over the 3D scene.
-constexpr Color kInk = Color::FromHex(0x2B2450);
-constexpr Color kInkSoft = Color::FromHex(0x6A6390);
-constexpr Color kGold = Color::FromHex(0xFFD34D);
-constexpr Color kWhite = Color::White();
-constexpr Color kSoftWhite = Color::FromHex(0xE6E1FF);
-constexpr Color kPink = Color::FromHex(0xFF6B93);
-constexpr Color kPill = Color(1.0f, 1.0f, 1.0f, 0.82f);  // over the dark card art
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.74f);
-constexpr Color kShadow = Color(0.10f, 0.05f, 0.25f, 0.55f);
 constexpr Color kGhostOnDark = Color(1.0f, 1.0f, 1.0f, 0.12f);   // over the white card art
 constexpr Color kGhostOnLight = Color(1.0f, 1.0f, 1.0f, 0.18f);  // over the dark card art
 
 // Points of a rectangle, as anchors and pivots.
-constexpr glm::vec2 kCenter{0.5f, 0.5f};
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kBottom{0.5f, 0.0f};
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
-constexpr glm::vec2 kTopRight{1.0f, 1.0f};
-constexpr glm::vec2 kLeft{0.0f, 0.5f};
-constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
 
 ui::Image* Picture(GameObject* o, const std::string& sprite, bool touch = false) {
     ui::Image* image = o->AddComponent<ui::Image>();

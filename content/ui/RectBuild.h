@@ -1,13 +1,36 @@
 #pragma once
-// The few calls every screen's assembly lays its rectangles out with.
+// What every screen's assembly lays its rectangles out with: the calls, the
+// anchor points and the shared colours.
 #include <string>
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace content::rect {
+
+// Where a rectangle is pinned on its parent.
+inline constexpr glm::vec2 kCenter{0.5f, 0.5f};
+inline constexpr glm::vec2 kTop{0.5f, 1.0f};
+inline constexpr glm::vec2 kBottom{0.5f, 0.0f};
+inline constexpr glm::vec2 kLeft{0.0f, 0.5f};
+inline constexpr glm::vec2 kRight{1.0f, 0.5f};
+inline constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+inline constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+inline constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
+
+// The colours every screen shares.
+inline constexpr engine::Color kInk = engine::Color::FromHex(0x2B2450);
+inline constexpr engine::Color kInkSoft = engine::Color::FromHex(0x6A6390);
+inline constexpr engine::Color kWhite = engine::Color::White();
+inline constexpr engine::Color kSoftWhite = engine::Color::FromHex(0xE6E1FF);
+inline constexpr engine::Color kGold = engine::Color::FromHex(0xFFD34D);
+inline constexpr engine::Color kPink = engine::Color::FromHex(0xFF6B93);
+inline constexpr engine::Color kShadow = engine::Color(0.10f, 0.05f, 0.25f, 0.55f);
+// Over the dark card art.
+inline constexpr engine::Color kPill = engine::Color(1.0f, 1.0f, 1.0f, 0.82f);
 
 inline engine::ui::RectTransform& Rect(engine::GameObject* o) {
     return static_cast<engine::ui::RectTransform&>(o->transform());
