@@ -315,7 +315,7 @@ bool GlRenderer::warm() const {
 bool GlRenderer::Warm(Pass pass, int kind) {
     bool& done = warmed_[int(pass)][kind];
     if (done) return true;
-    if (budgetMs_ >= 0 && drewThisFrame_) {
+    if (budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_) {
         ++deferred_;
         return false;
     }

@@ -74,9 +74,9 @@ class GlRenderer {
     int deferredTextures() const { return deferredLast_; }
     // Software GL compiles a shader variant the first time a combination of
     // draw state and texture kind is used, tens of milliseconds each. The
-    // renderer tries each combination on a one-pixel quad, at most one per
-    // frame within the same budget, and leaves out of the frame what would
-    // need one that is not ready, so the compiles are spread over frames.
+    // renderer tries each combination on a one-pixel quad within the same
+    // budget, and leaves out of the frame what would need one that is not
+    // ready once the budget is spent, so the compiles spread over frames.
     // True once every combination has been used.
     bool warm() const;
     static constexpr double kDefaultDrawBudgetMs = 12.0;
