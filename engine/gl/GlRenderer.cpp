@@ -338,9 +338,9 @@ bool GlRenderer::Warm(Pass pass, int kind) {
 bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture) {
     if (!Warm(pass_, KindOf(texture.get()))) return false;
     if (!texture || texture->drawn()) return true;
-    if (auto it = textures_.find(texture.get());
-        it != textures_.end() && it->second.owner.lock() == texture &&
-        it->second.version == texture->version())
+    if (auto it = textures_.find(texture.get()); it != textures_.end() &&
+                                                 it->second.owner.lock() == texture &&
+                                                 it->second.version == texture->version())
         return true;  // the GPU still holds the picture
     if (budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_) {
         ++deferred_;
@@ -628,9 +628,9 @@ void GlRenderer::EndFrame() {
         if (!next) break;
         const auto start = std::chrono::steady_clock::now();
         TextureFor(next);
-        spentMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              start)
-                        .count();
+        spentMs_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
     }
     ++frame_;
     spentMs_ = 0;
