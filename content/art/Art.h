@@ -62,8 +62,8 @@ class Art {
     // Sprites of the cache that something still holds.
     static std::size_t LiveCount();
 
-    // Art the home screen shows on its first frame: the interface pieces and
-    // the runner's first look.
+    // Art the home screen shows on its first frame: its interface pieces, the
+    // lane's and the runner's first look.
     static std::vector<std::string> HomeScreenNames();
     // Keeps a sprite alive until ReleaseHeld (art drawn ahead of the screen
     // that will show it).
