@@ -194,10 +194,10 @@ void Art::ClearCache() {
 std::vector<std::string> Art::HomeScreenNames() {
     // What the home screen and the lane behind it show before anything is
     // pressed; the rest waits for its own screen.
-    return {"panel",        "panel_dark",    "button_green", "button_orange", "button_blue",
-            "coin",         "gold_icon",     "star",         "ad_icon",       "home_icon",
-            "gallery_icon", "sky",           "lane_floor",   "finish_checker", "gate_good",
-            "gate_bad",     "obstacle",      "money_stack",  "item_pickup",   "player_0"};
+    return {"panel",        "panel_dark", "button_green", "button_orange",  "button_blue",
+            "coin",         "gold_icon",  "star",         "ad_icon",        "home_icon",
+            "gallery_icon", "sky",        "lane_floor",   "finish_checker", "gate_good",
+            "gate_bad",     "obstacle",   "money_stack",  "item_pickup",    "player_0"};
 }
 
 namespace {
