@@ -425,19 +425,21 @@ TEST_F(ControlsTest, AFormInFrontTakesItsOwnButtonsWhileTheRunBeneathStaysStill)
     std::shared_ptr<sdk::SimulatedReviewService> review;
     struct Case {
         const char* name;
-        const char* button;  // the form's own
+        const char* button;            // the form's own
+        bool byName;                   // pressed as a script does, else by the pointer
+        std::optional<bool> accepted;  // the consent answer after it
         std::function<void()> open;
         std::function<bool()> showing;
     };
     const Case cases[] = {
-        {"consent form", content::kConsentAcceptButtonName,
+        {"consent form", content::kConsentAcceptButtonName, false, true,
          [&] {
              consent->Update({}, [&](std::optional<sdk::FormError>) {
                  consent->LoadAndShowConsentFormIfRequired(nullptr);
              });
          },
          [&] { return consent->FormOnScreen() != sdk::ConsentForm::None; }},
-        {"review sheet", content::kReviewSubmitButtonName,
+        {"review sheet", content::kReviewSubmitButtonName, true, std::nullopt,
          [] { shell::StoreReview::LaunchReview(); }, [&] { return review->FlowShowing(); }},
     };
     for (const Case& c : cases) {
@@ -475,12 +477,13 @@ TEST_F(ControlsTest, AFormInFrontTakesItsOwnButtonsWhileTheRunBeneathStaysStill)
         EXPECT_EQ(engine::Time::unscaledTimeD(), before.unscaled);
 
         // Its own button does, and the run goes on from where it was.
-        tap(c.button);
+        if (c.byName)
+            EXPECT_TRUE(engine::ui::ClickByName(c.button));
+        else
+            tap(c.button);
         engine::RunFrames(1);
         EXPECT_FALSE(c.showing());
-        if (c.button == content::kConsentAcceptButtonName) {
-            EXPECT_EQ(consent->Accepted(), std::optional<bool>(true));
-        }
+        EXPECT_EQ(consent->Accepted(), c.accepted);
         EXPECT_FALSE(World::Get().frozen());
         EXPECT_FALSE(sim->ShownAd().showing) << "no app-open ad: the game never left the front";
         EXPECT_NEAR(Z(), before.z, 0.2f);
