@@ -137,8 +137,9 @@ bool EventSystem::IsPointerOverGameObject() const {
 
 void EventSystem::Process() {
     // A form that comes in front cancels the press beneath it, as a phone
-    // cancels the touches under a dialog: no click, and no drag goes on.
-    if (pressed_ && !PressReachable(pointer_)) CancelPress();
+    // cancels the touches under a dialog: no click, and no drag goes on. The
+    // pointer stays held, so lifting it over the form presses nothing either.
+    if (pressed_ && !PressReachable(pointer_)) EndPressTargets();
     if (Input::touchCount() > 0) {
         const Touch t = Input::GetTouch(0);
         if (pressed_ && pointer_.pointerId != t.fingerId) Release(pointer_.position);
@@ -238,6 +239,10 @@ void EventSystem::Release(glm::vec2 position) {
 void EventSystem::CancelPress() {
     if (!pressed_) return;
     pressed_ = false;
+    EndPressTargets();
+}
+
+void EventSystem::EndPressTargets() {
     Execute<IPointerUpHandler>(pointer_.pointerPress,
                                [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
     if (pointer_.dragging)
@@ -245,6 +250,7 @@ void EventSystem::CancelPress() {
                                  [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
     pointer_.dragging = false;
     pointer_.eligibleForClick = false;
+    pointer_.pointerPress = pointer_.pointerClick = pointer_.pointerDrag = nullptr;
 }
 
 bool ClickByName(const std::string& name) {

@@ -65,6 +65,8 @@ class EventSystem : public UIBehaviour {
     void Move(glm::vec2 position);
     void Release(glm::vec2 position);
     void CancelPress();
+    // Ends the press for its targets (up, end of drag); the pointer may stay held.
+    void EndPressTargets();
 
     int pixelDragThreshold_ = 10;
     PointerEventData pointer_;

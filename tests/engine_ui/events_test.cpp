@@ -470,16 +470,31 @@ TEST_F(InFrontTest, WhileTheGameIsNotInFrontOnlyTheFormInFrontTakesThePointer) {
 
 TEST_F(InFrontTest, APressBeneathEndsWhenAFormComesInFrontAndNeverClicks) {
     auto* beneath = GameObject::Find("Beneath")->GetComponent<Button>();
-    MouseDown({100, 100});
-    ASSERT_EQ(beneath->currentSelectionState(), Selectable::SelectionState::Pressed);
-    formUp = true;
-    RunFrames(1);
-    EXPECT_NE(beneath->currentSelectionState(), Selectable::SelectionState::Pressed)
-        << "cancelled, as under a dialog";
-    MouseUp({100, 100});
-    formUp = false;
-    RunFrames(2);
-    EXPECT_TRUE(events.empty());
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "finger" : "mouse");
+        formUp = false;
+        RunFrames(1);
+        events.clear();
+        if (touch)
+            Input::QueueTouch(0, TouchPhase::Began, {100, 100});
+        else
+            Input::QueueMouseButton(0, true, {100, 100});
+        RunFrames(1);
+        ASSERT_EQ(beneath->currentSelectionState(), Selectable::SelectionState::Pressed);
+        formUp = true;
+        RunFrames(1);
+        EXPECT_NE(beneath->currentSelectionState(), Selectable::SelectionState::Pressed)
+            << "cancelled, as under a dialog";
+        // Lifted over the form's button, it presses nothing there either.
+        if (touch)
+            Input::QueueTouch(0, TouchPhase::Ended, {500, 500});
+        else
+            Input::QueueMouseButton(0, false, {500, 500});
+        RunFrames(1);
+        formUp = false;
+        RunFrames(2);
+        EXPECT_TRUE(events.empty());
+    }
     // A press on the form itself clicks.
     formUp = true;
     RunFrames(1);
