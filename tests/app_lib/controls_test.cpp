@@ -485,7 +485,7 @@ TEST_F(ControlsTest, AFormInFrontTakesItsOwnButtonsWhileTheRunBeneathStaysStill)
         EXPECT_FALSE(c.showing());
         EXPECT_EQ(consent->Accepted(), c.accepted);
         EXPECT_FALSE(World::Get().frozen());
-        EXPECT_FALSE(sim->ShownAd().showing) << "no app-open ad: the game never left the front";
+        EXPECT_FALSE(sim->ShownAd().showing) << "no app-open ad: that return is the game's own";
         EXPECT_NEAR(Z(), before.z, 0.2f);
         engine::RunFrames(30);
         EXPECT_GT(Z(), before.z + 1.0f);
