@@ -63,7 +63,7 @@ class ControlsTest : public ::testing::Test {
         engine::SaveStore::SetDefaultDirectory(dir_);
         if (check_) World::Get().RemoveFullScreenCheck(check_);
         sim = std::make_shared<sdk::SimulatedAdNetwork>();
-        sdk::SetAdNetworkService(sim);
+        shell::ADMob::UseService(sim);
         check_ = World::Get().AddFullScreenCheck([n = std::weak_ptr<sdk::SimulatedAdNetwork>(sim)] {
             const auto s = n.lock();
             return s && s->ShownAd().showing;
@@ -72,7 +72,7 @@ class ControlsTest : public ::testing::Test {
         engine::SceneManager::LoadScene(content::kGameSceneIndex);
         engine::RunFrames(2);
         gm = engine::GameObject::FindObjectOfType<GameManager>();
-        store = DataManager::instance.get();
+        store = DataManager::Instance();
         player = engine::GameObject::FindWithTag("Player");
         ads = shell::ADMob::Instance();
         ASSERT_NE(gm, nullptr);
@@ -87,7 +87,7 @@ class ControlsTest : public ::testing::Test {
     void TearDown() override {
         World::Get().Reset();
         if (check_) World::Get().RemoveFullScreenCheck(check_);
-        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::UseService(nullptr);
         engine::Input::Reset();
         engine::Application::ResetQuit();
         engine::Application::SetFocused(true);

@@ -102,7 +102,6 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
     settings.For(sdk::AdFormat::Interstitial).length = 30;
     auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
-    sdk::SetAdNetworkService(net);
     std::shared_ptr<sdk::FullScreenAd> ad;
     net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
               [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
@@ -129,6 +128,7 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     config.width = 120;
     config.height = 200;
     config.frames = 6;
+    config.ads = net;
     const int code = app::RunWindowed(config, [&](long frame) {
         gameSawPress = gameSawPress || engine::Input::GetMouseButtonDown(0) ||
                        engine::Input::GetMouseButtonUp(0);
@@ -147,7 +147,6 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     EXPECT_FALSE(net->ShownAd().showing);
     EXPECT_FALSE(gameSawPress);
     ad.reset();
-    sdk::ShutdownAdNetworkService();
 }
 
 }  // namespace
