@@ -30,6 +30,8 @@
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/review/SimulatedReviewService.h"
+#include "shell/consent/GDPR.h"
+#include "shell/review/StoreReview.h"
 
 // The window driver with a real window and GL. These run from the optimised
 // build under a display (Xvfb in CI); the sanitizer build leaves them out,
@@ -112,7 +114,6 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
     settings.For(sdk::AdFormat::Interstitial).length = 30;
     auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
-    sdk::SetAdNetworkService(net);
     std::shared_ptr<sdk::FullScreenAd> ad;
     net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
               [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
@@ -139,6 +140,7 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     config.width = 120;
     config.height = 200;
     config.frames = 6;
+    config.ads = net;
     const int code = app::RunWindowed(config, [&](long frame) {
         gameSawPress = gameSawPress || engine::Input::GetMouseButtonDown(0) ||
                        engine::Input::GetMouseButtonUp(0);
@@ -157,18 +159,17 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     EXPECT_FALSE(net->ShownAd().showing);
     EXPECT_FALSE(gameSawPress);
     ad.reset();
-    sdk::ShutdownAdNetworkService();
 }
 
 TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNone) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::Log::SetQuiet(true);
     auto consent = std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
-    sdk::SetConsentService(consent);
+    shell::GDPR::UseService(consent);
     sdk::SimulatedReviewSettings settings;
     settings.flowSeconds = 600;  // as in a window: only its buttons close it here
     auto review = std::make_shared<sdk::SimulatedReviewService>(sdk::ReviewMode::Ok, settings);
-    sdk::SetReviewService(review);
+    shell::StoreReview::UseService(review);
     engine::MainThreadQueue::Instance();
     engine::ui::EventSystem::EnsureExists();
     // The game's interface beneath: one button over the whole screen.
@@ -253,8 +254,8 @@ TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNo
     EXPECT_EQ(beneathWhileCovered, 0) << "nothing reached the game beneath the form";
     EXPECT_FALSE(review->FlowShowing());
     EXPECT_EQ(beneath, 1) << "once in front again, the game takes the click";
-    sdk::SetConsentService(nullptr);
-    sdk::SetReviewService(nullptr);
+    shell::GDPR::UseService(nullptr);
+    shell::StoreReview::UseService(nullptr);
 }
 
 }  // namespace
