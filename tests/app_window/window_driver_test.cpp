@@ -40,6 +40,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A left click at a point of the screen (origin bottom-left), as the window
+// system would deliver it to the current window.
+void Click(glm::vec2 screen) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = int(screen.x);
+        e.button.y = engine::Screen::height() - int(screen.y);
+        SDL_PushEvent(&e);
+    }
+}
+
 class WindowDriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -58,6 +73,16 @@ class WindowDriverTest : public ::testing::Test {
     fs::path dir_;
     glm::ivec2 screen_{0};
 };
+
+TEST_F(WindowDriverTest, WithoutAVideoDeviceItSaysWhyAndAsksForHeadless) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    engine::LogCapture log;
+    bool called = false;
+    const int code = app::RunWindowed({}, [&](long) { return called = true; });
+    EXPECT_EQ(code, app::kWindowUnavailable);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot run in a window"), 1);
+}
 
 TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
     // The invisible driver, asked for by name, stands in for a display.
@@ -123,18 +148,6 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     net->Advance(1.0 / 60);
     ASSERT_TRUE(net->ShownAd().showing);
 
-    auto click = [](glm::vec2 screen) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = int(screen.x);
-            e.button.y = engine::Screen::height() - int(screen.y);
-            SDL_PushEvent(&e);
-        }
-    };
     bool gameSawPress = false, showingAfterMiss = false;
     app::WindowConfig config;
     config.width = 120;
@@ -146,10 +159,10 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
                        engine::Input::GetMouseButtonUp(0);
         const app::AdOverlay overlay = app::LayoutAdOverlay(
             net->ShownAd(), net->Banner(), engine::Screen::width(), engine::Screen::height());
-        if (frame == 2) click({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+        if (frame == 2) Click({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
         if (frame == 3) {
             showingAfterMiss = net->ShownAd().showing;
-            click((overlay.closeMin + overlay.closeMax) * 0.5f);
+            Click((overlay.closeMin + overlay.closeMax) * 0.5f);
         }
         net->Advance(1.0 / 60);
         return true;
@@ -190,18 +203,6 @@ TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNo
                            ->GetWorldCorners();
         return glm::vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
     };
-    auto click = [](glm::vec2 screen) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = int(screen.x);
-            e.button.y = engine::Screen::height() - int(screen.y);
-            SDL_PushEvent(&e);
-        }
-    };
     auto shown = [](const char* name) {
         const engine::GameObject* o = engine::GameObject::Find(name);
         return o && o->activeInHierarchy();
@@ -216,7 +217,7 @@ TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNo
     const std::vector<Step> steps = {
         {"the form is up",
          [&] { return shown(content::kConsentFormName) && engine::World::Get().frozen(); },
-         [&] { click(middleOf(content::kConsentDeclineButtonName)); }},
+         [&] { Click(middleOf(content::kConsentDeclineButtonName)); }},
         {"the form answered", [&] { return consent->Accepted().has_value(); },
          [&] {
              auto manager = review->CreateManager();
@@ -229,11 +230,11 @@ TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNo
          [&] { return shown(content::kReviewSheetName) && engine::World::Get().frozen(); },
          [&] {
              beneathWhileCovered = beneath;
-             click(middleOf(content::kReviewCloseButtonName));
+             Click(middleOf(content::kReviewCloseButtonName));
          }},
         {"the sheet closed",
          [&] { return !review->FlowShowing() && !engine::World::Get().frozen(); },
-         [&] { click(middleOf("Beneath")); }},
+         [&] { Click(middleOf("Beneath")); }},
     };
     std::size_t next = 0;
     consent->Update({}, [&](std::optional<sdk::FormError>) {
