@@ -1,6 +1,7 @@
 #include "content/startup/StartupScreens.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -32,6 +33,7 @@
 #include "shell/consent/GDPR.h"
 #include "shell/consent/PublicMethods.h"
 #include "shell/loading/LoadingManager.h"
+#include "shell/review/StoreReview.h"
 #include "shell/tweeners/BackgroundScroll.h"
 
 namespace content {
@@ -55,6 +57,14 @@ using rect::kTopRight;
 using rect::kWhite;
 using rect::Node;
 using rect::Rect;
+
+// The simulated services these views draw, as their shell wrappers hold them.
+std::shared_ptr<sdk::SimulatedConsentService> SimulatedConsent() {
+    return std::dynamic_pointer_cast<sdk::SimulatedConsentService>(shell::GDPR::Service());
+}
+std::shared_ptr<sdk::SimulatedReviewService> SimulatedReview() {
+    return std::dynamic_pointer_cast<sdk::SimulatedReviewService>(shell::StoreReview::Service());
+}
 
 constexpr Color kNight = Color::FromHex(0x1B1538);
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.80f);
@@ -216,7 +226,7 @@ GameObject* BuildConsentCard(GameObject* canvas) {
           false);
     Label("Body5", card, "You can change this later in Privacy.", 32, kInkSoft, kTop, {0, -470},
           {860, 50}, false);
-    auto service = [] { return sdk::SimulatedConsentService::Current(); };
+    auto service = [] { return SimulatedConsent(); };
     PillButton(kConsentAcceptButtonName, card, "button_green", kBottom, {0, 230}, {600, 150},
                "ACCEPT", 60)
         ->onClick.AddListener([service] {
@@ -245,7 +255,7 @@ void BuildReviewSheet(GameObject* canvas) {
         Picture(At("Star" + std::to_string(i), card, kTop, {(i - 2) * 150.0f, -250}, {120, 120}),
                 "star");
     auto close = [] {
-        if (auto s = sdk::SimulatedReviewService::Current()) s->CloseFlow();
+        if (auto s = SimulatedReview()) s->CloseFlow();
     };
     PillButton(kReviewSubmitButtonName, card, "button_green", kBottom, {0, 190}, {520, 140},
                "SUBMIT", 56)
@@ -308,23 +318,38 @@ void StartupWarmer::Update() {
     SoundBank::RegisterNext();
 }
 
+void ReviewSheetView::Awake() {
+    // The sheet comes and goes while the game beneath is frozen.
+    KeepRunningWhileFrozen();
+}
+
 void ReviewSheetView::Update() {
-    auto service = sdk::SimulatedReviewService::Current();
-    const bool showing = service && service->FlowShowing();
+    auto service = SimulatedReview();
     engine::Transform* sheet = transform().Find(kReviewSheetName);
-    if (sheet && sheet->gameObject().activeSelf() != showing)
-        sheet->gameObject().SetActive(showing);
+    if (!sheet) return;
+    // Its buttons are all the pointer reaches while it is in front.
+    if (service) service->SetSheetView(&sheet->gameObject());
+    const bool showing = service && service->FlowShowing();
+    if (sheet->gameObject().activeSelf() != showing) sheet->gameObject().SetActive(showing);
 }
 
 void ConsentFormView::Awake() {
     engine::DontDestroyOnLoad(&gameObject());
+    KeepRunningWhileFrozen();
 }
 
 void ConsentFormView::Update() {
-    auto service = sdk::SimulatedConsentService::Current();
-    const bool showing = service && service->FormOnScreen() != sdk::ConsentForm::None;
+    auto service = SimulatedConsent();
     engine::Transform* form = transform().Find(kConsentFormName);
-    if (form && form->gameObject().activeSelf() != showing) form->gameObject().SetActive(showing);
+    if (!form) return;
+    if (service) service->SetFormView(&form->gameObject());
+    const bool showing = service && service->FormOnScreen() != sdk::ConsentForm::None;
+    if (form->gameObject().activeSelf() == showing) return;
+    // Answering the form is no return to the foreground: the resume after it
+    // is the game's own, so no app-open ad follows.
+    if (showing)
+        if (shell::ADMob* ads = shell::ADMob::Instance()) ads->isADShowing = true;
+    form->gameObject().SetActive(showing);
 }
 
 shell::ADMob* CreateAdManager() {
@@ -364,14 +389,18 @@ void BuildLoadingScene() {
         GameObject::Create("FirebaseManager")->AddComponent<shell::FirebaseManager>();
     GameObject::Create("InternetConnectionChecker")
         ->AddComponent<shell::InternetConnectionChecker>();
-    if (!GameObject::FindObjectOfType<ConsentFormView>(true)) {
-        GameObject* canvas = RootCanvas("ServiceOverlays", kConsentOrder);
-        BuildConsentCard(canvas);
-        BuildReviewSheet(canvas);
-        canvas->AddComponent<ConsentFormView>();
-        canvas->AddComponent<ReviewSheetView>();
-    }
+    BuildServiceOverlays();
     BuildLoadingScreen();
+}
+
+void BuildServiceOverlays() {
+    if (GameObject::FindObjectOfType<ConsentFormView>(true)) return;
+    engine::BuildScope scope;
+    GameObject* canvas = RootCanvas("ServiceOverlays", kConsentOrder);
+    BuildConsentCard(canvas);
+    BuildReviewSheet(canvas);
+    canvas->AddComponent<ConsentFormView>();
+    canvas->AddComponent<ReviewSheetView>();
 }
 
 void BuildConsentControls() {

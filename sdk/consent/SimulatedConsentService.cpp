@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/World.h"
 #include "engine/save/SaveStore.h"
 #include "sdk/common/ServiceClock.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 constexpr const char* kAnsweredKey = "consent_answered";
 constexpr const char* kAcceptedKey = "consent_accepted";
-
-struct Slot {
-    std::mutex mutex;
-    std::shared_ptr<ConsentService> service;
-};
-Slot& TheSlot() {
-    static Slot slot;
-    return slot;
-}
 
 }  // namespace
 
@@ -36,24 +28,6 @@ const char* ConsentStatusName(ConsentStatus status) {
             break;
     }
     return "UNKNOWN";
-}
-
-std::shared_ptr<ConsentService> ConsentServiceInstance() {
-    Slot& s = TheSlot();
-    std::lock_guard lock(s.mutex);
-    if (!s.service)
-        s.service = std::make_shared<SimulatedConsentService>(engine::SaveStore::DefaultDirectory(),
-                                                              ConsentMode::NotRequired);
-    return s.service;
-}
-
-void SetConsentService(std::shared_ptr<ConsentService> service) {
-    std::shared_ptr<ConsentService> old;
-    {
-        Slot& s = TheSlot();
-        std::lock_guard lock(s.mutex);
-        old = std::exchange(s.service, std::move(service));
-    }
 }
 
 std::optional<ConsentMode> ConsentModeFromName(std::string_view name) {
@@ -123,6 +97,13 @@ SimulatedConsentService::SimulatedConsentService(const std::filesystem::path& st
     core_->self = core_;
     core_->settings = settings;
     core_->mode = mode;
+    // A form takes the front: the game beneath is frozen while it shows.
+    fullScreenCheck_ = engine::World::Get().AddFullScreenCheck([weak = std::weak_ptr<Core>(core_)] {
+        const auto core = weak.lock();
+        if (!core) return false;
+        std::lock_guard lock(core->mutex);
+        return core->form != ConsentForm::None;
+    });
     if (!storeDirectory.empty()) {
         // Made on the first answer: a user never asked leaves no file behind.
         core_->storeFile = engine::SaveStore::FileIn(storeDirectory, "consent");
@@ -136,14 +117,11 @@ SimulatedConsentService::SimulatedConsentService(const std::filesystem::path& st
 }
 
 SimulatedConsentService::~SimulatedConsentService() {
+    engine::World::Get().RemoveFullScreenCheck(fullScreenCheck_);
     // Pending answers hold their callers' completions: let them go with the service.
     core_->clock.Shutdown();
     std::lock_guard lock(core_->mutex);
     core_->pending = {};
-}
-
-std::shared_ptr<SimulatedConsentService> SimulatedConsentService::Current() {
-    return std::dynamic_pointer_cast<SimulatedConsentService>(ConsentServiceInstance());
 }
 
 void SimulatedConsentService::Update(const ConsentRequestParameters&, Completion onComplete) {
@@ -283,6 +261,10 @@ ConsentMode SimulatedConsentService::Mode() const {
 ConsentForm SimulatedConsentService::FormOnScreen() const {
     std::lock_guard lock(core_->mutex);
     return core_->form;
+}
+
+void SimulatedConsentService::SetFormView(engine::GameObject* view) {
+    engine::World::Get().SetFullScreenView(fullScreenCheck_, view);
 }
 
 std::optional<bool> SimulatedConsentService::Accepted() const {

@@ -17,6 +17,10 @@
 #include "engine/core/Event.h"
 #include "sdk/consent/ConsentService.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace sdk {
 
 enum class ConsentMode { NotRequired, Required, UpdateError, FormError };
@@ -40,9 +44,6 @@ class SimulatedConsentService final : public ConsentService {
                                      SimulatedConsentSettings settings = {});
     ~SimulatedConsentService() override;
 
-    // The process-wide service when it is this simulated one, else none.
-    static std::shared_ptr<SimulatedConsentService> Current();
-
     void Update(const ConsentRequestParameters& parameters, Completion onComplete) override;
     void LoadAndShowConsentFormIfRequired(Completion onComplete) override;
     void ShowPrivacyOptionsForm(Completion onComplete) override;
@@ -53,8 +54,12 @@ class SimulatedConsentService final : public ConsentService {
 
     void SetMode(ConsentMode mode);
     ConsentMode Mode() const;
-    // The form on screen, if any (main thread).
+    // The form on screen, if any (main thread). While one is, the game
+    // beneath is frozen, as under an ad.
     ConsentForm FormOnScreen() const;
+    // The interface object that draws the form (nullptr: none). While a form
+    // is in front the pointer reaches it, and nothing beneath.
+    void SetFormView(engine::GameObject* view);
     // The user's answer to the form on screen: true accepts, false declines.
     // False when no form is on screen.
     bool AnswerForm(bool accept);
@@ -72,6 +77,7 @@ class SimulatedConsentService final : public ConsentService {
 
   private:
     std::shared_ptr<Core> core_;
+    int fullScreenCheck_ = 0;
 };
 
 }  // namespace sdk

@@ -5,21 +5,33 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/lib/window/AdOverlay.h"
 #include "app/lib/window/WindowDriver.h"
+#include "content/startup/StartupScreens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/World.h"
 #include "engine/gl/Png.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
+#include "sdk/consent/SimulatedConsentService.h"
+#include "sdk/review/SimulatedReviewService.h"
+#include "shell/consent/GDPR.h"
+#include "shell/review/StoreReview.h"
 
 // The window driver with a real window and GL. These run from the optimised
 // build under a display (Xvfb in CI); the sanitizer build leaves them out,
@@ -27,6 +39,21 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A left click at a point of the screen (origin bottom-left), as the window
+// system would deliver it to the current window.
+void Click(glm::vec2 screen) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = int(screen.x);
+        e.button.y = engine::Screen::height() - int(screen.y);
+        SDL_PushEvent(&e);
+    }
+}
 
 class WindowDriverTest : public ::testing::Test {
   protected:
@@ -46,6 +73,16 @@ class WindowDriverTest : public ::testing::Test {
     fs::path dir_;
     glm::ivec2 screen_{0};
 };
+
+TEST_F(WindowDriverTest, WithoutAVideoDeviceItSaysWhyAndAsksForHeadless) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    engine::LogCapture log;
+    bool called = false;
+    const int code = app::RunWindowed({}, [&](long) { return called = true; });
+    EXPECT_EQ(code, app::kWindowUnavailable);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot run in a window"), 1);
+}
 
 TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
     // The invisible driver, asked for by name, stands in for a display.
@@ -102,7 +139,6 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
     settings.For(sdk::AdFormat::Interstitial).length = 30;
     auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
-    sdk::SetAdNetworkService(net);
     std::shared_ptr<sdk::FullScreenAd> ad;
     net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
               [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
@@ -112,32 +148,21 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     net->Advance(1.0 / 60);
     ASSERT_TRUE(net->ShownAd().showing);
 
-    auto click = [](glm::vec2 screen) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = int(screen.x);
-            e.button.y = engine::Screen::height() - int(screen.y);
-            SDL_PushEvent(&e);
-        }
-    };
     bool gameSawPress = false, showingAfterMiss = false;
     app::WindowConfig config;
     config.width = 120;
     config.height = 200;
     config.frames = 6;
+    config.ads = net;
     const int code = app::RunWindowed(config, [&](long frame) {
         gameSawPress = gameSawPress || engine::Input::GetMouseButtonDown(0) ||
                        engine::Input::GetMouseButtonUp(0);
         const app::AdOverlay overlay = app::LayoutAdOverlay(
             net->ShownAd(), net->Banner(), engine::Screen::width(), engine::Screen::height());
-        if (frame == 2) click({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+        if (frame == 2) Click({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
         if (frame == 3) {
             showingAfterMiss = net->ShownAd().showing;
-            click((overlay.closeMin + overlay.closeMax) * 0.5f);
+            Click((overlay.closeMin + overlay.closeMax) * 0.5f);
         }
         net->Advance(1.0 / 60);
         return true;
@@ -147,7 +172,91 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     EXPECT_FALSE(net->ShownAd().showing);
     EXPECT_FALSE(gameSawPress);
     ad.reset();
-    sdk::ShutdownAdNetworkService();
+}
+
+TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNone) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Log::SetQuiet(true);
+    auto consent = std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
+    shell::GDPR::UseService(consent);
+    sdk::SimulatedReviewSettings settings;
+    settings.flowSeconds = 600;  // as in a window: only its buttons close it here
+    auto review = std::make_shared<sdk::SimulatedReviewService>(sdk::ReviewMode::Ok, settings);
+    shell::StoreReview::UseService(review);
+    engine::MainThreadQueue::Instance();
+    engine::ui::EventSystem::EnsureExists();
+    // The game's interface beneath: one button over the whole screen.
+    auto* home = engine::GameObject::CreateWith<engine::ui::RectTransform>("Home");
+    home->AddComponent<engine::ui::Canvas>();
+    auto* under =
+        engine::GameObject::CreateWith<engine::ui::RectTransform>("Beneath", &home->transform());
+    static_cast<engine::ui::RectTransform&>(under->transform())
+        .SetLayoutValues({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    under->AddComponent<engine::ui::Image>();
+    int beneath = 0;
+    under->AddComponent<engine::ui::Button>()->onClick.AddListener([&] { ++beneath; });
+    content::BuildServiceOverlays();
+
+    auto middleOf = [](const char* name) {
+        const auto c = engine::GameObject::Find(name)
+                           ->GetComponent<engine::ui::RectTransform>()
+                           ->GetWorldCorners();
+        return glm::vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+    };
+    auto shown = [](const char* name) {
+        const engine::GameObject* o = engine::GameObject::Find(name);
+        return o && o->activeInHierarchy();
+    };
+    // Each step waits for its condition, clicks once, and hands on to the next.
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    int beneathWhileCovered = -1;
+    const std::vector<Step> steps = {
+        {"the form is up",
+         [&] { return shown(content::kConsentFormName) && engine::World::Get().frozen(); },
+         [&] { Click(middleOf(content::kConsentDeclineButtonName)); }},
+        {"the form answered", [&] { return consent->Accepted().has_value(); },
+         [&] {
+             auto manager = review->CreateManager();
+             manager->RequestReviewFlow(
+                 [manager](sdk::ReviewErrorCode, std::shared_ptr<sdk::PlayReviewInfo> info) {
+                     manager->LaunchReviewFlow(info, nullptr);
+                 });
+         }},
+        {"the sheet is up",
+         [&] { return shown(content::kReviewSheetName) && engine::World::Get().frozen(); },
+         [&] {
+             beneathWhileCovered = beneath;
+             Click(middleOf(content::kReviewCloseButtonName));
+         }},
+        {"the sheet closed",
+         [&] { return !review->FlowShowing() && !engine::World::Get().frozen(); },
+         [&] { Click(middleOf("Beneath")); }},
+    };
+    std::size_t next = 0;
+    consent->Update({}, [&](std::optional<sdk::FormError>) {
+        consent->LoadAndShowConsentFormIfRequired(nullptr);
+    });
+    app::WindowConfig config;
+    config.width = 270;
+    config.height = 480;
+    config.frames = 600;
+    const int code = app::RunWindowed(config, [&](long) {
+        if (next < steps.size() && steps[next].ready()) steps[next++].act();
+        return next < steps.size() || beneath == 0;
+    });
+    if (code == app::kWindowUnavailable) GTEST_SKIP() << "no software GL here";
+    EXPECT_EQ(next, steps.size()) << "stuck before: "
+                                  << (next < steps.size() ? steps[next].what : "");
+    EXPECT_EQ(consent->Accepted(), std::optional<bool>(false));
+    EXPECT_EQ(beneathWhileCovered, 0) << "nothing reached the game beneath the form";
+    EXPECT_FALSE(review->FlowShowing());
+    EXPECT_EQ(beneath, 1) << "once in front again, the game takes the click";
+    shell::GDPR::UseService(nullptr);
+    shell::StoreReview::UseService(nullptr);
 }
 
 }  // namespace
