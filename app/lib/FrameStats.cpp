@@ -28,4 +28,11 @@ std::string FrameStats::Summary() const {
     return text;
 }
 
+std::string FrameStats::MemorySummary() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "Resident memory: %ld MiB at the last frame, %ld MiB at peak",
+                  memory_.nowKiB / 1024, memory_.peakKiB / 1024);
+    return text;
+}
+
 }  // namespace app

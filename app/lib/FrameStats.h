@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Memory.h"
+
 namespace app {
 
 class FrameStats {
@@ -16,9 +18,16 @@ class FrameStats {
     double MaxMs() const;
     // "Frame time: p50 X ms, p99 Y ms, max Z ms over N frames"
     std::string Summary() const;
+    // Resident memory as the last frame ends (the drivers note it there,
+    // before anything is torn down).
+    void NoteMemory() { memory_ = engine::platform::ReadResidentMemory(); }
+    const engine::platform::ResidentMemory& memory() const { return memory_; }
+    // "Resident memory: X MiB at the last frame, Y MiB at peak"
+    std::string MemorySummary() const;
 
   private:
     std::vector<float> samples_;
+    engine::platform::ResidentMemory memory_;
 };
 
 }  // namespace app

@@ -68,7 +68,8 @@ Plays Beamrun in a window, or headless for tests and automation.
   --audio-out FILE    write the mixed sound of the run as a 16-bit mono WAV file
                       (headless too: what a loudspeaker would have played)
   --verbose           at exit, print the frame-time median, 99th percentile
-                      and maximum; in a window, also every frame of 50 ms or
+                      and maximum, and the resident memory at the last frame
+                      and at peak; in a window, also every frame of 50 ms or
                       more after the first
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)

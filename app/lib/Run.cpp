@@ -442,6 +442,7 @@ int RunHeadless(const Options& o, Session& session) {
         // An autoplay ends: the bot gives each run a bounded time.
         if (engine::Application::quitRequested()) break;
     }
+    session.frameStats.NoteMemory();
     if (session.failed || !session.PrintSummary(frame)) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
@@ -501,8 +502,10 @@ int Run(const Options& o) {
         }
         // Straight to standard error, not the log: event files stay the same
         // from run to run.
-        if (o.verbose && code != 2)
+        if (o.verbose && code != 2) {
             std::fprintf(stderr, "beamrun: %s\n", session.frameStats.Summary().c_str());
+            std::fprintf(stderr, "beamrun: %s\n", session.frameStats.MemorySummary().c_str());
+        }
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
         report = std::move(session.report);

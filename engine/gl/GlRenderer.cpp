@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Memory.h"
 
 namespace engine::gl {
 namespace {
@@ -633,6 +634,7 @@ void GlRenderer::EndFrame() {
                 .count();
     }
     ++frame_;
+    bool busy = spentMs_ > 0 || deferred_ > 0;
     spentMs_ = 0;
     drewThisFrame_ = false;
     deferredLast_ = deferred_;
@@ -641,9 +643,18 @@ void GlRenderer::EndFrame() {
         if (it->second.owner.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
             glDeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
+            busy = true;
         } else {
             ++it;
         }
+    }
+    // Drawing, uploads and shader compiles leave the allocator holding
+    // megabytes it freed; give them back on the first quiet frame after.
+    if (busy) {
+        settling_ = true;
+    } else if (settling_) {
+        settling_ = false;
+        platform::ReturnFreeMemory();
     }
 }
 

@@ -147,6 +147,7 @@ class GlRenderer {
     double spentMs_ = 0;
     bool drewThisFrame_ = false;
     int deferred_ = 0, deferredLast_ = 0;
+    bool settling_ = false;  // work since the allocator last gave memory back
     Pass pass_ = Pass::Interface;
     bool warmed_[3][kTextureKinds] = {};
     // One tiny texture of each kind, drawn by the warm-up quads.

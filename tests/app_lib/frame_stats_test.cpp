@@ -2,6 +2,9 @@
 // first frame (it loads the scene).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/lib/FrameStats.h"
 
 namespace {
@@ -20,6 +23,22 @@ TEST(FrameStats, QuantilesAndMaxLeaveOutTheFirstFrame) {
     EXPECT_FLOAT_EQ(stats.MaxMs(), 100.0);
     EXPECT_EQ(stats.Summary(),
               "Frame time: p50 50.000 ms, p99 99.000 ms, max 100.000 ms over 101 frames");
+}
+
+// The exit report's memory line reads the process's own figures: a megabyte
+// held and touched shows in them, and the peak is never below the present.
+TEST(FrameStats, ResidentMemoryIsReadFromTheProcess) {
+    app::FrameStats stats;
+    stats.NoteMemory();
+    const long before = stats.memory().nowKiB;
+    ASSERT_GT(before, 0);
+    std::vector<char> held(64 << 20, 1);
+    stats.NoteMemory();
+    EXPECT_GE(stats.memory().nowKiB, before + (48 << 10)) << int(held[held.size() / 2]);
+    EXPECT_GE(stats.memory().peakKiB, stats.memory().nowKiB);
+    EXPECT_NE(stats.MemorySummary().find(std::to_string(stats.memory().nowKiB / 1024) +
+                                         " MiB at the last frame"),
+              std::string::npos);
 }
 
 }  // namespace

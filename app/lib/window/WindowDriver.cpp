@@ -150,6 +150,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         if (engine::Application::quitRequested()) break;
     }
 
+    if (config.stats) config.stats->NoteMemory();
     engine::World::Get().RemoveSystem(drawToken);
 
     int code = kWindowOk;
