@@ -73,14 +73,19 @@ int CountRects(const std::vector<RectTransform*>& roots) {
     return n;
 }
 
-// Times `frame` per iteration (the canvas update, after `change` when given),
-// and a full relayout beside it with the clock paused.
+// Times the canvas update per iteration (after `change`), and a full
+// relayout of the same canvases twenty times before the loop, in the same run.
 template <class Change>
 void TimeLayout(benchmark::State& state, Change change) {
     const std::vector<RectTransform*> roots = RootRects();
-    Canvas::ForceUpdateCanvases();
-    double frameSeconds = 0, fullSeconds = 0;
+    constexpr int kFullRuns = 20;
+    const auto f0 = bench::Clock::now();
+    for (int i = 0; i < kFullRuns; ++i) FullRelayout(roots);
+    const double fullSeconds = bench::Seconds(bench::Clock::now() - f0) / kFullRuns;
+    Canvas::ForceUpdateCanvases();  // settle what the full relayout moved
+    double frameSeconds = 0;
     long long allocs = 0;
+    LayoutPassStats touched;
     for (auto _ : state) {
         change();
         const long long a0 = bench::gAllocations.load();
@@ -88,19 +93,15 @@ void TimeLayout(benchmark::State& state, Change change) {
         Canvas::ForceUpdateCanvases();
         frameSeconds += bench::Seconds(bench::Clock::now() - t0);
         allocs += bench::gAllocations.load() - a0;
-
-        state.PauseTiming();
-        const auto f0 = bench::Clock::now();
-        FullRelayout(roots);
-        fullSeconds += bench::Seconds(bench::Clock::now() - f0);
-        Canvas::ForceUpdateCanvases();  // settle what the full relayout moved
-        state.ResumeTiming();
+        touched = LayoutRebuilder::LastCanvasPass();
     }
     const double n = double(state.iterations());
     state.counters["rects"] = CountRects(roots);
+    state.counters["rects_visited"] = touched.rectsVisited;
+    state.counters["groups_placed"] = touched.groupsPlaced;
     state.counters["frame_us"] = frameSeconds * 1e6 / n;
-    state.counters["full_relayout_us"] = fullSeconds * 1e6 / n;
-    state.counters["ratio_to_full"] = fullSeconds > 0 ? frameSeconds / fullSeconds : 0;
+    state.counters["full_relayout_us"] = fullSeconds * 1e6;
+    state.counters["ratio_to_full"] = fullSeconds > 0 ? frameSeconds / n / fullSeconds : 0;
     state.counters["allocs/frame"] = double(allocs) / n;
 }
 
