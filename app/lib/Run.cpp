@@ -18,7 +18,6 @@
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/window/WindowDriver.h"
 #include "content/Scenes.h"
-#include "content/startup/StartupScreens.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Frames.h"
@@ -193,18 +192,9 @@ struct Session {
             return false;
         }
         if (!PrepareServices(o)) return false;
-        // Nobody can press a button behind a full-screen ad or while away.
-        // The review sheet in front takes its own two buttons.
-        hooks.click = [this](const std::string& name) {
-            const bool onSheet = review && review->FlowShowing() &&
-                                 (name == content::kReviewSubmitButtonName ||
-                                  name == content::kReviewCloseButtonName);
-            if (engine::World::Get().paused() && !onSheet) {
-                engine::Log::Warning("The game is not in front; \"" + name + "\" was not pressed");
-                return false;
-            }
-            return engine::ui::ClickByName(name);
-        };
+        // As a pointer would: nothing behind a full-screen ad or while away,
+        // and only the form's or the sheet's own buttons while one is in front.
+        hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };
         // While an ad plays the game beneath is frozen, as on a phone.
         const int check = engine::World::Get().AddFullScreenCheck(
             [network = std::weak_ptr<sdk::SimulatedAdNetwork>(ads)] {

@@ -293,23 +293,38 @@ class WrapToWidth : public engine::Component {
 
 }  // namespace
 
+void ReviewSheetView::Awake() {
+    // The sheet comes and goes while the game beneath is frozen.
+    KeepRunningWhileFrozen();
+}
+
 void ReviewSheetView::Update() {
     auto service = sdk::SimulatedReviewService::Current();
-    const bool showing = service && service->FlowShowing();
     engine::Transform* sheet = transform().Find(kReviewSheetName);
-    if (sheet && sheet->gameObject().activeSelf() != showing)
-        sheet->gameObject().SetActive(showing);
+    if (!sheet) return;
+    // Its buttons are all the pointer reaches while it is in front.
+    if (service) service->SetSheetView(&sheet->gameObject());
+    const bool showing = service && service->FlowShowing();
+    if (sheet->gameObject().activeSelf() != showing) sheet->gameObject().SetActive(showing);
 }
 
 void ConsentFormView::Awake() {
     engine::DontDestroyOnLoad(&gameObject());
+    KeepRunningWhileFrozen();
 }
 
 void ConsentFormView::Update() {
     auto service = sdk::SimulatedConsentService::Current();
-    const bool showing = service && service->FormOnScreen() != sdk::ConsentForm::None;
     engine::Transform* form = transform().Find(kConsentFormName);
-    if (form && form->gameObject().activeSelf() != showing) form->gameObject().SetActive(showing);
+    if (!form) return;
+    if (service) service->SetFormView(&form->gameObject());
+    const bool showing = service && service->FormOnScreen() != sdk::ConsentForm::None;
+    if (form->gameObject().activeSelf() == showing) return;
+    // Answering the form is no return to the foreground: the resume after it
+    // is the game's own, so no app-open ad follows.
+    if (showing)
+        if (shell::ADMob* ads = shell::ADMob::Instance()) ads->isADShowing = true;
+    form->gameObject().SetActive(showing);
 }
 
 shell::ADMob* CreateAdManager() {
@@ -349,14 +364,18 @@ void BuildLoadingScene() {
         GameObject::Create("FirebaseManager")->AddComponent<shell::FirebaseManager>();
     GameObject::Create("InternetConnectionChecker")
         ->AddComponent<shell::InternetConnectionChecker>();
-    if (!GameObject::FindObjectOfType<ConsentFormView>(true)) {
-        GameObject* canvas = RootCanvas("ServiceOverlays", kConsentOrder);
-        BuildConsentCard(canvas);
-        BuildReviewSheet(canvas);
-        canvas->AddComponent<ConsentFormView>();
-        canvas->AddComponent<ReviewSheetView>();
-    }
+    BuildServiceOverlays();
     BuildLoadingScreen();
+}
+
+void BuildServiceOverlays() {
+    if (GameObject::FindObjectOfType<ConsentFormView>(true)) return;
+    engine::BuildScope scope;
+    GameObject* canvas = RootCanvas("ServiceOverlays", kConsentOrder);
+    BuildConsentCard(canvas);
+    BuildReviewSheet(canvas);
+    canvas->AddComponent<ConsentFormView>();
+    canvas->AddComponent<ReviewSheetView>();
 }
 
 void BuildConsentControls() {

@@ -27,6 +27,10 @@ inline constexpr const char* kReviewCloseButtonName = "ReviewCloseButton";
 // manager, the analytics bootstrap, the connectivity watcher, the consent
 // form's view).
 void BuildLoadingScene();
+// The simulated consent form and review sheet over everything, with their
+// views (ConsentFormView, ReviewSheetView). Once per process; the loading
+// scene builds them.
+void BuildServiceOverlays();
 // The ad manager with the values the scenes give it.
 shell::ADMob* CreateAdManager();
 // Registers "Popup_ConnectionAlert". Idempotent.
@@ -38,20 +42,24 @@ void BuildConsentControls();
 void RegisterSelectableMethods();
 
 // Shows the simulated consent service's form while it is on screen: a
-// full-screen card with Accept and Decline above everything else. Lives for
-// the process.
+// full-screen card with Accept and Decline above everything else. The game
+// beneath is frozen meanwhile, and the form is all the pointer reaches. Lives
+// for the process.
 class ConsentFormView : public engine::Component {
   protected:
-    // Survives scene loads.
+    // Survives scene loads; runs while the game is frozen.
     void Awake() override;
     // Follows the service's form state.
     void Update() override;
 };
 
 // Shows the simulated review service's sheet while it is in front of the
-// game. Lives for the process, beside ConsentFormView.
+// game, which is frozen beneath it; its buttons are all the pointer reaches.
+// Lives for the process, beside ConsentFormView.
 class ReviewSheetView : public engine::Component {
   protected:
+    // Runs while the game is frozen.
+    void Awake() override;
     // Follows the service's sheet.
     void Update() override;
 };

@@ -349,22 +349,53 @@ void World::SetFrozen(FreezeReason reason, bool on) {
 
 int World::AddFullScreenCheck(std::function<bool()> covered) {
     const int token = nextSystemToken_++;
-    fullScreenChecks_.emplace_back(token, std::move(covered));
+    fullScreenChecks_.push_back({token, std::move(covered), nullptr});
     return token;
 }
 
 void World::RemoveFullScreenCheck(int token) {
-    std::erase_if(fullScreenChecks_, [token](const auto& c) { return c.first == token; });
-    if (fullScreenChecks_.empty()) SetFrozen(FreezeReason::FullScreenContent, false);
+    std::erase_if(fullScreenChecks_, [token](const auto& c) { return c.token == token; });
+    if (fullScreenChecks_.empty()) {
+        frontViews_.clear();
+        frontWithoutView_ = false;
+        SetFrozen(FreezeReason::FullScreenContent, false);
+    }
+}
+
+void World::SetFullScreenView(int token, GameObject* view) {
+    for (auto& check : fullScreenChecks_)
+        if (check.token == token) check.view = view;
 }
 
 void World::PollFullScreen() {
+    frontViews_.clear();
+    frontWithoutView_ = false;
     if (fullScreenChecks_.empty()) return;
     bool covered = false;
-    for (const auto& check : fullScreenChecks_)
-        covered = covered || (check.second && check.second());
+    for (const auto& check : fullScreenChecks_) {
+        if (!check.covered || !check.covered()) continue;
+        covered = true;
+        if (check.view)
+            frontViews_.push_back(check.view);
+        else
+            frontWithoutView_ = true;
+    }
     if (covered != frozenFor(FreezeReason::FullScreenContent))
         SetFrozen(FreezeReason::FullScreenContent, covered);
+}
+
+bool World::pointerReachesInterface() const {
+    if (!paused()) return true;
+    return !frozenFor(FreezeReason::Background) && !frontWithoutView_ && !frontViews_.empty();
+}
+
+bool World::PointerReaches(const GameObject& object) const {
+    if (!paused()) return true;
+    if (!pointerReachesInterface()) return false;
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        for (const Ref<GameObject>& view : frontViews_)
+            if (view.get() == &t->gameObject()) return true;
+    return false;
 }
 
 void World::RunStarts() {
@@ -442,8 +473,9 @@ void World::FrozenTick(float realSeconds) {
     Time::BeginFrozenFrame(realSeconds);
     Input::BeginFrame();
     RunSystems(SystemPhase::Input);
-    // Only the player's own pause leaves the interface answering.
-    if (!paused()) RunSystems(SystemPhase::BeforeUpdate);
+    // The interface answers under the player's own pause, and under a form
+    // or sheet of its own in front (then only there); never while away.
+    if (pointerReachesInterface()) RunSystems(SystemPhase::BeforeUpdate);
     RunStarts();
     // The services' own clocks go on: only their Updates run.
     walkingHooks_ = true;
@@ -516,6 +548,8 @@ void World::Reset() {
     currentScene_ = 0;
     buildDepth_ = 0;
     frozen_ = 0;
+    frontViews_.clear();
+    frontWithoutView_ = false;
     Time::Reset();
     Input::Reset();
     onReset.Invoke();

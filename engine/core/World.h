@@ -79,7 +79,8 @@ class World {
     // game time: no fixed steps, Updates, routines, tweens or LateUpdates;
     // only components marked KeepRunningWhileFrozen (services, the
     // main-thread queue) update, and the world is still drawn. Input edges
-    // of a frame frozen while not in front are dropped; with only the
+    // of a frame frozen while not in front are dropped, except those the
+    // views of the content in front take (SetFullScreenView); with only the
     // player's pause, the interface still gets its pointer events.
     void SetFrozen(FreezeReason reason, bool on);
     // Raised with the reason and its new state whenever one reason changes.
@@ -93,6 +94,18 @@ class World {
     // sets FullScreenContent while any says so. Returns a token.
     int AddFullScreenCheck(std::function<bool()> covered);
     void RemoveFullScreenCheck(int token);
+    // Names the interface object that draws a check's content (a form, a
+    // sheet), or none: content drawn outside the interface (an ad). While
+    // every check that covers the game has a view, the pointer reaches those
+    // views and nothing beneath them; content without one lets nothing through.
+    void SetFullScreenView(int token, GameObject* view);
+    // Whether the pointer reaches the interface at all this frame: while the
+    // game is in front (the player's own pause too) or while the content in
+    // front is drawn by views of the interface, never while the window is away.
+    bool pointerReachesInterface() const;
+    // Whether the pointer may reach `object` now: anything while the game is
+    // in front, else only what lies under a view of the content in front.
+    bool PointerReaches(const GameObject& object) const;
 
     // --- used by GameObject, Component and Transform ---
     GameObject* CreateObject(std::string name, std::unique_ptr<Transform> transform,
@@ -163,7 +176,16 @@ class World {
     bool inFrame_ = false;
     static constexpr std::uint8_t kNotInFront = 3;  // Background | FullScreenContent
     std::uint8_t frozen_ = 0;
-    std::vector<std::pair<int, std::function<bool()>>> fullScreenChecks_;
+    struct FullScreenCheck {
+        int token;
+        std::function<bool()> covered;
+        Ref<GameObject> view;
+    };
+    std::vector<FullScreenCheck> fullScreenChecks_;
+    // As last polled: the views of the checks that cover the game, and
+    // whether one of those has no live view (then nothing is reachable).
+    std::vector<Ref<GameObject>> frontViews_;
+    bool frontWithoutView_ = false;
     bool listsDirty_ = false;
 };
 

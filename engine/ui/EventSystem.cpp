@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -50,9 +51,22 @@ void Execute(const Ref<GameObject>& target, F f) {
     for (H* h : HandlersOn<H>(*object)) f(*h);
 }
 
+// The topmost hit, when the pointer may reach it now: while the game is not
+// in front only the content in front answers, and whatever lies above or
+// beneath it takes nothing.
 GameObject* TopmostHit(glm::vec2 p) {
     const auto hits = EventSystem::RaycastAll(p);
-    return hits.empty() ? nullptr : hits.front().gameObject;
+    if (hits.empty() || !World::Get().PointerReaches(*hits.front().gameObject)) return nullptr;
+    return hits.front().gameObject;
+}
+
+// Whether the press under way may go on: none of its targets lies outside
+// what the pointer reaches now.
+bool PressReachable(const PointerEventData& e) {
+    for (const Ref<GameObject>* target : {&e.pointerPress, &e.pointerClick, &e.pointerDrag})
+        if (const GameObject* o = target->get(); o && !World::Get().PointerReaches(*o))
+            return false;
+    return true;
 }
 
 glm::vec2 PointerPosition() {
@@ -122,6 +136,10 @@ bool EventSystem::IsPointerOverGameObject() const {
 }
 
 void EventSystem::Process() {
+    // A form that comes in front cancels the press beneath it, as a phone
+    // cancels the touches under a dialog: no click, and no drag goes on. The
+    // pointer stays held, so lifting it over the form presses nothing either.
+    if (pressed_ && !PressReachable(pointer_)) EndPressTargets();
     if (Input::touchCount() > 0) {
         const Touch t = Input::GetTouch(0);
         if (pressed_ && pointer_.pointerId != t.fingerId) Release(pointer_.position);
@@ -221,6 +239,10 @@ void EventSystem::Release(glm::vec2 position) {
 void EventSystem::CancelPress() {
     if (!pressed_) return;
     pressed_ = false;
+    EndPressTargets();
+}
+
+void EventSystem::EndPressTargets() {
     Execute<IPointerUpHandler>(pointer_.pointerPress,
                                [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
     if (pointer_.dragging)
@@ -228,22 +250,31 @@ void EventSystem::CancelPress() {
                                  [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
     pointer_.dragging = false;
     pointer_.eligibleForClick = false;
+    pointer_.pointerPress = pointer_.pointerClick = pointer_.pointerDrag = nullptr;
 }
 
 bool ClickByName(const std::string& name) {
-    bool foundInactive = false;
+    bool foundInactive = false, foundBehind = false;
     for (Button* b : GameObject::FindObjectsOfType<Button>()) {
         if (b->gameObject().name() != name) continue;
         if (!b->IsActive() || !b->IsInteractable()) {
             foundInactive = true;
             continue;
         }
+        // A pointer could not press it either.
+        if (!World::Get().PointerReaches(b->gameObject())) {
+            foundBehind = true;
+            continue;
+        }
         EventSystem::onClick.Invoke(name);
         b->Press();
         return true;
     }
-    Log::Warning(foundInactive ? "ClickByName: button '" + name + "' is not interactable"
-                               : "ClickByName: no active button named '" + name + "'");
+    Log::Warning(foundBehind ? "ClickByName: '" + name +
+                                   "' was not pressed: the game is not in front, and the "
+                                   "button is no part of what is"
+                 : foundInactive ? "ClickByName: button '" + name + "' is not interactable"
+                                 : "ClickByName: no active button named '" + name + "'");
     return false;
 }
 

@@ -11,7 +11,9 @@
 //    component on that object receives them).
 // Hit-testing looks at raycast-target graphics on active overlay canvases,
 // topmost first, and skips graphics under a canvas group that does not block
-// raycasts. Everything works without a window.
+// raycasts. While the game is not in front, a hit counts only when it lies in
+// the content in front (World::PointerReaches), and a press begun elsewhere
+// is cancelled. Everything works without a window.
 #include <string>
 #include <vector>
 
@@ -63,6 +65,8 @@ class EventSystem : public UIBehaviour {
     void Move(glm::vec2 position);
     void Release(glm::vec2 position);
     void CancelPress();
+    // Ends the press for its targets (up, end of drag); the pointer may stay held.
+    void EndPressTargets();
 
     int pixelDragThreshold_ = 10;
     PointerEventData pointer_;
@@ -71,7 +75,9 @@ class EventSystem : public UIBehaviour {
 
 // Clicks the active, interactable Button on an active object named `name`
 // as a pointer would (onClick raises, then the listeners run). Returns false,
-// with a warning, when there is no such button.
+// with a warning, when there is no such button or the pointer cannot reach
+// it now (World::PointerReaches: the game is not in front and the button is
+// no part of the content in front).
 bool ClickByName(const std::string& name);
 
 }  // namespace engine::ui

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/World.h"
 #include "engine/save/SaveStore.h"
 #include "sdk/common/ServiceClock.h"
 
@@ -123,6 +124,13 @@ SimulatedConsentService::SimulatedConsentService(const std::filesystem::path& st
     core_->self = core_;
     core_->settings = settings;
     core_->mode = mode;
+    // A form takes the front: the game beneath is frozen while it shows.
+    fullScreenCheck_ = engine::World::Get().AddFullScreenCheck([weak = std::weak_ptr<Core>(core_)] {
+        const auto core = weak.lock();
+        if (!core) return false;
+        std::lock_guard lock(core->mutex);
+        return core->form != ConsentForm::None;
+    });
     if (!storeDirectory.empty()) {
         // Made on the first answer: a user never asked leaves no file behind.
         core_->storeFile = engine::SaveStore::FileIn(storeDirectory, "consent");
@@ -136,6 +144,7 @@ SimulatedConsentService::SimulatedConsentService(const std::filesystem::path& st
 }
 
 SimulatedConsentService::~SimulatedConsentService() {
+    engine::World::Get().RemoveFullScreenCheck(fullScreenCheck_);
     // Pending answers hold their callers' completions: let them go with the service.
     core_->clock.Shutdown();
     std::lock_guard lock(core_->mutex);
@@ -283,6 +292,10 @@ ConsentMode SimulatedConsentService::Mode() const {
 ConsentForm SimulatedConsentService::FormOnScreen() const {
     std::lock_guard lock(core_->mutex);
     return core_->form;
+}
+
+void SimulatedConsentService::SetFormView(engine::GameObject* view) {
+    engine::World::Get().SetFullScreenView(fullScreenCheck_, view);
 }
 
 std::optional<bool> SimulatedConsentService::Accepted() const {

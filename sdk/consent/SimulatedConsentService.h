@@ -17,6 +17,10 @@
 #include "engine/core/Event.h"
 #include "sdk/consent/ConsentService.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace sdk {
 
 enum class ConsentMode { NotRequired, Required, UpdateError, FormError };
@@ -53,8 +57,12 @@ class SimulatedConsentService final : public ConsentService {
 
     void SetMode(ConsentMode mode);
     ConsentMode Mode() const;
-    // The form on screen, if any (main thread).
+    // The form on screen, if any (main thread). While one is, the game
+    // beneath is frozen, as under an ad.
     ConsentForm FormOnScreen() const;
+    // The interface object that draws the form (nullptr: none). While a form
+    // is in front the pointer reaches it, and nothing beneath.
+    void SetFormView(engine::GameObject* view);
     // The user's answer to the form on screen: true accepts, false declines.
     // False when no form is on screen.
     bool AnswerForm(bool accept);
@@ -72,6 +80,7 @@ class SimulatedConsentService final : public ConsentService {
 
   private:
     std::shared_ptr<Core> core_;
+    int fullScreenCheck_ = 0;
 };
 
 }  // namespace sdk

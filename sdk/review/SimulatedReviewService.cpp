@@ -218,6 +218,10 @@ bool SimulatedReviewService::CloseFlow() {
     return true;
 }
 
+void SimulatedReviewService::SetSheetView(engine::GameObject* view) {
+    engine::World::Get().SetFullScreenView(fullScreenCheck_, view);
+}
+
 void SimulatedReviewService::Advance(double seconds) {
     core_->clock.Advance(seconds);
 }

@@ -14,6 +14,10 @@
 #include "engine/core/Event.h"
 #include "sdk/review/ReviewService.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace sdk {
 
 enum class ReviewMode { Ok, NoInfo, Error };
@@ -41,6 +45,9 @@ class SimulatedReviewService final : public ReviewService,
     bool FlowShowing() const;
     // The user dismisses the sheet; false when none is showing.
     bool CloseFlow();
+    // The interface object that draws the sheet (nullptr: none). While the
+    // sheet is in front the pointer reaches it, and nothing beneath.
+    void SetSheetView(engine::GameObject* view);
     void Advance(double seconds);
 
     // Raised on the main thread: "request", "info", "no-info", "error",

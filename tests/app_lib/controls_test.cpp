@@ -11,6 +11,7 @@
 
 #include "content/Scenes.h"
 #include "content/lane/PlayerObject.h"
+#include "content/startup/StartupScreens.h"
 #include "content/ui/Controls.h"
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
@@ -27,13 +28,17 @@
 #include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/player/Player_Drag.h"
 #include "game/settings/GameSettings.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
+#include "sdk/consent/SimulatedConsentService.h"
+#include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
+#include "shell/review/StoreReview.h"
 
 namespace {
 
@@ -373,6 +378,7 @@ TEST_F(ControlsTest, EverySettingSurvivesARestartAndResetKeepsTheOldSave) {
     store->SetCurrentStage(3);
 
     Boot(1080, 1920);  // a restart on the same save
+    sim->SetMode(AdFormat::Interstitial, sdk::AdMode::NoFill);
     EXPECT_EQ(GameSettings::MusicVolume(), GameSettings::kDefaultVolume - 30);
     EXPECT_EQ(GameSettings::EffectsVolume(), GameSettings::kDefaultVolume + 10);
     EXPECT_TRUE(GameSettings::MusicMuted());
@@ -401,6 +407,91 @@ TEST_F(ControlsTest, EverySettingSurvivesARestartAndResetKeepsTheOldSave) {
     ASSERT_EQ(kept.size(), 1u);
     engine::SaveStore old(kept[0]);
     EXPECT_EQ(old.GetInt("gold").value_or(-1), 500);
+}
+
+TEST_F(ControlsTest, AFormInFrontTakesItsOwnButtonsWhileTheRunBeneathStaysStill) {
+    // Where a pointer presses a button: its middle, in screen pixels.
+    auto tap = [](const char* name) {
+        const auto* rect =
+            engine::GameObject::Find(name)->GetComponent<engine::ui::RectTransform>();
+        const auto c = rect->GetWorldCorners();
+        const glm::vec2 p((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+        engine::Input::QueueMouseButton(0, true, p);
+        engine::RunFrames(1);
+        engine::Input::QueueMouseButton(0, false, p);
+        engine::RunFrames(1);
+    };
+    std::shared_ptr<sdk::SimulatedConsentService> consent;
+    std::shared_ptr<sdk::SimulatedReviewService> review;
+    struct Case {
+        const char* name;
+        const char* button;            // the form's own
+        bool byName;                   // pressed as a script does, else by the pointer
+        std::optional<bool> accepted;  // the consent answer after it
+        std::function<void()> open;
+        std::function<bool()> showing;
+    };
+    const Case cases[] = {
+        {"consent form", content::kConsentAcceptButtonName, false, true,
+         [&] {
+             consent->Update({}, [&](std::optional<sdk::FormError>) {
+                 consent->LoadAndShowConsentFormIfRequired(nullptr);
+             });
+         },
+         [&] { return consent->FormOnScreen() != sdk::ConsentForm::None; }},
+        {"review sheet", content::kReviewSubmitButtonName, true, std::nullopt,
+         [] { shell::StoreReview::LaunchReview(); }, [&] { return review->FlowShowing(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boot(1080, 1920);
+        consent = std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
+        sdk::SetConsentService(consent);
+        sdk::SimulatedReviewSettings slow;
+        slow.flowSeconds = 600;  // only its buttons close it here
+        review = std::make_shared<sdk::SimulatedReviewService>(sdk::ReviewMode::Ok, slow);
+        sdk::SetReviewService(review);
+        content::BuildServiceOverlays();
+        Click("StartButton");
+        engine::RunFrames(30);
+        ASSERT_EQ(gm->currentGameState(), GameState::InGame);
+        c.open();
+        for (int f = 0; f < 120 && !c.showing(); ++f) engine::RunFrames(1);
+        ASSERT_TRUE(c.showing());
+        engine::RunFrames(1);
+        EXPECT_TRUE(World::Get().frozenFor(engine::FreezeReason::FullScreenContent));
+        const Still before = Snapshot(Z(), store->Gold());
+
+        // Nothing beneath answers, by pointer or by name.
+        tap(content::kPauseButtonName);
+        {
+            engine::LogCapture quiet;
+            EXPECT_FALSE(engine::ui::ClickByName(content::kPauseButtonName));
+        }
+        engine::RunFrames(60);
+        EXPECT_FALSE(Shown("PausePanel"));
+        EXPECT_FALSE(World::Get().frozenFor(engine::FreezeReason::Player));
+        EXPECT_FLOAT_EQ(Z(), before.z);
+        EXPECT_EQ(store->Gold(), before.gold);
+        EXPECT_EQ(engine::Time::timeD(), before.time);
+        EXPECT_EQ(engine::Time::unscaledTimeD(), before.unscaled);
+
+        // Its own button does, and the run goes on from where it was.
+        if (c.byName)
+            EXPECT_TRUE(engine::ui::ClickByName(c.button));
+        else
+            tap(c.button);
+        engine::RunFrames(1);
+        EXPECT_FALSE(c.showing());
+        EXPECT_EQ(consent->Accepted(), c.accepted);
+        EXPECT_FALSE(World::Get().frozen());
+        EXPECT_FALSE(sim->ShownAd().showing) << "no app-open ad: that return is the game's own";
+        EXPECT_NEAR(Z(), before.z, 0.2f);
+        engine::RunFrames(30);
+        EXPECT_GT(Z(), before.z + 1.0f);
+    }
+    sdk::SetConsentService(nullptr);
+    sdk::SetReviewService(nullptr);
 }
 
 }  // namespace

@@ -5,21 +5,31 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/lib/window/AdOverlay.h"
 #include "app/lib/window/WindowDriver.h"
+#include "content/startup/StartupScreens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/World.h"
 #include "engine/gl/Png.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
+#include "sdk/consent/SimulatedConsentService.h"
+#include "sdk/review/SimulatedReviewService.h"
 
 // The window driver with a real window and GL. These run from the optimised
 // build under a display (Xvfb in CI); the sanitizer build leaves them out,
@@ -148,6 +158,103 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     EXPECT_FALSE(gameSawPress);
     ad.reset();
     sdk::ShutdownAdNetworkService();
+}
+
+TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNone) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Log::SetQuiet(true);
+    auto consent = std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
+    sdk::SetConsentService(consent);
+    sdk::SimulatedReviewSettings settings;
+    settings.flowSeconds = 600;  // as in a window: only its buttons close it here
+    auto review = std::make_shared<sdk::SimulatedReviewService>(sdk::ReviewMode::Ok, settings);
+    sdk::SetReviewService(review);
+    engine::MainThreadQueue::Instance();
+    engine::ui::EventSystem::EnsureExists();
+    // The game's interface beneath: one button over the whole screen.
+    auto* home = engine::GameObject::CreateWith<engine::ui::RectTransform>("Home");
+    home->AddComponent<engine::ui::Canvas>();
+    auto* under =
+        engine::GameObject::CreateWith<engine::ui::RectTransform>("Beneath", &home->transform());
+    static_cast<engine::ui::RectTransform&>(under->transform())
+        .SetLayoutValues({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    under->AddComponent<engine::ui::Image>();
+    int beneath = 0;
+    under->AddComponent<engine::ui::Button>()->onClick.AddListener([&] { ++beneath; });
+    content::BuildServiceOverlays();
+
+    auto middleOf = [](const char* name) {
+        const auto c = engine::GameObject::Find(name)
+                           ->GetComponent<engine::ui::RectTransform>()
+                           ->GetWorldCorners();
+        return glm::vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+    };
+    auto click = [](glm::vec2 screen) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = int(screen.x);
+            e.button.y = engine::Screen::height() - int(screen.y);
+            SDL_PushEvent(&e);
+        }
+    };
+    auto shown = [](const char* name) {
+        const engine::GameObject* o = engine::GameObject::Find(name);
+        return o && o->activeInHierarchy();
+    };
+    // Each step waits for its condition, clicks once, and hands on to the next.
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    int beneathWhileCovered = -1;
+    const std::vector<Step> steps = {
+        {"the form is up",
+         [&] { return shown(content::kConsentFormName) && engine::World::Get().frozen(); },
+         [&] { click(middleOf(content::kConsentDeclineButtonName)); }},
+        {"the form answered", [&] { return consent->Accepted().has_value(); },
+         [&] {
+             auto manager = review->CreateManager();
+             manager->RequestReviewFlow(
+                 [manager](sdk::ReviewErrorCode, std::shared_ptr<sdk::PlayReviewInfo> info) {
+                     manager->LaunchReviewFlow(info, nullptr);
+                 });
+         }},
+        {"the sheet is up",
+         [&] { return shown(content::kReviewSheetName) && engine::World::Get().frozen(); },
+         [&] {
+             beneathWhileCovered = beneath;
+             click(middleOf(content::kReviewCloseButtonName));
+         }},
+        {"the sheet closed",
+         [&] { return !review->FlowShowing() && !engine::World::Get().frozen(); },
+         [&] { click(middleOf("Beneath")); }},
+    };
+    std::size_t next = 0;
+    consent->Update({}, [&](std::optional<sdk::FormError>) {
+        consent->LoadAndShowConsentFormIfRequired(nullptr);
+    });
+    app::WindowConfig config;
+    config.width = 270;
+    config.height = 480;
+    config.frames = 600;
+    const int code = app::RunWindowed(config, [&](long) {
+        if (next < steps.size() && steps[next].ready()) steps[next++].act();
+        return next < steps.size() || beneath == 0;
+    });
+    if (code == app::kWindowUnavailable) GTEST_SKIP() << "no software GL here";
+    EXPECT_EQ(next, steps.size()) << "stuck before: "
+                                  << (next < steps.size() ? steps[next].what : "");
+    EXPECT_EQ(consent->Accepted(), std::optional<bool>(false));
+    EXPECT_EQ(beneathWhileCovered, 0) << "nothing reached the game beneath the form";
+    EXPECT_FALSE(review->FlowShowing());
+    EXPECT_EQ(beneath, 1) << "once in front again, the game takes the click";
+    sdk::SetConsentService(nullptr);
+    sdk::SetReviewService(nullptr);
 }
 
 }  // namespace

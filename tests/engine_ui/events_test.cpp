@@ -396,5 +396,112 @@ TEST_F(EventsTest, ReleasingADragWhenTheDispatcherGoesAwayEndsIt) {
     EXPECT_THAT(events, ElementsAre("Strip:begin", "Strip:drag", "Strip:end"));
 }
 
+// Full-screen content over the interface: a form drawn by the interface (its
+// view), and an ad drawn outside it, each behind a world check.
+class InFrontTest : public EventsTest {
+  protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        MakeButton("Beneath", canvas, {0, 0}, {200, 200});
+        RectTransform* overlay = MakeCanvas("Overlay", 100);
+        form = MakeRect("Form", overlay, {400, 400}, {300, 300});
+        MakeButton("FormButton", form, {0, 0}, {200, 200});
+        MakeButton("Aside", overlay, {800, 0}, {200, 200});  // same canvas, not the form's
+        formCheck = World::Get().AddFullScreenCheck([this] { return formUp; });
+        World::Get().SetFullScreenView(formCheck, &form->gameObject());
+        adCheck = World::Get().AddFullScreenCheck([this] { return adUp; });
+    }
+    void TearDown() override {
+        World::Get().RemoveFullScreenCheck(formCheck);
+        World::Get().RemoveFullScreenCheck(adCheck);
+        EventsTest::TearDown();
+    }
+    // Pointer clicks on each button, then clicks by name; the names clicked.
+    Names ClickEach() {
+        const std::pair<const char*, glm::vec2> at[] = {
+            {"Beneath", {100, 100}}, {"FormButton", {500, 500}}, {"Aside", {900, 100}}};
+        Names out;
+        for (const auto& [name, p] : at) {
+            events.clear();
+            MouseDown(p);
+            MouseUp(p);
+            if (events == Names{std::string("click:") + name, std::string("listener:") + name})
+                out.push_back(name);
+            else
+                EXPECT_TRUE(events.empty()) << name;
+            LogCapture quiet;
+            if (ClickByName(name)) out.push_back(std::string("byName:") + name);
+        }
+        return out;
+    }
+    RectTransform* form = nullptr;
+    bool formUp = false, adUp = false;
+    int formCheck = 0, adCheck = 0;
+};
+
+TEST_F(InFrontTest, WhileTheGameIsNotInFrontOnlyTheFormInFrontTakesThePointer) {
+    struct Case {
+        const char* name;
+        bool form, ad, away, playerPause;
+        Names clicked;
+    };
+    const Names all{"Beneath",           "byName:Beneath", "FormButton",
+                    "byName:FormButton", "Aside",          "byName:Aside"};
+    const Case cases[] = {
+        {"nothing in front", false, false, false, false, all},
+        {"the player's own pause", false, false, false, true, all},
+        {"a form in front", true, false, false, false, {"FormButton", "byName:FormButton"}},
+        {"an ad over the form", true, true, false, false, {}},
+        {"an ad alone", false, true, false, false, {}},
+        {"the window away", true, false, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        formUp = c.form;
+        adUp = c.ad;
+        World::Get().SetPaused(c.away);
+        World::Get().SetFrozen(FreezeReason::Player, c.playerPause);
+        RunFrames(1);
+        EXPECT_EQ(ClickEach(), c.clicked) << c.name;
+        EXPECT_EQ(World::Get().pointerReachesInterface(), !c.clicked.empty()) << c.name;
+    }
+    World::Get().SetPaused(false);
+    World::Get().SetFrozen(FreezeReason::Player, false);
+}
+
+TEST_F(InFrontTest, APressBeneathEndsWhenAFormComesInFrontAndNeverClicks) {
+    auto* beneath = GameObject::Find("Beneath")->GetComponent<Button>();
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "finger" : "mouse");
+        formUp = false;
+        RunFrames(1);
+        events.clear();
+        if (touch)
+            Input::QueueTouch(0, TouchPhase::Began, {100, 100});
+        else
+            Input::QueueMouseButton(0, true, {100, 100});
+        RunFrames(1);
+        ASSERT_EQ(beneath->currentSelectionState(), Selectable::SelectionState::Pressed);
+        formUp = true;
+        RunFrames(1);
+        EXPECT_NE(beneath->currentSelectionState(), Selectable::SelectionState::Pressed)
+            << "cancelled, as under a dialog";
+        // Lifted over the form's button, it presses nothing there either.
+        if (touch)
+            Input::QueueTouch(0, TouchPhase::Ended, {500, 500});
+        else
+            Input::QueueMouseButton(0, false, {500, 500});
+        RunFrames(1);
+        formUp = false;
+        RunFrames(2);
+        EXPECT_TRUE(events.empty());
+    }
+    // A press on the form itself clicks.
+    formUp = true;
+    RunFrames(1);
+    MouseDown({500, 500});
+    MouseUp({500, 500});
+    EXPECT_THAT(events, ElementsAre("click:FormButton", "listener:FormButton"));
+}
+
 }  // namespace
 }  // namespace uitest

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/Frames.h"
+#include "engine/core/World.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "service_fixture.h"
 
@@ -72,9 +73,11 @@ TEST_F(ConsentServiceTest, ARequiredFormWaitsForTheAnswerWhichIsKeptBetweenStart
         ASSERT_TRUE(RunUntil([&] { return s.FormOnScreen() == sdk::ConsentForm::Consent; }));
         engine::RunFrames(120);
         EXPECT_FALSE(dismissed) << "the form stays until it is answered";
+        EXPECT_TRUE(engine::World::Get().paused()) << "the game beneath is frozen meanwhile";
         ASSERT_TRUE(s.AnswerForm(false));
         EXPECT_FALSE(s.AnswerForm(true)) << "nothing on screen to answer";
         ASSERT_TRUE(RunUntil([&] { return dismissed; }));
+        EXPECT_FALSE(engine::World::Get().paused());
         EXPECT_EQ(s.GetConsentStatus(), ConsentStatus::Obtained);
         EXPECT_TRUE(s.CanRequestAds());
     }

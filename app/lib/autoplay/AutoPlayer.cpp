@@ -77,7 +77,8 @@ bool Clickable(const char* name) {
     engine::GameObject* o = engine::GameObject::Find(name);
     if (!o) return false;
     const engine::ui::Button* b = o->GetComponent<engine::ui::Button>();
-    return b && b->isActiveAndEnabled() && b->IsInteractable();
+    return b && b->isActiveAndEnabled() && b->IsInteractable() &&
+           engine::World::Get().PointerReaches(*o);
 }
 
 // Hits the laser can still deal a target `ahead` units away before contact,
@@ -140,22 +141,26 @@ AutoPlayer::Summary AutoPlayer::summary() const {
 }
 
 // Something in front of the game that a person would deal with first, or
-// wait out: the review sheet or store page (the game is paused), the
-// connection alert, the consent form or its error popup.
+// wait out: an ad, the review sheet or store page (the game is paused), the
+// connection alert, the consent form (in front, the game frozen beneath it)
+// or its error popup.
 bool AutoPlayer::Interrupted(long frame) {
-    if (engine::World::Get().paused()) return true;
-    const engine::GameObject* alert = engine::GameObject::Find("Popup_ConnectionAlert");
-    if (alert && alert->activeInHierarchy()) {
-        Release();
-        return true;
+    const bool away = engine::World::Get().paused();
+    if (!away) {
+        const engine::GameObject* alert = engine::GameObject::Find("Popup_ConnectionAlert");
+        if (alert && alert->activeInHierarchy()) {
+            Release();
+            return true;
+        }
     }
-    // A consent error popup is read and dismissed like the form.
+    // A consent error popup is read and dismissed like the form; a form under
+    // an ad cannot be reached and waits.
     const char* form = Clickable("ConsentAcceptButton")       ? "ConsentAcceptButton"
                        : Clickable("ConsentErrorCloseButton") ? "ConsentErrorCloseButton"
                                                               : nullptr;
     if (!form) {
         formSeenAt_ = 0;
-        return false;
+        return away;
     }
     // Read it for a moment, then accept (or dismiss).
     if (!formSeenAt_) formSeenAt_ = frame;
