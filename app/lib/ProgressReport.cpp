@@ -24,7 +24,7 @@ bool ProgressReport::Open(const std::string& path, std::string& error) {
 void ProgressReport::Row(const AutoPlayer::RunRecord& r) {
     if (!file_ || Failed()) return;
     ++runs_;
-    const DataManager* store = DataManager::instance.get();
+    const DataManager* store = DataManager::Instance();
     long long collected = 0;  // copies held plus copies spent on pictures
     int pictures = 0;
     int gold = 0, start = 0, income = 0;

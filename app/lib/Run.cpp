@@ -43,7 +43,9 @@
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
+#include "shell/analytics/FirebaseManager.h"
 #include "shell/connectivity/InternetConnectionChecker.h"
+#include "shell/consent/GDPR.h"
 #include "shell/review/StoreReview.h"
 
 namespace app {
@@ -110,10 +112,10 @@ struct Session {
         for (auto& u : unsubscribe) u();
         if (wavOutput) engine::audio::Audio::RemoveOutput(wavOutput);
         wav.Close();
-        sdk::SetAdNetworkService(nullptr);
-        sdk::SetConsentService(nullptr);
-        sdk::SetAnalyticsService(nullptr);
-        sdk::SetReviewService(nullptr);
+        shell::ADMob::UseService(nullptr);
+        shell::GDPR::UseService(nullptr);
+        shell::FirebaseManager::UseService(nullptr);
+        shell::StoreReview::UseService(nullptr);
     }
 
     // The consent, analytics and review stand-ins, in the modes the options name.
@@ -144,9 +146,9 @@ struct Session {
         sdk::SimulatedReviewSettings reviewSettings;
         if (!o.headless) reviewSettings.flowSeconds = 120.0;
         review = std::make_shared<sdk::SimulatedReviewService>(*reviewMode, reviewSettings);
-        sdk::SetConsentService(consent);
-        sdk::SetAnalyticsService(analytics);
-        sdk::SetReviewService(review);
+        shell::GDPR::UseService(consent);
+        shell::FirebaseManager::UseService(analytics);
+        shell::StoreReview::UseService(review);
         hooks.consent = [this](const std::string& mode, std::string& why) {
             const auto m = sdk::ConsentModeFromName(mode);
             if (!m) {
@@ -186,7 +188,7 @@ struct Session {
             engine::Application::SetReachabilityOverride(true);
 
         ads = std::make_shared<sdk::SimulatedAdNetwork>();
-        sdk::SetAdNetworkService(ads);
+        shell::ADMob::UseService(ads);
         if (!o.adsMode.empty() && !ads->SetMode("all", o.adsMode)) {
             error = "--ads: unknown mode '" + o.adsMode + "'";
             return false;
@@ -362,8 +364,7 @@ struct Session {
             return false;
         }
         // No stage can be played: a run would never reach a finish line.
-        if (const StageDataManager* loader = StageDataManager::instance.get();
-            headless && loader && loader->NoStageLoaded()) {
+        if (headless && StageDataManager::NoStageLoaded()) {
             error = "no stage could be loaded (the errors above say why)";
             failed = true;
             return false;
@@ -385,7 +386,7 @@ struct Session {
     // False (with `error`) when standard output cannot take it.
     bool PrintSummary(long frames) {
         // The session is over: delayed writes get their last chance first.
-        if (DataManager* data = DataManager::instance.get()) data->EndSession();
+        if (DataManager* data = DataManager::Instance()) data->EndSession();
         if (progress && !progress->Close(error)) return false;
         if (!bot) return true;
         const AutoPlayer::Summary s = bot->summary();
@@ -393,7 +394,7 @@ struct Session {
             {"runs", s.runs}, {"wins", s.wins}, {"losses", s.losses}, {"stuck", s.stuck}};
         // What the save holds, not what memory holds: null for a value that
         // cannot be read back.
-        const DataManager* data = DataManager::instance.get();
+        const DataManager* data = DataManager::Instance();
         const DataManager::SavedProgress saved = DataManager::ReadSaved();
         auto value = [](const std::optional<int>& v) {
             return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
@@ -402,16 +403,7 @@ struct Session {
         j["stage"] = value(saved.current_stage);
         j["start_level"] = value(saved.start_level);
         j["income_level"] = value(saved.upgrade_income_level);
-        j["pictures"] = nullptr;
-        if (auto flags = engine::SaveStore::Shared().GetBoolLists("album_unlock_status");
-            flags.ok()) {
-            int pictures = 0;
-            for (const auto& character : *flags)
-                for (bool unlocked : character) pictures += unlocked ? 1 : 0;
-            j["pictures"] = pictures;
-        } else if (!engine::SaveStore::Shared().HasKey("album_unlock_status")) {
-            j["pictures"] = 0;  // nothing unlocked has been saved yet
-        }
+        j["pictures"] = value(saved.pictures);
         j["frames"] = frames;
         j["saved"] = data != nullptr && data->AllSaved();
         auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
@@ -465,6 +457,7 @@ int RunInWindow(const Options& o, Session& session) {
     config.height = o.windowHeight;
     config.screenshotFile = o.screenshotFile;
     config.stats = &session.frameStats;
+    config.ads = session.ads;
     config.reportSlowFrames = o.verbose;
     long last = 0;  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.

@@ -10,7 +10,7 @@ namespace content {
 
 void BuildGameCore() {
     // The store loads the save when it is created, before anything reads it.
-    if (!DataManager::instance)
+    if (!DataManager::Instance())
         engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
 
     engine::BuildScope scope;

@@ -1,6 +1,7 @@
 #include "content/startup/StartupScreens.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -31,6 +32,7 @@
 #include "shell/consent/GDPR.h"
 #include "shell/consent/PublicMethods.h"
 #include "shell/loading/LoadingManager.h"
+#include "shell/review/StoreReview.h"
 #include "shell/tweeners/BackgroundScroll.h"
 
 namespace content {
@@ -54,6 +56,14 @@ using rect::kTopRight;
 using rect::kWhite;
 using rect::Node;
 using rect::Rect;
+
+// The simulated services these views draw, as their shell wrappers hold them.
+std::shared_ptr<sdk::SimulatedConsentService> SimulatedConsent() {
+    return std::dynamic_pointer_cast<sdk::SimulatedConsentService>(shell::GDPR::Service());
+}
+std::shared_ptr<sdk::SimulatedReviewService> SimulatedReview() {
+    return std::dynamic_pointer_cast<sdk::SimulatedReviewService>(shell::StoreReview::Service());
+}
 
 constexpr Color kNight = Color::FromHex(0x1B1538);
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.80f);
@@ -214,7 +224,7 @@ GameObject* BuildConsentCard(GameObject* canvas) {
           false);
     Label("Body5", card, "You can change this later in Privacy.", 32, kInkSoft, kTop, {0, -470},
           {860, 50}, false);
-    auto service = [] { return sdk::SimulatedConsentService::Current(); };
+    auto service = [] { return SimulatedConsent(); };
     PillButton(kConsentAcceptButtonName, card, "button_green", kBottom, {0, 230}, {600, 150},
                "ACCEPT", 60)
         ->onClick.AddListener([service] {
@@ -243,7 +253,7 @@ void BuildReviewSheet(GameObject* canvas) {
         Picture(At("Star" + std::to_string(i), card, kTop, {(i - 2) * 150.0f, -250}, {120, 120}),
                 "star");
     auto close = [] {
-        if (auto s = sdk::SimulatedReviewService::Current()) s->CloseFlow();
+        if (auto s = SimulatedReview()) s->CloseFlow();
     };
     PillButton(kReviewSubmitButtonName, card, "button_green", kBottom, {0, 190}, {520, 140},
                "SUBMIT", 56)
@@ -299,7 +309,7 @@ void ReviewSheetView::Awake() {
 }
 
 void ReviewSheetView::Update() {
-    auto service = sdk::SimulatedReviewService::Current();
+    auto service = SimulatedReview();
     engine::Transform* sheet = transform().Find(kReviewSheetName);
     if (!sheet) return;
     // Its buttons are all the pointer reaches while it is in front.
@@ -314,7 +324,7 @@ void ConsentFormView::Awake() {
 }
 
 void ConsentFormView::Update() {
-    auto service = sdk::SimulatedConsentService::Current();
+    auto service = SimulatedConsent();
     engine::Transform* form = transform().Find(kConsentFormName);
     if (!form) return;
     if (service) service->SetFormView(&form->gameObject());

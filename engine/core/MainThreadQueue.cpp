@@ -21,7 +21,6 @@ Ref<MainThreadQueue>& Current() {
 
 MainThreadQueue* MainThreadQueue::Instance() {
     if (auto* q = Current().get()) return q;
-    if (auto* found = GameObject::FindObjectOfType<MainThreadQueue>(true)) return found;
     GameObject* go = GameObject::Create("MainThreadQueue");
     return go->AddComponent<MainThreadQueue>();
 }

@@ -57,7 +57,7 @@ engine::GameObject* LaneFeedback::FloatText(const std::string& text, glm::vec3 w
 }
 
 void LaneFeedback::OnEnable() {
-    if (DataManager* store = DataManager::instance.get()) lastGold_ = store->Gold();
+    if (DataManager* store = DataManager::Instance()) lastGold_ = store->Gold();
     tokens_[0] = Gate::onGateTaken.Subscribe(
         [this](Gate& g, int before, int after) { OnGateTaken(g, before, after); });
     tokens_[1] = Player_Hit::onContact.Subscribe(

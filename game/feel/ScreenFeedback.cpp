@@ -40,7 +40,7 @@ float CanvasScale(const ui::RectTransform& root) {
 }  // namespace
 
 void ScreenFeedback::OnEnable() {
-    if (DataManager* store = DataManager::instance.get()) {
+    if (DataManager* store = DataManager::Instance()) {
         shown_ = float(store->Gold());
         target_ = store->Gold();
         hasShown_ = true;

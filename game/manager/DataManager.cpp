@@ -91,7 +91,6 @@ std::optional<std::string> ProblemOf(const engine::SaveStore& store, std::string
 
 }  // namespace
 
-engine::Ref<DataManager> DataManager::instance;
 engine::Event<int> DataManager::onStartLevelChanged;
 engine::Event<int> DataManager::onCurrentStageChanged;
 engine::Event<int> DataManager::onGoldChanged;
@@ -120,12 +119,8 @@ DataManager::ChangeGroup::~ChangeGroup() {
 }
 
 void DataManager::Awake() {
-    if (!instance) {
-        instance = this;
-        engine::DontDestroyOnLoad(&gameObject());
-    } else {
-        engine::Destroy(&gameObject());
-    }
+    // A duplicate still loads into its own fields before it goes.
+    SingletonPersistent::Awake();
 
     ReportOpen();
     std::string loaded;  // logged once the start-up writes have landed and been announced
@@ -372,7 +367,7 @@ void DataManager::EndSession() {
 
 void DataManager::OnDestroy() {
     // Only a store that is open can still hold delayed writes.
-    if (instance.get() == this && engine::SaveStore::SharedIfOpen()) EndSession();
+    if (Instance() == this && engine::SaveStore::SharedIfOpen()) EndSession();
 }
 
 DataManager::SavedProgress DataManager::ReadSaved() {
@@ -381,7 +376,20 @@ DataManager::SavedProgress DataManager::ReadSaved() {
         auto r = store.GetInt(key);
         return r.ok() ? std::optional<int>(*r) : std::nullopt;
     };
-    return {read(kGold), read(kCurrentStage), read(kStartLevel), read(kIncomeLevel)};
+    std::optional<int> pictures;
+    if (auto flags = store.GetBoolLists(kUnlockStatus); flags.ok()) {
+        int unlocked = 0;
+        for (const auto& character : *flags)
+            for (bool picture : character) unlocked += picture ? 1 : 0;
+        pictures = unlocked;
+    } else if (!store.HasKey(kUnlockStatus)) {
+        pictures = 0;  // nothing unlocked has been saved yet
+    }
+    return {read(kGold), read(kCurrentStage), read(kStartLevel), read(kIncomeLevel), pictures};
+}
+
+std::optional<std::filesystem::path> DataManager::KeepCopyOfSave(std::string_view kind) {
+    return engine::SaveStore::Shared().KeepCopy(kind);
 }
 
 // --- properties ---

@@ -7,26 +7,25 @@
 // out of range is reset to its first-start value after a copy of the save is
 // kept aside; saving goes on. One live instance per process, kept across
 // scene loads. Main thread only.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/save/SaveStore.h"
+#include "game/common/SingletonPersistent.h"
 
-class DataManager : public engine::Component {
+class DataManager : public SingletonPersistent<DataManager> {
   public:
     static constexpr float INCOME_PER_LEVEL = 0.1f;
     // The store is built for this many characters (stack ids 0..19).
     static constexpr int kCharacterCount = 20;
     static constexpr int kPicturesPerCharacter = 3;
-
-    // The live store; empty until the first store has been created.
-    static engine::Ref<DataManager> instance;
 
     static engine::Event<int> onStartLevelChanged;
     static engine::Event<int> onCurrentStageChanged;
@@ -148,10 +147,14 @@ class DataManager : public engine::Component {
     void EndSession();
 
     // What the save holds now (nothing for a key that cannot be read).
+    // `pictures` counts the unlocked album pictures (0 before any was saved).
     struct SavedProgress {
-        std::optional<int> gold, current_stage, start_level, upgrade_income_level;
+        std::optional<int> gold, current_stage, start_level, upgrade_income_level, pictures;
     };
     static SavedProgress ReadSaved();
+    // Copies the save, as it is now, aside under `kind`; the copy's path, or
+    // nothing when it could not be made.
+    static std::optional<std::filesystem::path> KeepCopyOfSave(std::string_view kind);
 
   protected:
     // When created: becomes the live store (or removes a duplicate's object),

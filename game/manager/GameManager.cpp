@@ -46,7 +46,7 @@ void GameManager::OnDisable() {
 
 void GameManager::Start() {
     FindPlayerModel();
-    if (DataManager::instance)
+    if (DataManager::Instance())
         ResetLevelToStartLevel();
     else
         kLog.Warning("Start: DataManager.instance is missing; the run level keeps " +
@@ -61,7 +61,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::ResetLevelToStartLevel() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) return;
     current_Game_Level = store->StartLevel();
     onCurrentGameLevelChanged.Invoke(current_Game_Level);
@@ -71,8 +71,7 @@ void GameManager::SetcurrentGameState(GameState value) {
     if (value == _currentGameState) return;
     // A lane without a stage has no finish line: such a run could never end.
     if (value == GameState::InGame) {
-        const StageDataManager* loader = StageDataManager::instance.get();
-        if (loader && loader->NoStageLoaded()) {
+        if (StageDataManager::NoStageLoaded()) {
             kLog.Warning("no stage could be loaded; the run does not start");
             Notices::PostOnce("stage-none", "No stage could be loaded");
             return;
@@ -117,7 +116,7 @@ void GameManager::OnUpgradeStartLevelChanged(int newLevel) {
 }
 
 void GameManager::LoadStageData() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) {
         kLog.Warning("LoadStageData: DataManager.instance is missing; no stage loaded");
         return;
@@ -238,7 +237,7 @@ void GameManager::SaveStackCountsToDataManager() {
                      ", isGameOver " + over + ")");
         return;
     }
-    if (!DataManager::instance) {
+    if (!DataManager::Instance()) {
         kLog.Warning("SaveStackCountsToDataManager: DataManager.instance is missing");
         return;
     }

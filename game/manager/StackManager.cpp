@@ -93,7 +93,7 @@ void StackManager::ClearAllStacks() {
 void StackManager::ApplyStackCountsToDataManager() {
     kLog.Info("ApplyStackCountsToDataManager: " + std::to_string(stackCountByStackId.size()) +
               " entries");
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) {
         kLog.Warning("ApplyStackCountsToDataManager: DataManager.instance is missing");
         return;

@@ -114,7 +114,7 @@ void UI_Manager::SetLevelOf(DataManager& store, Upgrade which, int level) {
 }
 
 bool UI_Manager::BuyWithGold(Upgrade which) {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) return false;
     const int level = LevelOf(*store, which);
     const int cost = UpgradeCost(level);
@@ -140,7 +140,7 @@ void UI_Manager::RequestRewardedUpgrade(Upgrade which) {
 }
 
 void UI_Manager::Purchase(Upgrade which, Payment how) {
-    if (!DataManager::instance) return;
+    if (!DataManager::Instance()) return;
     if (how != Payment::AdOnly && BuyWithGold(which)) return;
     if (how != Payment::GoldOnly) RequestRewardedUpgrade(which);
 }
@@ -170,7 +170,7 @@ void UI_Manager::OnClick_Ads_Upgrade_Income_Level_Button() {
 }
 
 void UI_Manager::RewardUpgrade(Upgrade which) {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) return;
     SetLevelOf(*store, which, LevelOf(*store, which) + 1);
     kLog.Info(std::string(which == Upgrade::StartLevel ? "Start level" : "Income level") +
@@ -190,7 +190,7 @@ void UI_Manager::OnOpenGalleryPanel() {
 }
 
 void UI_Manager::OnCloseTutorialPanel() {
-    if (DataManager* store = DataManager::instance.get()) {
+    if (DataManager* store = DataManager::Instance()) {
         store->SetIsTutorialPanelShown(true);
         kLog.Info("OnCloseTutorialPanel: IsTutorialPanelShown set to True");
     }
@@ -200,7 +200,7 @@ void UI_Manager::OnCloseTutorialPanel() {
 // ---- refreshers ----
 
 void UI_Manager::RefreshUpgrade(Upgrade which) {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) return;
     const bool start = which == Upgrade::StartLevel;
     const int level = LevelOf(*store, which);
@@ -222,7 +222,7 @@ void UI_Manager::UpdateUpgradeIncomeLevelUI(int) {
 }
 
 void UI_Manager::UpdateGoldUI(int) {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (store) SetLabel(Gold_TMP, std::to_string(store->Gold()));
 }
 
@@ -363,7 +363,7 @@ engine::SpritePtr UI_Manager::PortraitFor(int stackId) {
 }
 
 void UI_Manager::UpdateTutorialPanel() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     engine::GameObject* panel = Tutorial_Panel.get();
     if (!store || !panel) return;
     if (store->IsTutorialPanelShown()) {
@@ -382,7 +382,7 @@ void UI_Manager::UpdateTutorialPanel() {
 }
 
 void UI_Manager::UpdateGalleryButton() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) {
         kLog.Warning("UpdateGalleryButton: DataManager.instance is missing");
         return;
@@ -398,7 +398,7 @@ void UI_Manager::UpdateNeedUpgradeIcon(int, int) {
 }
 
 void UI_Manager::UpdateNeedUpgradeIcon() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) {
         kLog.Warning("UpdateNeedUpgradeIcon: DataManager.instance is missing");
         return;

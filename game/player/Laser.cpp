@@ -128,7 +128,7 @@ bool Laser::check_is_enemy_front(engine::GameObject* enemy) const {
 
 bool Laser::check_is_enemy_near(engine::GameObject* enemy) const {
     engine::GameObject* p = player.get();
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!enemy || !p || !store) return false;
     const float d = std::fabs(enemy->transform().position().z - p->transform().position().z);
     return d < store->Arrange() && d > kNearEdge;
@@ -162,7 +162,7 @@ void Laser::HideLaserLines() {
 void Laser::ApplyLaserDamage(engine::GameObject* targetEnemy) {
     if (!targetEnemy) return;
     Woman* w = targetEnemy->GetComponent<Woman>();
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) return;
     const float rate = store->FireRate();
     if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>();

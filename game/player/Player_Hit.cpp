@@ -54,7 +54,7 @@ void Player_Hit::OnTriggerEnter(engine::Collider& other) {
         onContact.Invoke("Obstacle", obj.transform().position());
         Lose();
     } else if (obj.CompareTag("Money")) {
-        DataManager* store = DataManager::instance.get();
+        DataManager* store = DataManager::Instance();
         if (!store) return;
         // Single precision, half to even.
         const float amount = store->Income() * 10.0f;

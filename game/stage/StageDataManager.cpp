@@ -55,23 +55,12 @@ void SetGate(Gate* gate, const StageObjectData& objData) {
 
 }  // namespace
 
-engine::Ref<StageDataManager> StageDataManager::instance;
-
-StageDataManager* StageDataManager::Instance() {
-    if (!instance) instance = engine::GameObject::FindObjectOfType<StageDataManager>();
-    if (!instance) {
-        engine::GameObject* holder = engine::GameObject::Create("StageDataManager");
-        instance = holder->AddComponent<StageDataManager>();
-    }
-    return instance.get();
+void StageDataManager::Awake() {
+    if (Instance() != this) engine::Destroy(&gameObject());
 }
 
-void StageDataManager::Awake() {
-    if (!instance) {
-        instance = this;
-    } else if (instance.get() != this) {
-        engine::Destroy(&gameObject());
-    }
+void StageDataManager::OnDestroy() {
+    if (loaded_) noStage_ = false;
 }
 
 std::string StageDataManager::GetJsonResourcePath(int stageNumber) {
@@ -149,7 +138,7 @@ std::shared_ptr<const StageData> StageDataManager::MapOntoCycle(int stageNumber)
     const int mapped = ((std::max(stageNumber, 2) - 2) % length) + 2;
     kLog.Info("stage " + std::to_string(stageNumber) + " mapped to stage " +
               std::to_string(mapped) + " of the cycle 2 to " + std::to_string(last));
-    if (DataManager* store = DataManager::instance.get()) {
+    if (DataManager* store = DataManager::Instance()) {
         store->mapCycle = stageNumber / length;
     } else {
         kLog.Warning("DataManager.instance is missing; mapCycle not set");
@@ -170,7 +159,7 @@ int StageDataManager::NextGoodStage(int stageNumber, std::shared_ptr<const Stage
         data = LoadStageData(file);
         if (!data) return false;
         if (file != candidate && last >= 2)
-            if (DataManager* store = DataManager::instance.get())
+            if (DataManager* store = DataManager::Instance())
                 store->mapCycle = candidate / (last - 1);
         return true;
     };
@@ -191,6 +180,7 @@ void StageDataManager::LoadAndSpawnStage(int stageNumber) {
         const int next = NextGoodStage(stageNumber, data);
         if (!next) {
             noStage_ = true;
+            loaded_ = true;
             kLog.Error("no stage could be loaded; the lane stays empty");
             Notices::PostOnce("stage-none", "No stage could be loaded");
             return;
@@ -202,6 +192,7 @@ void StageDataManager::LoadAndSpawnStage(int stageNumber) {
                               " could not be loaded: playing stage " + std::to_string(next));
     }
     noStage_ = false;
+    loaded_ = true;
     const std::string name = ParentName(stageNumber);
     if (engine::GameObject* old = engine::GameObject::Find(name)) {
         kLog.Info("destroying existing " + name);
@@ -306,7 +297,7 @@ void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
         Woman* woman = obj->GetComponent<Woman>();
         if (!woman) woman = obj->AddComponent<Woman>();
         woman->stack_id = objData.stackId;
-        DataManager* store = DataManager::instance.get();
+        DataManager* store = DataManager::Instance();
         int cycle = 0;
         if (store) {
             cycle = store->mapCycle;

@@ -8,20 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "game/common/Singleton.h"
 #include "game/stage/StageData.h"
 #include "game/stage/StageFile.h"
 
-class StageDataManager : public engine::Component {
+class StageDataManager : public Singleton<StageDataManager> {
   public:
     // Probed stage files stop here when every one of them exists.
     static constexpr int kMaxProbedStages = 100;
     // Each wrap of the stage list raises the targets' levels by this much.
     static constexpr int kLevelsPerCycle = 15;
-
-    static engine::Ref<StageDataManager> instance;
-    // The scene's loader; found, or made on a new "StageDataManager" object.
-    static StageDataManager* Instance();
 
     // Not read: targets go under the object tagged "Enemies" at spawn time.
     engine::Ref<engine::Transform> enemiesParent;
@@ -39,8 +35,9 @@ class StageDataManager : public engine::Component {
     // with a notice; when none can, the lane stays empty and NoStageLoaded()
     // holds.
     void LoadAndSpawnStage(int stageNumber);
-    // True when the last LoadAndSpawnStage found no stage that can be played.
-    bool NoStageLoaded() const { return noStage_; }
+    // True when the live loader's last LoadAndSpawnStage found no stage that
+    // can be played. Asks no loader into being: a scene without one has a stage.
+    static bool NoStageLoaded() { return noStage_; }
     // Removes every spawned stage parent with its objects and every target.
     void ClearStageObjects();
     // Applies the player record and spawns every lane object of `stageData`.
@@ -57,6 +54,8 @@ class StageDataManager : public engine::Component {
   protected:
     // When created: the first loader wins; a later one removes its object.
     void Awake() override;
+    // The lane's state goes with the loader that found it.
+    void OnDestroy() override;
 
   private:
     static std::string GetJsonResourcePath(int stageNumber);
@@ -78,7 +77,8 @@ class StageDataManager : public engine::Component {
 
     // Stage numbers whose file was refused (already told).
     std::map<int, std::string> refused_;
-    bool noStage_ = false;
+    static inline bool noStage_ = false;
+    bool loaded_ = false;  // this loader has set noStage_
     // The file of the stage being spawned, and which object, for messages.
     std::string spawningFrom_;
     int spawningIndex_ = -1;

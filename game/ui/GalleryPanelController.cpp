@@ -66,7 +66,7 @@ GirlInfo* GalleryPanelController::GirlAt(int g) const {
 }
 
 bool GalleryPanelController::IsRevealed(int g) const {
-    const DataManager* store = DataManager::instance.get();
+    const DataManager* store = DataManager::Instance();
     if (!store) return false;
     if (store->GetAlbumProgress(g, 0) > 0 || store->IsAlbumUnlocked(g, 0)) return true;
     const GirlInfo* info = GirlAt(g);
@@ -76,7 +76,7 @@ bool GalleryPanelController::IsRevealed(int g) const {
 }
 
 bool GalleryPanelController::IsFillable(int g, int s) const {
-    const DataManager* store = DataManager::instance.get();
+    const DataManager* store = DataManager::Instance();
     const GirlInfo* info = GirlAt(g);
     if (!store || !info || s < 0 || s >= kPictures) return false;
     const auto& counts = store->IngameGirlsGetCount();
@@ -187,7 +187,7 @@ void GalleryPanelController::UpdateGirlCount(int g) {
         return;
     }
     int waiting = 0;
-    const DataManager* store = DataManager::instance.get();
+    const DataManager* store = DataManager::Instance();
     if (!store)
         kLog.Warning("UpdateGirlCount: DataManager.instance is missing");
     else if (g < 0 || g >= int(store->IngameGirlsGetCount().size()))
@@ -203,7 +203,7 @@ void GalleryPanelController::UpdateAlbumSlots(int g) {
         ClearAlbumSlots();
         return;
     }
-    const DataManager* store = DataManager::instance.get();
+    const DataManager* store = DataManager::Instance();
     int waiting = 0;
     if (store && g < int(store->IngameGirlsGetCount().size()))
         waiting = store->IngameGirlsGetCount()[std::size_t(g)];
@@ -312,7 +312,7 @@ void GalleryPanelController::OnLockButtonClicked(int slot) {
     if (grils.empty() || !info || slot < 0 || slot >= int(albumSlots.size()) || slot >= kPictures)
         return;
     const int required = info->UnlockCount(slot);
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (required <= 0 || (store && store->IsAlbumUnlocked(currentIndex_, slot))) return;
     if (store && store->IncrementAlbumProgress(currentIndex_, slot, required)) {
         kLog.Info("OnLockButtonClicked: index=" + std::to_string(currentIndex_) +
@@ -370,7 +370,7 @@ void GalleryPanelController::PlayFlyingHeartAnimation(int slot) {
 }
 
 void GalleryPanelController::UpdateTutorialPanel2() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     engine::GameObject* panel = Tutorial_Panel_2.get();
     if (!store || !panel) return;
     if (store->IsTutorialPanel2Shown()) {
@@ -398,7 +398,7 @@ void GalleryPanelController::OnEnable() {
     lastShown_ = -1;
     if (UI_Manager* ui = engine::GameObject::FindObjectOfType<UI_Manager>())
         ui->OnOpenGalleryPanel();
-    if (DataManager::instance) {
+    if (DataManager::Instance()) {
         UpdatePage(currentIndex_);
         UpdateTutorialPanel2();
     } else {
@@ -407,7 +407,7 @@ void GalleryPanelController::OnEnable() {
 }
 
 engine::Routine GalleryPanelController::WaitForStore() {
-    while (!DataManager::instance) co_await engine::NextFrame();
+    while (!DataManager::Instance()) co_await engine::NextFrame();
     co_await engine::NextFrame();
     UpdatePage(currentIndex_);
     UpdateTutorialPanel2();

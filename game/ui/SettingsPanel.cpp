@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/save/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -80,13 +79,13 @@ std::optional<std::string> SettingsPanel::ResetProgress() {
         Notices::Post("Progress can be reset from the home screen only");
         return std::nullopt;
     }
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) {
         engine::Log::Warning("Settings: no progress store; nothing was reset");
         return std::nullopt;
     }
     // The old progress is never thrown away: no copy, no reset.
-    const auto copy = engine::SaveStore::Shared().KeepCopy("reset");
+    const auto copy = DataManager::KeepCopyOfSave("reset");
     if (!copy) {
         Notices::Post("Progress not reset: the old save could not be kept aside");
         return std::nullopt;

@@ -21,7 +21,7 @@ void StageLabel::OnStageChanged(int) {
 }
 
 void StageLabel::Refresh() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     engine::ui::Text* text = label.get();
     if (!store || !text) return;
     std::string out = format;

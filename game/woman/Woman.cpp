@@ -181,12 +181,12 @@ void Woman::OnReachedPlayer() {
 }
 
 void Woman::CheckComplete() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (store && store->IsAlbumComplete(stack_id)) ChangeToOtherGirl();
 }
 
 void Woman::ChangeToOtherGirl() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) return;
     const int id = store->GetRandomIncompleteStackId(stack_id);
     if (id < 0) return;

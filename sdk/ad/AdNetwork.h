@@ -88,12 +88,4 @@ class AdNetwork {
     virtual std::string TestUnitId(AdFormat format) const = 0;
 };
 
-// The process-wide network: the one set last, or a simulated network made on
-// first use. Safe from any thread.
-std::shared_ptr<AdNetwork> AdNetworkService();
-void SetAdNetworkService(std::shared_ptr<AdNetwork> network);
-// Drops the process-wide network (its worker thread is joined once the last
-// user lets go). Call before exit.
-void ShutdownAdNetworkService();
-
 }  // namespace sdk

@@ -355,10 +355,6 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
     core_->queue.Shutdown();
 }
 
-std::shared_ptr<SimulatedAdNetwork> SimulatedAdNetwork::Current() {
-    return std::dynamic_pointer_cast<SimulatedAdNetwork>(AdNetworkService());
-}
-
 void SimulatedAdNetwork::Initialize(std::function<void(const std::string&)> onComplete) {
     if (!onComplete) return;
     double latency;

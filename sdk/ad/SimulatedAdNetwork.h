@@ -68,9 +68,6 @@ class SimulatedAdNetwork final : public AdNetwork {
     SimulatedAdNetwork(const SimulatedAdNetwork&) = delete;
     SimulatedAdNetwork& operator=(const SimulatedAdNetwork&) = delete;
 
-    // The process-wide network when it is this simulated one, else none.
-    static std::shared_ptr<SimulatedAdNetwork> Current();
-
     void Initialize(std::function<void(const std::string& status)> onComplete) override;
     void Load(AdFormat format, const std::string& unitId, const AdRequest& request,
               LoadCallback onComplete) override;

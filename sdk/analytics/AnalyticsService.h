@@ -60,8 +60,4 @@ class AnalyticsService {
     engine::Event<const void*, const MessageReceivedEventArgs*> MessageReceived;
 };
 
-// The process-wide service: the one set last, or a simulated one made on first use.
-std::shared_ptr<AnalyticsService> AnalyticsServiceInstance();
-void SetAnalyticsService(std::shared_ptr<AnalyticsService> service);
-
 }  // namespace sdk

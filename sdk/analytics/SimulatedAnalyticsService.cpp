@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/save/SaveStore.h"
 #include "sdk/common/ServiceClock.h"
 
 namespace sdk {
@@ -18,15 +17,6 @@ namespace {
 constexpr double kCheckLatency = 0.2;  // seconds
 constexpr double kTokenLatency = 0.5;
 constexpr double kDeliveryLatency = 0.05;
-
-struct Slot {
-    std::mutex mutex;
-    std::shared_ptr<AnalyticsService> service;
-};
-Slot& TheSlot() {
-    static Slot slot;
-    return slot;
-}
 
 std::string NewToken() {
     std::random_device device;
@@ -48,24 +38,6 @@ const char* DependencyStatusName(DependencyStatus status) {
             break;
     }
     return "UnavailableOther";
-}
-
-std::shared_ptr<AnalyticsService> AnalyticsServiceInstance() {
-    Slot& s = TheSlot();
-    std::lock_guard lock(s.mutex);
-    if (!s.service)
-        s.service =
-            std::make_shared<SimulatedAnalyticsService>(engine::SaveStore::DefaultDirectory());
-    return s.service;
-}
-
-void SetAnalyticsService(std::shared_ptr<AnalyticsService> service) {
-    std::shared_ptr<AnalyticsService> old;
-    {
-        Slot& s = TheSlot();
-        std::lock_guard lock(s.mutex);
-        old = std::exchange(s.service, std::move(service));
-    }
 }
 
 std::optional<AnalyticsMode> AnalyticsModeFromName(std::string_view name) {
@@ -171,10 +143,6 @@ SimulatedAnalyticsService::~SimulatedAnalyticsService() {
     // The worker goes first, so nothing records into a closed outbox.
     core_->clock.reset();
     core_->Close();
-}
-
-std::shared_ptr<SimulatedAnalyticsService> SimulatedAnalyticsService::Current() {
-    return std::dynamic_pointer_cast<SimulatedAnalyticsService>(AnalyticsServiceInstance());
 }
 
 void SimulatedAnalyticsService::CheckAndFixDependenciesAsync(

@@ -34,8 +34,6 @@ class SimulatedAnalyticsService final : public AnalyticsService {
                                        AnalyticsMode mode = AnalyticsMode::Available);
     ~SimulatedAnalyticsService() override;
 
-    static std::shared_ptr<SimulatedAnalyticsService> Current();
-
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
     std::shared_ptr<AnalyticsApp> DefaultInstance() override;
     void LogEvent(const std::string& name,

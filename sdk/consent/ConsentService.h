@@ -45,8 +45,4 @@ class ConsentService {
     virtual PrivacyOptionsRequirementStatus GetPrivacyOptionsRequirementStatus() const = 0;
 };
 
-// The process-wide service: the one set last, or a simulated one made on first use.
-std::shared_ptr<ConsentService> ConsentServiceInstance();
-void SetConsentService(std::shared_ptr<ConsentService> service);
-
 }  // namespace sdk

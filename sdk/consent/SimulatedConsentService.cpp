@@ -14,15 +14,6 @@ namespace {
 constexpr const char* kAnsweredKey = "consent_answered";
 constexpr const char* kAcceptedKey = "consent_accepted";
 
-struct Slot {
-    std::mutex mutex;
-    std::shared_ptr<ConsentService> service;
-};
-Slot& TheSlot() {
-    static Slot slot;
-    return slot;
-}
-
 }  // namespace
 
 const char* ConsentStatusName(ConsentStatus status) {
@@ -37,24 +28,6 @@ const char* ConsentStatusName(ConsentStatus status) {
             break;
     }
     return "UNKNOWN";
-}
-
-std::shared_ptr<ConsentService> ConsentServiceInstance() {
-    Slot& s = TheSlot();
-    std::lock_guard lock(s.mutex);
-    if (!s.service)
-        s.service = std::make_shared<SimulatedConsentService>(engine::SaveStore::DefaultDirectory(),
-                                                              ConsentMode::NotRequired);
-    return s.service;
-}
-
-void SetConsentService(std::shared_ptr<ConsentService> service) {
-    std::shared_ptr<ConsentService> old;
-    {
-        Slot& s = TheSlot();
-        std::lock_guard lock(s.mutex);
-        old = std::exchange(s.service, std::move(service));
-    }
 }
 
 std::optional<ConsentMode> ConsentModeFromName(std::string_view name) {
@@ -149,10 +122,6 @@ SimulatedConsentService::~SimulatedConsentService() {
     core_->clock.Shutdown();
     std::lock_guard lock(core_->mutex);
     core_->pending = {};
-}
-
-std::shared_ptr<SimulatedConsentService> SimulatedConsentService::Current() {
-    return std::dynamic_pointer_cast<SimulatedConsentService>(ConsentServiceInstance());
 }
 
 void SimulatedConsentService::Update(const ConsentRequestParameters&, Completion onComplete) {

@@ -44,9 +44,6 @@ class SimulatedConsentService final : public ConsentService {
                                      SimulatedConsentSettings settings = {});
     ~SimulatedConsentService() override;
 
-    // The process-wide service when it is this simulated one, else none.
-    static std::shared_ptr<SimulatedConsentService> Current();
-
     void Update(const ConsentRequestParameters& parameters, Completion onComplete) override;
     void LoadAndShowConsentFormIfRequired(Completion onComplete) override;
     void ShowPrivacyOptionsForm(Completion onComplete) override;

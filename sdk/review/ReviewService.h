@@ -39,8 +39,4 @@ class ReviewService {
     virtual std::shared_ptr<ReviewManager> CreateManager() = 0;
 };
 
-// The process-wide service: the one set last, or a simulated one made on first use.
-std::shared_ptr<ReviewService> ReviewServiceInstance();
-void SetReviewService(std::shared_ptr<ReviewService> service);
-
 }  // namespace sdk

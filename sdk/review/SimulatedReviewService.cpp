@@ -8,18 +8,6 @@
 #include "sdk/common/ServiceClock.h"
 
 namespace sdk {
-namespace {
-
-struct Slot {
-    std::mutex mutex;
-    std::shared_ptr<ReviewService> service;
-};
-Slot& TheSlot() {
-    static Slot slot;
-    return slot;
-}
-
-}  // namespace
 
 const char* ReviewErrorCodeName(ReviewErrorCode code) {
     switch (code) {
@@ -31,22 +19,6 @@ const char* ReviewErrorCodeName(ReviewErrorCode code) {
             break;
     }
     return "ErrorUnknown";
-}
-
-std::shared_ptr<ReviewService> ReviewServiceInstance() {
-    Slot& s = TheSlot();
-    std::lock_guard lock(s.mutex);
-    if (!s.service) s.service = std::make_shared<SimulatedReviewService>();
-    return s.service;
-}
-
-void SetReviewService(std::shared_ptr<ReviewService> service) {
-    std::shared_ptr<ReviewService> old;
-    {
-        Slot& s = TheSlot();
-        std::lock_guard lock(s.mutex);
-        old = std::exchange(s.service, std::move(service));
-    }
 }
 
 std::optional<ReviewMode> ReviewModeFromName(std::string_view name) {
@@ -182,10 +154,6 @@ SimulatedReviewService::~SimulatedReviewService() {
     core_->clock.Shutdown();
     std::lock_guard lock(core_->mutex);
     core_->onClosed = {};
-}
-
-std::shared_ptr<SimulatedReviewService> SimulatedReviewService::Current() {
-    return std::dynamic_pointer_cast<SimulatedReviewService>(ReviewServiceInstance());
 }
 
 std::shared_ptr<ReviewManager> SimulatedReviewService::CreateManager() {

@@ -35,8 +35,6 @@ class SimulatedReviewService final : public ReviewService,
                                     SimulatedReviewSettings settings = {});
     ~SimulatedReviewService() override;
 
-    static std::shared_ptr<SimulatedReviewService> Current();
-
     std::shared_ptr<ReviewManager> CreateManager() override;
 
     void SetMode(ReviewMode mode);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,8 @@
 #include "engine/routine/Routine.h"
 #include "engine/time/Time.h"
 #include "game/common/Notices.h"
+#include "sdk/ad/SimulatedAdNetwork.h"
+#include "sdk/common/ServiceSlot.h"
 #include "shell/ad/AdTemplates.h"
 
 namespace shell {
@@ -99,9 +102,9 @@ AdFormat FormatOf(ADMob::AdType type) {
     }
 }
 
-engine::Ref<ADMob>& InstanceRef() {
-    static engine::Ref<ADMob> instance;
-    return instance;
+sdk::ServiceSlot<sdk::AdNetwork>& NetworkSlot() {
+    static sdk::ServiceSlot<sdk::AdNetwork> slot;
+    return slot;
 }
 
 // Runs `fn` on the main thread if the component behind `self` still lives.
@@ -125,8 +128,12 @@ engine::Event<const std::string&, const std::string&> ADMob::onAdActivity;
 engine::Event<> ADMob::OnRewardAdComplete;
 engine::Event<> ADMob::OnRewardedInterstitialAdComplete;
 
-ADMob* ADMob::Instance() {
-    return InstanceRef().get();
+std::shared_ptr<sdk::AdNetwork> ADMob::Service() {
+    return NetworkSlot().Get([] { return std::make_shared<sdk::SimulatedAdNetwork>(); });
+}
+
+void ADMob::UseService(std::shared_ptr<sdk::AdNetwork> network) {
+    NetworkSlot().Set(std::move(network));
 }
 
 void ADMob::Activity(const char* format, const char* what) {
@@ -140,17 +147,13 @@ void ADMob::Post(std::function<void(ADMob&)> fn) {
 // ---- lifecycle ----
 
 void ADMob::Awake() {
-    if (Instance()) {
-        engine::Destroy(&gameObject());
-        return;
-    }
-    InstanceRef() = this;
-    engine::DontDestroyOnLoad(&gameObject());
+    SingletonPersistent::Awake();
+    if (Instance() != this) return;  // a later copy, on its way out
     jitter_.Reseed(kJitterSalt ^ engine::Random::Seed());
     // An ad plays on while the game beneath it is frozen.
     KeepRunningWhileFrozen();
 
-    network = sdk::AdNetworkService();
+    network = Service();
     if (network)
         for (const UnitSlot& u : Units()) this->*u.test = network->TestUnitId(u.format);
     ReadUnitConfig();
@@ -256,7 +259,7 @@ void ADMob::OnApplicationPause(bool paused) {
 }
 
 void ADMob::OnDestroy() {
-    if (InstanceRef().get() != this) return;
+    if (Instance() != this) return;
     for (auto* ad : {&_interstitialAd, &_rewardedAd, &_rewardedInterstitialAd, &_appOpenAd}) {
         if (*ad) (*ad)->Destroy();
         ad->reset();

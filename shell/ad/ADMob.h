@@ -19,6 +19,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "game/common/SingletonPersistent.h"
 #include "sdk/ad/AdNetwork.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ class GameObject;
 
 namespace shell {
 
-class ADMob : public engine::Component {
+class ADMob : public SingletonPersistent<ADMob> {
   public:
     using ADCompleteDelegate = std::function<void()>;
     // Why a rewarded show ended without the reward.
@@ -36,8 +37,11 @@ class ADMob : public engine::Component {
     // The formats that retry failed loads.
     enum class AdType { Rewarded = 0, Interstitial = 1, AppOpen = 2 };
 
-    // The one live instance, or nullptr.
-    static ADMob* Instance();
+    // The ad network: the one injected at start-up, or a simulated one made
+    // on first use. Any thread.
+    static std::shared_ptr<sdk::AdNetwork> Service();
+    // Injects the network the ad manager wakes with; nullptr drops it.
+    static void UseService(std::shared_ptr<sdk::AdNetwork> network);
 
     // Raised on the main thread for the event report: format name ("banner",
     // "interstitial", ...) and what happened ("load", "loaded", "failed",

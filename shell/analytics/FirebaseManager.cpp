@@ -1,36 +1,39 @@
 #include "shell/analytics/FirebaseManager.h"
 
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/save/SaveStore.h"
+#include "sdk/analytics/SimulatedAnalyticsService.h"
+#include "sdk/common/ServiceSlot.h"
 
 namespace shell {
 namespace {
 
 constexpr const char* kTag = "[Messaging] ";
 
-engine::Ref<FirebaseManager>& InstanceRef() {
-    static engine::Ref<FirebaseManager> instance;
-    return instance;
+sdk::ServiceSlot<sdk::AnalyticsService>& TheSlot() {
+    static sdk::ServiceSlot<sdk::AnalyticsService> slot;
+    return slot;
 }
 
 }  // namespace
 
-FirebaseManager* FirebaseManager::Instance() {
-    return InstanceRef().get();
+std::shared_ptr<sdk::AnalyticsService> FirebaseManager::Service() {
+    return TheSlot().Get([] {
+        return std::make_shared<sdk::SimulatedAnalyticsService>(
+            engine::SaveStore::DefaultDirectory());
+    });
+}
+
+void FirebaseManager::UseService(std::shared_ptr<sdk::AnalyticsService> service) {
+    TheSlot().Set(std::move(service));
 }
 
 void FirebaseManager::Awake() {
-    if (Instance()) {
-        engine::Destroy(&gameObject());
-        return;
-    }
-    InstanceRef() = this;
-    engine::DontDestroyOnLoad(&gameObject());
-    InitializeFirebase();
-}
-
-void FirebaseManager::OnDestroy() {
-    if (Instance() == this) InstanceRef() = nullptr;
+    SingletonPersistent::Awake();
+    if (Instance() == this) InitializeFirebase();
 }
 
 std::shared_ptr<sdk::AnalyticsApp> FirebaseManager::App() const {
@@ -39,7 +42,7 @@ std::shared_ptr<sdk::AnalyticsApp> FirebaseManager::App() const {
 }
 
 void FirebaseManager::InitializeFirebase() {
-    std::weak_ptr<sdk::AnalyticsService> weak = sdk::AnalyticsServiceInstance();
+    std::weak_ptr<sdk::AnalyticsService> weak = Service();
     std::weak_ptr<Shared> shared = shared_;
     // The completion runs on the service's worker: it touches no scene object.
     // It keeps the service only weakly, since the service keeps it.

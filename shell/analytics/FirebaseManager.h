@@ -6,15 +6,18 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/core/Component.h"
+#include "game/common/SingletonPersistent.h"
 #include "sdk/analytics/AnalyticsService.h"
 
 namespace shell {
 
-class FirebaseManager : public engine::Component {
+class FirebaseManager : public SingletonPersistent<FirebaseManager> {
   public:
-    // The live instance, or nullptr.
-    static FirebaseManager* Instance();
+    // The analytics service: the one injected at start-up, or a simulated one
+    // made on first use. Any thread.
+    static std::shared_ptr<sdk::AnalyticsService> Service();
+    // Injects the service the bootstrap starts; nullptr drops it.
+    static void UseService(std::shared_ptr<sdk::AnalyticsService> service);
 
     // Asks the service to check its dependencies; the rest happens when that
     // completes, on the service's worker thread.
@@ -31,7 +34,6 @@ class FirebaseManager : public engine::Component {
     // Becomes the instance and survives scene loads, then initialises; or
     // removes a later copy.
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     // Written by the worker's completion, read on the main thread.

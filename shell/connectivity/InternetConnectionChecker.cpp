@@ -11,17 +11,9 @@ namespace shell {
 engine::Event<bool> InternetConnectionChecker::onAlert;
 engine::Event<float> InternetConnectionChecker::onTimeScale;
 
-void InternetConnectionChecker::Awake() {
-    if (engine::GameObject::FindObjectsOfType<InternetConnectionChecker>(true).size() > 1) {
-        duplicate_ = true;
-        engine::Destroy(&gameObject());
-        return;
-    }
-    engine::DontDestroyOnLoad(&gameObject());
-}
-
 void InternetConnectionChecker::Update() {
-    if (!duplicate_) CheckInternetConnection();
+    // A later copy runs no check in the frame before it goes.
+    if (Instance() == this) CheckInternetConnection();
 }
 
 void InternetConnectionChecker::CheckInternetConnection() {

@@ -3,9 +3,9 @@
 // scale drops to its offline value (freezing the game) and a connection alert
 // is shown; when the connection returns the time scale comes back and the
 // alert hides. One instance for the process; later copies remove themselves.
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "game/common/SingletonPersistent.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +13,7 @@ class GameObject;
 
 namespace shell {
 
-class InternetConnectionChecker : public engine::Component {
+class InternetConnectionChecker : public SingletonPersistent<InternetConnectionChecker> {
   public:
     static constexpr const char* kAlertTemplate = "Popup_ConnectionAlert";
 
@@ -30,8 +30,6 @@ class InternetConnectionChecker : public engine::Component {
     engine::GameObject* connectionAlert() const { return ConnectionAlert.get(); }
 
   protected:
-    // Keeps the first watcher for the process; a later one removes itself.
-    void Awake() override;
     // Once per frame: CheckInternetConnection.
     void Update() override;
 
@@ -40,7 +38,6 @@ class InternetConnectionChecker : public engine::Component {
 
     engine::Ref<engine::GameObject> ConnectionAlert;
     bool previousConnectionStatus = true;
-    bool duplicate_ = false;
     bool warnedNoTemplate_ = false;
 };
 

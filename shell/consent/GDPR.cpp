@@ -1,18 +1,26 @@
 #include "shell/consent/GDPR.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/Application.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "sdk/consent/ConsentService.h"
+#include "sdk/common/ServiceSlot.h"
+#include "sdk/consent/SimulatedConsentService.h"
 #include "shell/consent/PublicMethods.h"
 
 namespace shell {
 namespace {
+
+sdk::ServiceSlot<sdk::ConsentService>& TheSlot() {
+    static sdk::ServiceSlot<sdk::ConsentService> slot;
+    return slot;
+}
 
 std::optional<std::string> Message(const std::optional<sdk::FormError>& error) {
     if (!error) return std::nullopt;
@@ -21,8 +29,19 @@ std::optional<std::string> Message(const std::optional<sdk::FormError>& error) {
 
 }  // namespace
 
+std::shared_ptr<sdk::ConsentService> GDPR::Service() {
+    return TheSlot().Get([] {
+        return std::make_shared<sdk::SimulatedConsentService>(engine::SaveStore::DefaultDirectory(),
+                                                              sdk::ConsentMode::NotRequired);
+    });
+}
+
+void GDPR::UseService(std::shared_ptr<sdk::ConsentService> service) {
+    TheSlot().Set(std::move(service));
+}
+
 bool GDPR::CanRequestAds() const {
-    return sdk::ConsentServiceInstance()->CanRequestAds();
+    return Service()->CanRequestAds();
 }
 
 void GDPR::Start() {
@@ -49,9 +68,8 @@ void GDPR::ConsentStartup() {
         if (error)
             engine::Log::Error("Failed to gather consent: " + *error);
         else
-            engine::Log::Info(
-                std::string("Consent Status: ") +
-                sdk::ConsentStatusName(sdk::ConsentServiceInstance()->GetConsentStatus()));
+            engine::Log::Info(std::string("Consent Status: ") +
+                              sdk::ConsentStatusName(Service()->GetConsentStatus()));
     });
 }
 
@@ -68,7 +86,7 @@ void GDPR::GatherConsent(const OnComplete& onComplete) {
     OnComplete chain = Chain(onComplete);
     engine::Ref<GDPR> self(this);
     // The completions keep the service only weakly: the service keeps them.
-    std::weak_ptr<sdk::ConsentService> weak = sdk::ConsentServiceInstance();
+    std::weak_ptr<sdk::ConsentService> weak = Service();
     weak.lock()->Update({}, [self, chain, weak](std::optional<sdk::FormError> updateError) {
         if (GDPR* g = self.get()) g->UpdateConsentInfo();
         if (updateError) {
@@ -95,21 +113,20 @@ void GDPR::ShowConsentAgain() {
 void GDPR::ShowConsentOptionsForm(const OnComplete& onComplete) {
     OnComplete chain = Chain(onComplete);
     engine::Ref<GDPR> self(this);
-    sdk::ConsentServiceInstance()->ShowPrivacyOptionsForm(
-        [self, chain](std::optional<sdk::FormError> error) {
-            if (GDPR* g = self.get()) g->UpdateConsentInfo();
-            chain(Message(error));
-        });
+    Service()->ShowPrivacyOptionsForm([self, chain](std::optional<sdk::FormError> error) {
+        if (GDPR* g = self.get()) g->UpdateConsentInfo();
+        chain(Message(error));
+    });
 }
 
 void GDPR::ResetConsentInformation() {
-    sdk::ConsentServiceInstance()->Reset();
+    Service()->Reset();
     UpdateConsentInfo();
 }
 
 void GDPR::UpdateConsentInfo() {
     if (engine::ui::Button* b = UpdateConsentButton.get())
-        b->SetInteractable(sdk::ConsentServiceInstance()->GetPrivacyOptionsRequirementStatus() ==
+        b->SetInteractable(Service()->GetPrivacyOptionsRequirementStatus() ==
                            sdk::PrivacyOptionsRequirementStatus::Required);
 }
 

@@ -5,11 +5,13 @@
 // with and ads may be requested, calls the method the scene selected by name
 // (see PublicMethods). The ad manager does not wait for it.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "sdk/consent/ConsentService.h"
 
 namespace engine {
 class GameObject;
@@ -34,6 +36,12 @@ class GDPR : public engine::Component {
     engine::Ref<engine::ui::Text> ErrorText;
     engine::Ref<engine::Component> targetScript;
     std::string selectedMethodName;
+
+    // The consent service: the one injected at start-up, or a simulated one
+    // made on first use. Any thread.
+    static std::shared_ptr<sdk::ConsentService> Service();
+    // Injects the service consent is gathered from; nullptr drops it.
+    static void UseService(std::shared_ptr<sdk::ConsentService> service);
 
     // Whether the consent service lets ads be requested.
     bool CanRequestAds() const;

@@ -3,14 +3,21 @@
 #include <cctype>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
-#include "sdk/review/ReviewService.h"
+#include "sdk/common/ServiceSlot.h"
+#include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
 
 namespace shell {
 namespace {
+
+sdk::ServiceSlot<sdk::ReviewService>& TheSlot() {
+    static sdk::ServiceSlot<sdk::ReviewService> slot;
+    return slot;
+}
 
 // Percent-encodes everything but the unreserved characters of a URL.
 std::string QueryValue(const std::string& text) {
@@ -32,6 +39,14 @@ std::string QueryValue(const std::string& text) {
 
 engine::Event<const std::string&> StoreReview::onReview;
 
+std::shared_ptr<sdk::ReviewService> StoreReview::Service() {
+    return TheSlot().Get([] { return std::make_shared<sdk::SimulatedReviewService>(); });
+}
+
+void StoreReview::UseService(std::shared_ptr<sdk::ReviewService> service) {
+    TheSlot().Set(std::move(service));
+}
+
 std::string StoreReview::StorePageURL() {
     return kStoreDetailsPage + QueryValue(engine::Application::identifier());
 }
@@ -48,7 +63,7 @@ void StoreReview::LaunchReview() {
     else
         engine::Log::Warning("No ad manager: the return from the review is not marked");
     try {
-        std::shared_ptr<sdk::ReviewManager> manager = sdk::ReviewServiceInstance()->CreateManager();
+        std::shared_ptr<sdk::ReviewManager> manager = Service()->CreateManager();
         // The completion keeps the manager for the length of the request.
         manager->RequestReviewFlow(
             [manager](sdk::ReviewErrorCode error, std::shared_ptr<sdk::PlayReviewInfo> info) {

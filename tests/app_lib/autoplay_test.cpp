@@ -28,6 +28,7 @@
 #include "game/manager/GameManager.h"
 #include "game/stage/StageDataManager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
+#include "shell/ad/ADMob.h"
 
 using engine::GameObject;
 
@@ -38,11 +39,11 @@ class AutoPlayTest : public ::testing::Test {
     void SetUp() override {
         engine::Log::SetQuiet(true);
         engine::Application::SetReachabilityOverride(true);
-        sdk::SetAdNetworkService(std::make_shared<sdk::SimulatedAdNetwork>());
+        shell::ADMob::UseService(std::make_shared<sdk::SimulatedAdNetwork>());
     }
     void TearDown() override {
         engine::World::Get().Reset();
-        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::UseService(nullptr);
         engine::SaveStore::SetDefaultDirectory({});
         for (const auto& d : dirs_) std::filesystem::remove_all(d);
     }

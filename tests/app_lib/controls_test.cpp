@@ -38,6 +38,7 @@
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
+#include "shell/consent/GDPR.h"
 #include "shell/review/StoreReview.h"
 
 namespace {
@@ -68,7 +69,7 @@ class ControlsTest : public ::testing::Test {
         engine::SaveStore::SetDefaultDirectory(dir_);
         if (check_) World::Get().RemoveFullScreenCheck(check_);
         sim = std::make_shared<sdk::SimulatedAdNetwork>();
-        sdk::SetAdNetworkService(sim);
+        shell::ADMob::UseService(sim);
         check_ = World::Get().AddFullScreenCheck([n = std::weak_ptr<sdk::SimulatedAdNetwork>(sim)] {
             const auto s = n.lock();
             return s && s->ShownAd().showing;
@@ -77,7 +78,7 @@ class ControlsTest : public ::testing::Test {
         engine::SceneManager::LoadScene(content::kGameSceneIndex);
         engine::RunFrames(2);
         gm = engine::GameObject::FindObjectOfType<GameManager>();
-        store = DataManager::instance.get();
+        store = DataManager::Instance();
         player = engine::GameObject::FindWithTag("Player");
         ads = shell::ADMob::Instance();
         ASSERT_NE(gm, nullptr);
@@ -92,7 +93,7 @@ class ControlsTest : public ::testing::Test {
     void TearDown() override {
         World::Get().Reset();
         if (check_) World::Get().RemoveFullScreenCheck(check_);
-        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::UseService(nullptr);
         engine::Input::Reset();
         engine::Application::ResetQuit();
         engine::Application::SetFocused(true);
@@ -446,11 +447,11 @@ TEST_F(ControlsTest, AFormInFrontTakesItsOwnButtonsWhileTheRunBeneathStaysStill)
         SCOPED_TRACE(c.name);
         Boot(1080, 1920);
         consent = std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
-        sdk::SetConsentService(consent);
+        shell::GDPR::UseService(consent);
         sdk::SimulatedReviewSettings slow;
         slow.flowSeconds = 600;  // only its buttons close it here
         review = std::make_shared<sdk::SimulatedReviewService>(sdk::ReviewMode::Ok, slow);
-        sdk::SetReviewService(review);
+        shell::StoreReview::UseService(review);
         content::BuildServiceOverlays();
         Click("StartButton");
         engine::RunFrames(30);
@@ -490,8 +491,8 @@ TEST_F(ControlsTest, AFormInFrontTakesItsOwnButtonsWhileTheRunBeneathStaysStill)
         engine::RunFrames(30);
         EXPECT_GT(Z(), before.z + 1.0f);
     }
-    sdk::SetConsentService(nullptr);
-    sdk::SetReviewService(nullptr);
+    shell::GDPR::UseService(nullptr);
+    shell::StoreReview::UseService(nullptr);
 }
 
 }  // namespace

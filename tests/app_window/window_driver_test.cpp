@@ -30,6 +30,8 @@
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/review/SimulatedReviewService.h"
+#include "shell/consent/GDPR.h"
+#include "shell/review/StoreReview.h"
 
 // The window driver with a real window and GL. These run from the optimised
 // build under a display (Xvfb in CI); the sanitizer build leaves them out,
@@ -37,6 +39,21 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A left click at a point of the screen (origin bottom-left), as the window
+// system would deliver it to the current window.
+void Click(glm::vec2 screen) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = int(screen.x);
+        e.button.y = engine::Screen::height() - int(screen.y);
+        SDL_PushEvent(&e);
+    }
+}
 
 class WindowDriverTest : public ::testing::Test {
   protected:
@@ -56,6 +73,16 @@ class WindowDriverTest : public ::testing::Test {
     fs::path dir_;
     glm::ivec2 screen_{0};
 };
+
+TEST_F(WindowDriverTest, WithoutAVideoDeviceItSaysWhyAndAsksForHeadless) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    engine::LogCapture log;
+    bool called = false;
+    const int code = app::RunWindowed({}, [&](long) { return called = true; });
+    EXPECT_EQ(code, app::kWindowUnavailable);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot run in a window"), 1);
+}
 
 TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
     // The invisible driver, asked for by name, stands in for a display.
@@ -112,7 +139,6 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
     settings.For(sdk::AdFormat::Interstitial).length = 30;
     auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
-    sdk::SetAdNetworkService(net);
     std::shared_ptr<sdk::FullScreenAd> ad;
     net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
               [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
@@ -122,32 +148,21 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     net->Advance(1.0 / 60);
     ASSERT_TRUE(net->ShownAd().showing);
 
-    auto click = [](glm::vec2 screen) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = int(screen.x);
-            e.button.y = engine::Screen::height() - int(screen.y);
-            SDL_PushEvent(&e);
-        }
-    };
     bool gameSawPress = false, showingAfterMiss = false;
     app::WindowConfig config;
     config.width = 120;
     config.height = 200;
     config.frames = 6;
+    config.ads = net;
     const int code = app::RunWindowed(config, [&](long frame) {
         gameSawPress = gameSawPress || engine::Input::GetMouseButtonDown(0) ||
                        engine::Input::GetMouseButtonUp(0);
         const app::AdOverlay overlay = app::LayoutAdOverlay(
             net->ShownAd(), net->Banner(), engine::Screen::width(), engine::Screen::height());
-        if (frame == 2) click({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+        if (frame == 2) Click({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
         if (frame == 3) {
             showingAfterMiss = net->ShownAd().showing;
-            click((overlay.closeMin + overlay.closeMax) * 0.5f);
+            Click((overlay.closeMin + overlay.closeMax) * 0.5f);
         }
         net->Advance(1.0 / 60);
         return true;
@@ -157,18 +172,17 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     EXPECT_FALSE(net->ShownAd().showing);
     EXPECT_FALSE(gameSawPress);
     ad.reset();
-    sdk::ShutdownAdNetworkService();
 }
 
 TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNone) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::Log::SetQuiet(true);
     auto consent = std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
-    sdk::SetConsentService(consent);
+    shell::GDPR::UseService(consent);
     sdk::SimulatedReviewSettings settings;
     settings.flowSeconds = 600;  // as in a window: only its buttons close it here
     auto review = std::make_shared<sdk::SimulatedReviewService>(sdk::ReviewMode::Ok, settings);
-    sdk::SetReviewService(review);
+    shell::StoreReview::UseService(review);
     engine::MainThreadQueue::Instance();
     engine::ui::EventSystem::EnsureExists();
     // The game's interface beneath: one button over the whole screen.
@@ -189,18 +203,6 @@ TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNo
                            ->GetWorldCorners();
         return glm::vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
     };
-    auto click = [](glm::vec2 screen) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = int(screen.x);
-            e.button.y = engine::Screen::height() - int(screen.y);
-            SDL_PushEvent(&e);
-        }
-    };
     auto shown = [](const char* name) {
         const engine::GameObject* o = engine::GameObject::Find(name);
         return o && o->activeInHierarchy();
@@ -215,7 +217,7 @@ TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNo
     const std::vector<Step> steps = {
         {"the form is up",
          [&] { return shown(content::kConsentFormName) && engine::World::Get().frozen(); },
-         [&] { click(middleOf(content::kConsentDeclineButtonName)); }},
+         [&] { Click(middleOf(content::kConsentDeclineButtonName)); }},
         {"the form answered", [&] { return consent->Accepted().has_value(); },
          [&] {
              auto manager = review->CreateManager();
@@ -228,11 +230,11 @@ TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNo
          [&] { return shown(content::kReviewSheetName) && engine::World::Get().frozen(); },
          [&] {
              beneathWhileCovered = beneath;
-             click(middleOf(content::kReviewCloseButtonName));
+             Click(middleOf(content::kReviewCloseButtonName));
          }},
         {"the sheet closed",
          [&] { return !review->FlowShowing() && !engine::World::Get().frozen(); },
-         [&] { click(middleOf("Beneath")); }},
+         [&] { Click(middleOf("Beneath")); }},
     };
     std::size_t next = 0;
     consent->Update({}, [&](std::optional<sdk::FormError>) {
@@ -253,8 +255,8 @@ TEST_F(WindowDriverTest, TheFormOrSheetInFrontTakesARealClickAndTheGameBeneathNo
     EXPECT_EQ(beneathWhileCovered, 0) << "nothing reached the game beneath the form";
     EXPECT_FALSE(review->FlowShowing());
     EXPECT_EQ(beneath, 1) << "once in front again, the game takes the click";
-    sdk::SetConsentService(nullptr);
-    sdk::SetReviewService(nullptr);
+    shell::GDPR::UseService(nullptr);
+    shell::StoreReview::UseService(nullptr);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class GallerySceneTest : public ::testing::Test {
         std::filesystem::remove_all(dir_);
         engine::SaveStore::SetDefaultDirectory(dir_);
         sim = std::make_shared<sdk::SimulatedAdNetwork>();
-        sdk::SetAdNetworkService(sim);
+        shell::ADMob::UseService(sim);
         shell::RegisterAdTemplates();
         engine::BuildScope scope;
         store = GameObject::Create("DataManager")->AddComponent<DataManager>();
@@ -73,7 +73,7 @@ class GallerySceneTest : public ::testing::Test {
     void TearDown() override {
         engine::World::Get().Reset();
         AdService::Install(nullptr);
-        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::UseService(nullptr);
         engine::SaveStore::SetDefaultDirectory({});
         std::filesystem::remove_all(dir_);
     }

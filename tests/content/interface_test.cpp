@@ -60,7 +60,7 @@ class InterfaceTest : public ::testing::Test {
         std::filesystem::remove_all(dir_);
         engine::SaveStore::SetDefaultDirectory(dir_);
         sim = std::make_shared<sdk::SimulatedAdNetwork>();
-        sdk::SetAdNetworkService(sim);
+        shell::ADMob::UseService(sim);
         shell::RegisterAdTemplates();
         shell::ADMob::AddMethodOnRewardAdComplete(nullptr);
         engine::BuildScope scope;
@@ -81,7 +81,7 @@ class InterfaceTest : public ::testing::Test {
     void TearDown() override {
         engine::World::Get().Reset();
         AdService::Install(nullptr);
-        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::UseService(nullptr);
         shell::ADMob::AddMethodOnRewardAdComplete(nullptr);
         engine::Screen::SetSize(1080, 1920);
         engine::Screen::SetSafeAreaInsets(0, 0);

@@ -34,7 +34,7 @@ void PlayUntilEnd(GameManager* gm, float seconds) {
 
 TEST_F(ScenarioStage1, KeepingLeftCollectsEveryTargetAndWins) {
     BuildScene();
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     ASSERT_EQ(store->CurrentStage(), 1);
     const int gold = store->Gold();
     gm->SetcurrentGameState(GameState::InGame);
@@ -76,7 +76,7 @@ using PlayedStages = LaneScene;
 // on the way no frame takes two gates at once.
 TEST_F(PlayedStages, EveryStageIsLostStraightWithOneGateAtATime) {
     BuildScene();
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     long frame = 0;
     std::vector<long> levelFrames;
     const auto token = GameManager::onCurrentGameLevelChanged.Subscribe(

@@ -53,7 +53,7 @@ TEST_F(ShippedStages, EveryFileLoadsSpawnsAndEndsInAFinishLine) {
     EXPECT_EQ(seen, known);
     // Beyond the last file the stages cycle through 2 to 30.
     EXPECT_EQ(loader->LoadStageData(31)->stageNumber, 2);
-    EXPECT_EQ(DataManager::instance->mapCycle, 1);
+    EXPECT_EQ(DataManager::Instance()->mapCycle, 1);
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST_F(ShippedStageFiles, GrowHarderIntoTheCycle) {
         }
         const auto data = loader->LoadStageData(n);
         ASSERT_NE(data, nullptr);
-        const int bonus = n > sg::kStageCount ? DataManager::instance->mapCycle * 15 : 0;
+        const int bonus = n > sg::kStageCount ? DataManager::Instance()->mapCycle * 15 : 0;
         // The first target is collected at that start level, and is not far below it.
         const StageObjectData& first = data->objects.front();
         ASSERT_EQ(first.objectType, "Woman");

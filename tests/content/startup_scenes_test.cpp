@@ -52,15 +52,15 @@ class StartupScenesTest : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         engine::SaveStore::SetDefaultDirectory(dir_);
-        sdk::SetAdNetworkService(std::make_shared<sdk::SimulatedAdNetwork>());
+        shell::ADMob::UseService(std::make_shared<sdk::SimulatedAdNetwork>());
         consent_ = std::make_shared<sdk::SimulatedConsentService>(dir_, sdk::ConsentMode::Required);
-        sdk::SetConsentService(consent_);
+        shell::GDPR::UseService(consent_);
         content::RegisterScenes();
     }
     void TearDown() override {
         engine::World::Get().Reset();
-        sdk::SetConsentService(nullptr);
-        sdk::SetAdNetworkService(nullptr);
+        shell::GDPR::UseService(nullptr);
+        shell::ADMob::UseService(nullptr);
         engine::Application::SetReachabilityOverride(std::nullopt);
         engine::SaveStore::SetDefaultDirectory({});
         std::filesystem::remove_all(dir_);

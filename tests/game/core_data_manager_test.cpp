@@ -63,7 +63,7 @@ class DataManagerTest : public CoreWorld {};
 TEST_F(DataManagerTest, FirstStartWritesAllNineKeysAndRaisesTheirEvents) {
     EventTrace trace;
     DataManager* store = MakeStore();
-    ASSERT_EQ(DataManager::instance.get(), store);
+    ASSERT_EQ(DataManager::Instance(), store);
 
     EXPECT_EQ(*Save().GetInt("start_level"), 1);
     EXPECT_EQ(*Save().GetInt("current_stage"), 1);
@@ -675,7 +675,7 @@ TEST_F(DataManagerTest, SaveProblemsAtStartAreToldOnce) {
 TEST_F(DataManagerTest, SecondStoreRemovesItselfAndKeepsTheFirst) {
     DataManager* first = MakeStore();
     DataManager* second = MakeStore();
-    EXPECT_EQ(DataManager::instance.get(), first);
+    EXPECT_EQ(DataManager::Instance(), first);
     EXPECT_TRUE(second->gameObject().isPendingDestroy());
     EXPECT_EQ(first->gameObject().sceneIndex(), -1);
 }

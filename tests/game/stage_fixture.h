@@ -72,7 +72,6 @@ class StageWorld : public ::testing::Test {
     void TearDown() override {
         log.reset();
         engine::World::Get().Reset();
-        StageDataManager::instance.reset();
         engine::Resources::SetAssetsRoot(previousAssets_);
         engine::SaveStore::SetDefaultDirectory({});
         std::filesystem::remove_all(dir_);

@@ -96,7 +96,7 @@ class ADMobTest : public ::testing::Test {
         engine::Random::InitState(7);
         sim = std::make_shared<sdk::SimulatedAdNetwork>();
         net = std::make_shared<ThreadWatchingNetwork>(sim);
-        sdk::SetAdNetworkService(net);
+        shell::ADMob::UseService(net);
         shell::RegisterAdTemplates();
         ADMob::AddMethodOnRewardAdComplete(nullptr);
         ADMob::AddMethodOnRewardedInterstitialAdComplete(nullptr);
@@ -113,7 +113,7 @@ class ADMobTest : public ::testing::Test {
         ADMob::onAdActivity.Unsubscribe(activityToken);
         engine::Log::RemoveSink(sinkToken);
         engine::World::Get().Reset();
-        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::UseService(nullptr);
         ADMob::AddMethodOnRewardAdComplete(nullptr);
         ADMob::AddMethodOnRewardedInterstitialAdComplete(nullptr);
     }
@@ -592,7 +592,7 @@ TEST_F(ADMobTest, FailedLoadsRetryThreeTimesWithGrowingDelays) {
     engine::Random::InitState(7);
     sim = std::make_shared<sdk::SimulatedAdNetwork>();
     net = std::make_shared<ThreadWatchingNetwork>(sim);
-    sdk::SetAdNetworkService(net);
+    shell::ADMob::UseService(net);
     auto firstLoads = loads;
     auto [failed2, loads2] = run();
     ASSERT_EQ(loads2.size(), 8u);  // stamps of both runs; the clock restarted at 0

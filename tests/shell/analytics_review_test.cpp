@@ -18,7 +18,7 @@ class FirebaseManagerTest : public StartupTest {
   protected:
     std::shared_ptr<sdk::SimulatedAnalyticsService> Analytics(sdk::AnalyticsMode mode) {
         auto s = std::make_shared<sdk::SimulatedAnalyticsService>(dir, mode);
-        sdk::SetAnalyticsService(s);
+        shell::FirebaseManager::UseService(s);
         // The test's own view of the token, to prove it never reaches the log.
         s->TokenReceived.Subscribe(
             [this](const void*, const sdk::TokenReceivedEventArgs* e) { token = e->Token; });
@@ -87,7 +87,7 @@ class StoreReviewTest : public StartupTest {
     }
     std::shared_ptr<sdk::SimulatedReviewService> Review(sdk::ReviewMode mode) {
         auto s = std::make_shared<sdk::SimulatedReviewService>(mode);
-        sdk::SetReviewService(s);
+        shell::StoreReview::UseService(s);
         return s;
     }
     // The prompt with its two buttons, shown.

@@ -31,12 +31,12 @@ class HomeShellTest : public ::testing::Test {
         engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
         engine::Random::InitState(3);
         sim = std::make_shared<sdk::SimulatedAdNetwork>();
-        sdk::SetAdNetworkService(sim);
+        shell::ADMob::UseService(sim);
         shell::RegisterAdTemplates();
     }
     void TearDown() override {
         engine::World::Get().Reset();
-        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::UseService(nullptr);
     }
     static ui::Button* MakeButton(const std::string& name, GameObject* parent) {
         GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);

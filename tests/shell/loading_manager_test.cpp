@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "shell/ad/ADMob.h"
 #include "shell/loading/LoadingManager.h"
 #include "startup_fixture.h"
 
@@ -75,7 +76,8 @@ class LoadingManagerTest : public StartupTest {
         }
     }
     int AppOpenShows() const {
-        return sdk::SimulatedAdNetwork::Current()->ShowRequests(sdk::AdFormat::AppOpen);
+        return std::dynamic_pointer_cast<sdk::SimulatedAdNetwork>(shell::ADMob::Service())
+            ->ShowRequests(sdk::AdFormat::AppOpen);
     }
 
     engine::Ref<LoadingManager> manager;

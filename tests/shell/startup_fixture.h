@@ -24,6 +24,9 @@
 #include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
 #include "shell/ad/AdTemplates.h"
+#include "shell/analytics/FirebaseManager.h"
+#include "shell/consent/GDPR.h"
+#include "shell/review/StoreReview.h"
 
 class StartupTest : public ::testing::Test {
   protected:
@@ -45,10 +48,10 @@ class StartupTest : public ::testing::Test {
     void TearDown() override {
         engine::World::Get().Reset();
         log.reset();
-        sdk::SetAdNetworkService(nullptr);
-        sdk::SetConsentService(nullptr);
-        sdk::SetAnalyticsService(nullptr);
-        sdk::SetReviewService(nullptr);
+        shell::ADMob::UseService(nullptr);
+        shell::GDPR::UseService(nullptr);
+        shell::FirebaseManager::UseService(nullptr);
+        shell::StoreReview::UseService(nullptr);
         engine::Application::SetReachabilityOverride(std::nullopt);
         engine::Time::SetTimeScale(1.0f);
         std::filesystem::remove_all(dir);
@@ -62,7 +65,7 @@ class StartupTest : public ::testing::Test {
         settings.For(sdk::AdFormat::AppOpen).loadLatency = appOpenLatency;
         auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
         net->SetMode(sdk::AdFormat::AppOpen, appOpen);
-        sdk::SetAdNetworkService(net);
+        shell::ADMob::UseService(net);
         return net;
     }
     shell::ADMob* MakeAdManager() {
@@ -70,7 +73,7 @@ class StartupTest : public ::testing::Test {
     }
     std::shared_ptr<sdk::SimulatedConsentService> Consent(sdk::ConsentMode mode) {
         auto s = std::make_shared<sdk::SimulatedConsentService>(dir, mode);
-        sdk::SetConsentService(s);
+        shell::GDPR::UseService(s);
         return s;
     }
 

@@ -233,8 +233,7 @@ void AutoPlayer::OnState(GameState state, long frame) {
         if (onRunEnded) onRunEnded({runStage_, won_, false, frame});
     } else if (state == GameState::InGame) {
         targetX_ = 0.0f;
-        if (const DataManager* store = DataManager::instance.get())
-            runStage_ = store->CurrentStage();
+        if (const DataManager* store = DataManager::Instance()) runStage_ = store->CurrentStage();
     }
     if (state == GameState::Main) {
         copiesSpent_ = false;
@@ -295,7 +294,7 @@ bool AutoPlayer::SpendCopies(long frame) {
 }
 
 bool AutoPlayer::BuyUpgrade() {
-    const DataManager* store = DataManager::instance.get();
+    const DataManager* store = DataManager::Instance();
     if (!store) return false;
     const long long gold = store->Gold();
     const long long startCost = 100LL * store->StartLevel();

@@ -31,8 +31,7 @@ glm::ivec2 PictureSize(const engine::gl::Window& window) {
     return {pic.width, pic.height};
 }
 
-AdOverlay CurrentOverlay(glm::ivec2 size) {
-    auto network = sdk::SimulatedAdNetwork::Current();
+AdOverlay CurrentOverlay(const sdk::SimulatedAdNetwork* network, glm::ivec2 size) {
     if (!network) return {};
     return LayoutAdOverlay(network->ShownAd(), network->Banner(), size.x, size.y);
 }
@@ -41,11 +40,11 @@ AdOverlay CurrentOverlay(glm::ivec2 size) {
 constexpr engine::Color kBorder = engine::Color::FromHex(0x120E24);
 
 // `size` is the whole drawable area; the game and its ads go into the picture.
-void DrawFrame(engine::gl::GlRenderer& renderer, glm::ivec2 size,
-               const engine::gl::PictureRect& pic) {
+void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* ads,
+               glm::ivec2 size, const engine::gl::PictureRect& pic) {
     if (pic.width <= 0 || pic.height <= 0) return;
     std::vector<engine::ui::DrawItem> items = engine::ui::CollectDrawList();
-    AdOverlay overlay = CurrentOverlay({pic.width, pic.height});
+    AdOverlay overlay = CurrentOverlay(ads, {pic.width, pic.height});
     items.insert(items.end(), std::make_move_iterator(overlay.items.begin()),
                  std::make_move_iterator(overlay.items.end()));
     renderer.ClearBorder(size.x, size.y, kBorder);
@@ -77,6 +76,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     engine::gl::AudioDevice speaker;
     speaker.Open();
 
+    sdk::SimulatedAdNetwork* const ads = config.ads.get();
     AdInputGate gate;
     auto filter = [&](const engine::gl::PointerEvent& e) {
         using K = engine::gl::PointerEvent::Kind;
@@ -84,9 +84,8 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
                           : e.kind == K::Up ? AdInputGate::Kind::Up
                                             : AdInputGate::Kind::Move;
         const auto verdict =
-            gate.Filter(kind, e.touch, e.id, e.position, CurrentOverlay(PictureSize(window)));
-        if (verdict == AdInputGate::Verdict::Close)
-            if (auto network = sdk::SimulatedAdNetwork::Current()) network->CloseShownAd();
+            gate.Filter(kind, e.touch, e.id, e.position, CurrentOverlay(ads, PictureSize(window)));
+        if (verdict == AdInputGate::Verdict::Close && ads) ads->CloseShownAd();
         return verdict != AdInputGate::Verdict::Pass;
     };
 
@@ -102,7 +101,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         if (hidden) return;
         const glm::ivec2 size = window.drawableSize();
         if (size.x <= 0 || size.y <= 0) return;
-        DrawFrame(renderer, size, window.picture());
+        DrawFrame(renderer, ads, size, window.picture());
         renderer.EndFrame();
     });
     double delta = targetSeconds();
@@ -159,7 +158,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         const glm::ivec2 size = window.drawableSize();
         std::string error = "the window has no drawable area (minimised?)";
         const bool drawable = size.x > 0 && size.y > 0;
-        if (drawable) DrawFrame(renderer, size, window.picture());
+        if (drawable) DrawFrame(renderer, ads, size, window.picture());
         if (!drawable || !engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y),
                                                config.screenshotFile, &error)) {
             engine::Log::Error("Window: screenshot not written: " + error);

@@ -2,9 +2,14 @@
 // The windowed frame loop: the game drawn with OpenGL, mouse and touch as
 // input, the simulated ad network's ads on top.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/lib/FrameStats.h"
+
+namespace sdk {
+class SimulatedAdNetwork;
+}
 
 namespace app {
 
@@ -14,6 +19,8 @@ struct WindowConfig {
     std::string screenshotFile;     // PNG of the last frame when set
     FrameStats* stats = nullptr;    // when set, gets each frame's swap-to-swap time
     bool reportSlowFrames = false;  // print frames of 50 ms or more (after the first) to stderr
+    // The simulated network whose shown ad and banner are drawn over the game.
+    std::shared_ptr<sdk::SimulatedAdNetwork> ads;
 };
 
 // Exit codes of RunWindowed.

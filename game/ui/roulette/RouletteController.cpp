@@ -85,7 +85,7 @@ void RouletteController::Awake() {
 }
 
 void RouletteController::OnEnable() {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     // A stage below the first (a damaged save) is priced as the first: an
     // amount of nothing would never be paid and would hold the end screen.
     const long long stage = store ? std::max(store->CurrentStage(), 1) : 1;
@@ -258,7 +258,7 @@ engine::Routine RouletteController::WaitForInterstitial(int amount, std::shared_
 // ---- payout ----
 
 void RouletteController::GrantPayout(int amount) {
-    DataManager* store = DataManager::instance.get();
+    DataManager* store = DataManager::Instance();
     if (!store) return;
     // Gold, the stage after a won run and the run-wide resets are one change:
     // a crash never leaves a stage paid but still to play.

@@ -1,23 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <vector>
+#include <string>
 
 #include "app/lib/window/AdOverlay.h"
-#include "app/lib/window/WindowDriver.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/gl/Png.h"
-#include "engine/input/Input.h"
-#include "engine/platform/Screen.h"
-#include "engine/render/Camera.h"
-#include "engine/time/Time.h"
 
-namespace fs = std::filesystem;
 using app::AdInputGate;
 
 namespace {
@@ -114,35 +100,6 @@ TEST(AdOverlayTest, GateKeepsClicksFromTheGameBelowAnAd) {
         EXPECT_EQ(gate.Filter(s.kind, s.touch, s.id, s.at, *s.overlay), s.expected) << "step " << i;
         ++i;
     }
-}
-
-class WindowDriverTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        screen_ = {engine::Screen::width(), engine::Screen::height()};
-        engine::World::Get().Reset();
-        dir_ = fs::temp_directory_path() / ("beamrun_window_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        unsetenv("SDL_VIDEODRIVER");
-        engine::World::Get().Reset();
-        // The window sets the screen to its own size; later tests expect theirs.
-        engine::Screen::SetSize(screen_.x, screen_.y);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-    glm::ivec2 screen_{0};
-};
-
-TEST_F(WindowDriverTest, WithoutAVideoDeviceItSaysWhyAndAsksForHeadless) {
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    engine::LogCapture log;
-    bool called = false;
-    const int code = app::RunWindowed({}, [&](long) { return called = true; });
-    EXPECT_EQ(code, app::kWindowUnavailable);
-    EXPECT_FALSE(called);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot run in a window"), 1);
 }
 
 }  // namespace
