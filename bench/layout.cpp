@@ -36,8 +36,8 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "sdk/ad/AdNetwork.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
+#include "shell/ad/ADMob.h"
 
 namespace {
 using namespace engine;
@@ -121,7 +121,7 @@ class GameInterface {
                ("beamrun_bench_layout_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         SaveStore::SetDefaultDirectory(dir_);
-        sdk::SetAdNetworkService(std::make_shared<sdk::SimulatedAdNetwork>());
+        shell::ADMob::UseService(std::make_shared<sdk::SimulatedAdNetwork>());
         content::RegisterScenes();
         SceneManager::LoadScene(content::kGameSceneIndex);
         RunSeconds(2.0f);  // the home screen, its first ads loaded
@@ -136,7 +136,7 @@ class GameInterface {
     }
     ~GameInterface() {
         World::Get().Reset();
-        sdk::SetAdNetworkService(nullptr);
+        shell::ADMob::UseService(nullptr);
         SaveStore::SetDefaultDirectory({});
         std::filesystem::remove_all(dir_);
     }
