@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/art/Art.h"
 #include "content/core/GameCore.h"
 #include "content/feel/Feel.h"
 #include "content/lane/Lane.h"
@@ -32,6 +33,9 @@ void BuildGameScene() {
     // scene directly (tests) makes its own, with the same scene values.
     if (!shell::ADMob::Instance()) content::CreateAdManager();
     content::BuildConsentControls();
+    // The screens hold the art they show now; what the loading screen drew
+    // ahead and nobody took is freed.
+    content::Art::ReleaseHeld();
 }
 
 }  // namespace

@@ -19,24 +19,40 @@ constexpr int kFigureHeight = 512;
 // A figure is one world unit wide and two tall.
 constexpr float kFigurePixelsPerUnit = 256.0f;
 
-std::unordered_map<std::string, engine::SpritePtr>& Cache() {
-    static std::unordered_map<std::string, engine::SpritePtr> cache;
+// What is on show, by name. The cache holds no picture alive: a sprite lives
+// while a screen holds it, and its pixels only once something reads them.
+std::unordered_map<std::string, std::weak_ptr<engine::Sprite>>& Cache() {
+    static std::unordered_map<std::string, std::weak_ptr<engine::Sprite>> cache;
     return cache;
 }
 
-// Returns the cached sprite or draws, wraps and caches it.
+engine::SpritePtr Find(const std::string& name) {
+    auto& cache = Cache();
+    auto it = cache.find(name);
+    if (it == cache.end()) return nullptr;
+    if (engine::SpritePtr sprite = it->second.lock()) return sprite;
+    cache.erase(it);
+    return nullptr;
+}
+
+// Returns the live sprite of that name, or makes one whose texture draws
+// itself with `draw` when first read.
 engine::SpritePtr Cached(const std::string& name, int width, int height, glm::vec2 pivot,
                          float pixelsPerUnit, engine::TextureWrap wrap,
-                         const std::function<void(Canvas&)>& draw) {
-    auto& cache = Cache();
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    Canvas canvas(width, height);
-    draw(canvas);
-    engine::TexturePtr texture = canvas.ToTexture(name);
+                         std::function<void(Canvas&)> draw) {
+    if (engine::SpritePtr found = Find(name)) return found;
+    auto texture = std::make_shared<engine::Texture>(width, height, name);
     texture->SetWrap(wrap);
+    texture->SetSource([width, height, draw = std::move(draw)](engine::Texture& t) {
+        Canvas canvas(width, height);
+        draw(canvas);
+        canvas.WriteTo(t);
+    });
     auto sprite = std::make_shared<engine::Sprite>(
         texture, engine::PixelRect{0, 0, float(width), float(height)}, pivot, pixelsPerUnit, name);
-    cache.emplace(name, sprite);
+    auto& cache = Cache();
+    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+    cache[name] = sprite;
     return sprite;
 }
 
@@ -62,25 +78,18 @@ bool ParseIndexed(const std::string& name, const char* format, int* a, int* b = 
 
 engine::SpritePtr Art::CharacterSprite(int stackId, bool hit) {
     int id = CheckedId(stackId, "character sprite");
-    std::string name = "character_" + std::to_string(id);
-    std::string hitName = name + "_hit";
-    auto& cache = Cache();
-    if (auto it = cache.find(hit ? hitName : name); it != cache.end()) return it->second;
-    // The hit look is built on the plain one, so both are drawn together.
-    Canvas base(kFigureWidth, kFigureHeight);
-    DrawCharacter(base, LookFor(id), {});
-    auto make = [&](const std::string& spriteName, bool hitLook) {
-        return Cached(spriteName, kFigureWidth, kFigureHeight, {0.5f, 0.0f}, kFigurePixelsPerUnit,
-                      engine::TextureWrap::Clamp, [&](Canvas& c) {
-                          if (hitLook)
-                              DrawCharacterHit(c, LookFor(id), base);
-                          else
-                              c.Draw(base, 0, 0);
-                      });
-    };
-    engine::SpritePtr plain = make(name, false);
-    engine::SpritePtr lit = make(hitName, true);
-    return hit ? lit : plain;
+    std::string name = "character_" + std::to_string(id) + (hit ? "_hit" : "");
+    return Cached(name, kFigureWidth, kFigureHeight, {0.5f, 0.0f}, kFigurePixelsPerUnit,
+                  engine::TextureWrap::Clamp, [id, hit](Canvas& c) {
+                      if (!hit) {
+                          DrawCharacter(c, LookFor(id), {});
+                          return;
+                      }
+                      // The hit look is built on the plain one.
+                      Canvas base(kFigureWidth, kFigureHeight);
+                      DrawCharacter(base, LookFor(id), {});
+                      DrawCharacterHit(c, LookFor(id), base);
+                  });
 }
 
 engine::SpritePtr Art::PlayerSprite(int look) {
@@ -93,27 +102,18 @@ engine::SpritePtr Art::PlayerSprite(int look) {
                   [clamped](Canvas& c) { DrawPlayer(c, clamped); });
 }
 
-// Both portraits come from one bust, so they are drawn together.
+// Both portraits are cut from one bust.
 engine::SpritePtr Portrait(int id, bool representative) {
-    std::string repName = "representative_" + std::to_string(id);
-    std::string profileName = "profile_" + std::to_string(id);
-    auto& cache = Cache();
-    const std::string& wanted = representative ? repName : profileName;
-    if (auto it = cache.find(wanted); it != cache.end()) return it->second;
-    Canvas bust(kPortraitSize, kPortraitSize);
-    DrawBust(bust, id);
-    auto make = [&](const std::string& name, bool rep) {
-        return Cached(name, kPortraitSize, kPortraitSize, {0.5f, 0.5f}, 100.0f,
-                      engine::TextureWrap::Clamp, [&](Canvas& c) {
-                          if (rep)
-                              DrawRepresentative(c, id, bust);
-                          else
-                              DrawProfile(c, id, bust);
-                      });
-    };
-    engine::SpritePtr rep = make(repName, true);
-    engine::SpritePtr profile = make(profileName, false);
-    return representative ? rep : profile;
+    std::string name = (representative ? "representative_" : "profile_") + std::to_string(id);
+    return Cached(name, kPortraitSize, kPortraitSize, {0.5f, 0.5f}, 100.0f,
+                  engine::TextureWrap::Clamp, [id, representative](Canvas& c) {
+                      Canvas bust(kPortraitSize, kPortraitSize);
+                      DrawBust(bust, id);
+                      if (representative)
+                          DrawRepresentative(c, id, bust);
+                      else
+                          DrawProfile(c, id, bust);
+                  });
 }
 
 engine::SpritePtr Art::RepresentativeSprite(int stackId) {
@@ -152,7 +152,7 @@ engine::SpritePtr Art::RouletteScaleSprite(const std::vector<float>& multipliers
 }
 
 engine::SpritePtr Art::Sprite(const std::string& name) {
-    if (auto it = Cache().find(name); it != Cache().end()) return it->second;
+    if (engine::SpritePtr found = Find(name)) return found;
     int a = 0, b = 0;
     if (ParseIndexed(name, "character_%d_hit%n", &a)) return CharacterSprite(a, true);
     if (ParseIndexed(name, "character_%d%n", &a)) return CharacterSprite(a, false);
@@ -189,6 +189,36 @@ std::vector<std::string> Art::Names() {
 
 void Art::ClearCache() {
     Cache().clear();
+}
+
+std::vector<std::string> Art::HomeScreenNames() {
+    // What the home screen and the lane behind it show before anything is
+    // pressed; the rest waits for its own screen.
+    return {"panel",        "panel_dark", "button_green", "button_orange",  "button_blue",
+            "coin",         "gold_icon",  "star",         "ad_icon",        "home_icon",
+            "gallery_icon", "sky",        "lane_floor",   "finish_checker", "gate_good",
+            "gate_bad",     "obstacle",   "money_stack",  "item_pickup",    "player_0"};
+}
+
+namespace {
+std::vector<engine::SpritePtr>& Held() {
+    static std::vector<engine::SpritePtr> held;
+    return held;
+}
+}  // namespace
+
+void Art::Hold(engine::SpritePtr sprite) {
+    if (sprite) Held().push_back(std::move(sprite));
+}
+
+void Art::ReleaseHeld() {
+    Held().clear();
+}
+
+std::size_t Art::LiveCount() {
+    std::size_t live = 0;
+    for (const auto& [name, sprite] : Cache()) live += sprite.expired() ? 0 : 1;
+    return live;
 }
 
 }  // namespace content

@@ -1,7 +1,9 @@
 #pragma once
-// The game's procedural sprites. Every sprite is drawn once, on first request,
-// and cached for the life of the process; later calls return the same pointer.
-// Safe to call from the main thread only (the cache is not locked).
+// The game's procedural sprites, cached by name while something holds them:
+// asking again for a sprite that is still held returns the same pointer, and
+// a sprite nobody holds any more is freed. A sprite's texture draws its
+// pixels when they are first read (the renderer's upload, usually), not when
+// the sprite is made. Main thread only (the cache is not locked).
 //
 // Names known to Art::Sprite(name):
 //   characters  "character_<id>", "character_<id>_hit"   id 0..19, 256x512, pivot bottom centre
@@ -17,6 +19,7 @@
 //               "gallery_pattern" (repeats)
 //   lane        "lane_floor", "finish_checker", "gate_good", "gate_bad", "obstacle",
 //               "money_stack", "item_pickup", "sky"
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -53,8 +56,20 @@ class Art {
     static engine::SpritePtr Sprite(const std::string& name);
     // Every fixed name the registry answers (characters and albums included).
     static std::vector<std::string> Names();
-    // Drops the cache (tests, or to free memory); later calls draw afresh.
+    // Forgets every sprite (tests); later calls make new ones, while sprites
+    // still held elsewhere live on.
     static void ClearCache();
+    // Sprites of the cache that something still holds.
+    static std::size_t LiveCount();
+
+    // Art the home screen shows on its first frame: its interface pieces, the
+    // lane's and the runner's first look.
+    static std::vector<std::string> HomeScreenNames();
+    // Keeps a sprite alive until ReleaseHeld (art drawn ahead of the screen
+    // that will show it).
+    static void Hold(engine::SpritePtr sprite);
+    // Lets go of every held sprite: those no screen took are freed.
+    static void ReleaseHeld();
 };
 
 }  // namespace content

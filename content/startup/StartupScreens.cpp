@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/feel/SoundBank.h"
 #include "game/ui/SmartImageFitter.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/review/SimulatedReviewService.h"
@@ -181,6 +182,7 @@ void BuildLoadingScreen() {
         Label("VersionText", back, "Ver. ", 34, kInkSoft, kBottom, {0, 80}, {600, 50}, false);
     version->SetColor(Color(0.9f, 0.88f, 1.0f, 0.6f));
 
+    canvas->AddComponent<StartupWarmer>();
     auto* loading = canvas->AddComponent<shell::LoadingManager>();
     loading->canvasGroup = group;
     loading->progressBar = slider;
@@ -302,6 +304,19 @@ class WrapToWidth : public engine::Component {
 };
 
 }  // namespace
+
+void StartupWarmer::Start() {
+    for (const std::string& name : Art::HomeScreenNames()) {
+        engine::SpritePtr sprite = Art::Sprite(name);
+        if (!sprite) continue;
+        engine::EarlyDraws::Request(sprite->texture());
+        Art::Hold(std::move(sprite));
+    }
+}
+
+void StartupWarmer::Update() {
+    SoundBank::RegisterNext();
+}
 
 void ReviewSheetView::Awake() {
     // The sheet comes and goes while the game beneath is frozen.

@@ -41,6 +41,16 @@ void BuildConsentControls();
 // The method table GDPR's selected method is looked up in.
 void RegisterSelectableMethods();
 
+// Gets the game scene's slow parts ready while the loading screen shows:
+// the home screen's art is asked for ahead of need (a renderer draws it with
+// the time its frames have to spare, and it is held until the game scene has
+// taken it), and the sounds are synthesised one a frame.
+class StartupWarmer : public engine::Component {
+  protected:
+    void Start() override;
+    void Update() override;
+};
+
 // Shows the simulated consent service's form while it is on screen: a
 // full-screen card with Accept and Decline above everything else. The game
 // beneath is frozen meanwhile, and the form is all the pointer reaches. Lives

@@ -1,6 +1,7 @@
 #include "content/ui/AlbumArtLoader.h"
 
 #include "content/roster/Roster.h"
+#include "engine/render/Texture.h"
 #include "game/data/GirlInfo.h"
 #include "game/ui/GalleryPanelController.h"
 
@@ -14,6 +15,9 @@ bool AlbumArtLoader::Load(int g) {
     for (const auto& sprite : info->albumSprites) missing = missing || !sprite;
     if (!missing) return false;
     FillAlbumSprites(*info, g);
+    // Drawn with the time frames have to spare, so paging on finds them ready.
+    for (const auto& sprite : info->albumSprites)
+        if (sprite) engine::EarlyDraws::Request(sprite->texture());
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Draws the gallery's album pictures when they are first needed instead of at
-// start-up: the page being shown at once (and redrawn), its neighbours one per
-// frame while the gallery is open, so paging on finds them ready.
+// Gives the gallery's pages their album pictures when they are first needed
+// instead of at start-up: the page being shown at once (and redrawn), its
+// neighbours one per frame while the gallery is open. The pictures draw
+// themselves when first shown; a neighbour's are asked for ahead, so a
+// renderer with time to spare has them ready when paging on.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"

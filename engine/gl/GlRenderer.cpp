@@ -1,6 +1,7 @@
 #include "engine/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -239,8 +240,16 @@ bool GlRenderer::Init() {
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Sampled as every other texture is, so it needs no shader variant of its own.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (int kind = 0; kind < kTextureKinds; ++kind) {
+        const int side = kind & 1 ? 3 : 4;
+        warmTextures_[kind] = std::make_shared<Texture>(side, side, "warm-up");
+        warmTextures_[kind]->SetWrap(kind & 2 ? TextureWrap::Repeat : TextureWrap::Clamp);
+    }
     if (!CheckGlErrors("renderer set-up")) {
         Log::Error("GlRenderer: the GL context cannot run the renderer");
         return false;
@@ -248,25 +257,122 @@ bool GlRenderer::Init() {
     return true;
 }
 
+namespace {
+
+// Level 0 and every smaller level, each the 2x2 average of the one above.
+// Mipmaps keep far lane tiles and small labels from shimmering; made here
+// rather than by glGenerateMipmap, which software GL runs as shaders it
+// compiles for each new size, tens of milliseconds at a time.
+void UploadWithMipmaps(int width, int height, const std::vector<std::uint8_t>& pixels,
+                       std::vector<std::uint8_t>& scratch) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    std::vector<std::uint8_t> above;
+    const std::vector<std::uint8_t>* source = &pixels;
+    int w = width, h = height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        scratch.resize(std::size_t(nw) * nh * 4);
+        const std::uint8_t* in = source->data();
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const std::size_t a = (std::size_t(y0) * w + x0) * 4,
+                                  b = (std::size_t(y0) * w + x1) * 4,
+                                  c = (std::size_t(y1) * w + x0) * 4,
+                                  d = (std::size_t(y1) * w + x1) * 4;
+                std::uint8_t* out = &scratch[(std::size_t(y) * nw + x) * 4];
+                for (int k = 0; k < 4; ++k)
+                    out[k] = std::uint8_t((in[a + k] + in[b + k] + in[c + k] + in[d + k] + 2) / 4);
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     scratch.data());
+        above.swap(scratch);
+        source = &above;
+        w = nw;
+        h = nh;
+    }
+}
+
+}  // namespace
+
+int GlRenderer::KindOf(const Texture* texture) {
+    if (!texture) return 0;  // the white texture
+    auto pot = [](int n) { return (n & (n - 1)) == 0; };
+    const bool odd = !pot(texture->width()) || !pot(texture->height());
+    return (texture->wrap() == TextureWrap::Repeat ? 2 : 0) + (odd ? 1 : 0);
+}
+
+bool GlRenderer::warm() const {
+    for (const auto& pass : warmed_)
+        for (bool w : pass)
+            if (!w) return false;
+    return true;
+}
+
+bool GlRenderer::Warm(Pass pass, int kind) {
+    bool& done = warmed_[int(pass)][kind];
+    if (done) return true;
+    if (budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_) {
+        ++deferred_;
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    // A one-pixel quad in the picture's corner, see-through except in the
+    // opaque pass, which warms before the picture is cleared.
+    std::vector<Vertex> quad;
+    const float px = 2.0f / 4096.0f;
+    mesh::Rect(glm::mat4(1.0f), {-1.0f, -1.0f}, {-1.0f + px, -1.0f + px}, {0, 0, 1, 1},
+               {1, 1, 1, pass == Pass::Opaque ? 1.0f : 0.0f}, quad);
+    Draw(quad, pass == Pass::Opaque ? white_ : TextureFor(warmTextures_[kind]), glm::mat4(1.0f));
+    --drawCalls_;
+    spentMs_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    drewThisFrame_ = true;
+    done = true;
+    return true;
+}
+
+bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture) {
+    if (!Warm(pass_, KindOf(texture.get()))) return false;
+    if (!texture || texture->drawn()) return true;
+    if (auto it = textures_.find(texture.get()); it != textures_.end() &&
+                                                 it->second.owner.lock() == texture &&
+                                                 it->second.version == texture->version())
+        return true;  // the GPU still holds the picture
+    if (budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_) {
+        ++deferred_;
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    texture->Draw();
+    spentMs_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    drewThisFrame_ = true;
+    return true;
+}
+
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
     if (!texture) return white_;
     GpuTexture& entry = textures_[texture.get()];
     if (!entry.id) glGenTextures(1, &entry.id);
+    entry.lastUsed = frame_;
     // A different owner at the same address is a new texture.
     if (entry.owner.lock() != texture || entry.version != texture->version()) {
         glBindTexture(GL_TEXTURE_2D, entry.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->pixels().data());
+        UploadWithMipmaps(texture->width(), texture->height(), texture->pixels(), mipScratch_);
         const GLint wrap = texture->wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        // Mipmaps keep far lane tiles and small labels from shimmering.
-        glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         entry.owner = texture;
         entry.version = texture->version();
+        // Art that can draw itself again lives on the GPU alone.
+        texture->Release();
     }
     return entry.id;
 }
@@ -294,6 +400,7 @@ GlRenderer::Batch& GlRenderer::StartBatch() {
 
 void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
                             const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp) {
+    if (!Ready(texture)) return;
     if (vertices.empty()) return;
     const GLuint id = TextureFor(texture);
     if (id != batch.texture && !batch.vertices.empty()) {
@@ -371,8 +478,15 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     if (!program_) return;
     glViewport(origin_.x, origin_.y, width, height);
     const Color bg = camera ? camera->backgroundColor() : Color::Black();
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // The opaque pass is warmed here, under the clear; without it the boxes
+    // wait for a later frame.
+    const bool opaqueReady = !camera || Warm(Pass::Opaque, 0);
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
     // The clear stays inside the picture; the border is ClearBorder's.
     glEnable(GL_SCISSOR_TEST);
     glScissor(origin_.x, origin_.y, width, height);
@@ -403,7 +517,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    Draw(opaque, white_, viewProjection);
+    if (opaqueReady) Draw(opaque, white_, viewProjection);
 
     // Labels last, then sorting order, then far to near; ties keep creation order.
     std::stable_sort(seeThrough.begin(), seeThrough.end(),
@@ -411,6 +525,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    pass_ = Pass::Scene;
     Batch& batch = StartBatch();
     std::vector<Vertex>& vertices = itemVertices_;
     for (const Item& item : seeThrough) {
@@ -431,6 +546,7 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 mvp = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
     const glm::mat4 identity(1.0f);
+    pass_ = Pass::Interface;
     Batch& batch = StartBatch();
     std::vector<Vertex>& vertices = itemVertices_;
     for (const ui::DrawItem& item : items) {
@@ -505,8 +621,24 @@ std::shared_ptr<Texture> GlRenderer::ReadPixels(int width, int height) {
 
 void GlRenderer::EndFrame() {
     text_.EndFrame();
+    // Time left in the frame goes to art that was asked for ahead of need:
+    // drawn and uploaded now, it is ready when its screen first shows it.
+    while (program_ && budgetMs_ >= 0 && spentMs_ < budgetMs_) {
+        const TexturePtr next = EarlyDraws::Next();
+        if (!next) break;
+        const auto start = std::chrono::steady_clock::now();
+        TextureFor(next);
+        spentMs_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+    }
+    ++frame_;
+    spentMs_ = 0;
+    drewThisFrame_ = false;
+    deferredLast_ = deferred_;
+    deferred_ = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.owner.expired()) {
+        if (it->second.owner.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
             glDeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
         } else {

@@ -59,8 +59,29 @@ class GlRenderer {
     void RenderInterface(const std::vector<ui::DrawItem>& items, int width, int height);
     // The current framebuffer as an opaque texture, row 0 at the top.
     std::shared_ptr<Texture> ReadPixels(int width, int height);
-    // Drops GPU copies of textures nobody holds any more and stale text.
+    // Spends what is left of the frame's draw budget on EarlyDraws, then
+    // drops GPU copies of textures nobody holds any more or that went unused
+    // for kKeepFrames frames, and stale text.
     void EndFrame();
+
+    // Textures that draw themselves on first use (procedural art) are drawn
+    // within this many milliseconds of each frame; one that does not fit is
+    // left out of the frame and drawn in a later one, so a screen full of new
+    // art fills in over a few frames instead of stalling one. The first such
+    // texture of a frame is always drawn. Negative: no limit (screenshots).
+    void SetDrawBudget(double milliseconds) { budgetMs_ = milliseconds; }
+    // Textures and draws left out of the last frame for want of time.
+    int deferredTextures() const { return deferredLast_; }
+    // Software GL compiles a shader variant the first time a combination of
+    // draw state and texture kind is used, tens of milliseconds each. The
+    // renderer tries each combination on a one-pixel quad within the same
+    // budget, and leaves out of the frame what would need one that is not
+    // ready once the budget is spent, so the compiles spread over frames.
+    // True once every combination has been used.
+    bool warm() const;
+    static constexpr double kDefaultDrawBudgetMs = 12.0;
+    // Frames a GPU copy is kept without being drawn.
+    static constexpr std::uint64_t kKeepFrames = 600;
 
     // The text cache labels and interface texts are drawn from.
     TextRaster& text() { return text_; }
@@ -78,6 +99,7 @@ class GlRenderer {
         GLuint id = 0;
         std::uint64_t version = 0;
         std::weak_ptr<const Texture> owner;
+        std::uint64_t lastUsed = 0;
     };
     struct Item {  // one see-through renderer, for sorting
         const Renderer* renderer;
@@ -91,11 +113,21 @@ class GlRenderer {
     };
 
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+    // True when the texture can be drawn this frame: already in memory or on
+    // the GPU, or drawn now within the budget.
+    bool Ready(const std::shared_ptr<const Texture>& texture);
     void Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp);
     // The reused batch, emptied.
     Batch& StartBatch();
     // Draws what the batch holds when `texture` differs from its texture, then
     // adds `vertices` to it.
+    // The draw states, for the combinations above.
+    enum class Pass { Opaque, Scene, Interface };
+    static constexpr int kTextureKinds = 4;  // clamp or repeat, power-of-two sides or not
+    static int KindOf(const Texture* texture);
+    // True when the combination is ready, or was made ready now within the budget.
+    bool Warm(Pass pass, int kind);
+    // Items whose texture or combination is not ready are left out.
     void AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
                     const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp);
     void AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
@@ -110,6 +142,16 @@ class GlRenderer {
     Batch batch_;
     TextRaster text_;
     int drawCalls_ = 0;
+    std::uint64_t frame_ = 0;
+    double budgetMs_ = kDefaultDrawBudgetMs;
+    double spentMs_ = 0;
+    bool drewThisFrame_ = false;
+    int deferred_ = 0, deferredLast_ = 0;
+    Pass pass_ = Pass::Interface;
+    bool warmed_[3][kTextureKinds] = {};
+    // One tiny texture of each kind, drawn by the warm-up quads.
+    std::shared_ptr<Texture> warmTextures_[kTextureKinds];
+    std::vector<std::uint8_t> mipScratch_;
 };
 
 // Quads, strips and labels as vertex lists, shared by the renderer and tests.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -122,25 +123,36 @@ Clip Click(float seconds, float f, float gain) {
 }
 
 // Eight seconds at 120 beats a minute: bass, chords and a soft hat, in a key
-// that leaves room for the effects above it.
-Clip Music() {
+// that leaves room for the effects above it. Four bars, added one at a time.
+constexpr int kMusicBars = 4;
+
+Clip MusicStart() {
+    return Clip(std::size_t(Samples(16 * 0.5f)), 0.0f);
+}
+
+void MusicBar(Clip& c, int bar) {
     const float beat = 0.5f;
-    const int n = Samples(16 * beat);
-    Clip c(std::size_t(n), 0.0f);
     const float roots[4] = {130.81f, 110.0f, 87.31f, 98.0f};  // C, A, F, G
     const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
                                 {220.0f, 261.63f, 329.63f},
                                 {174.61f, 220.0f, 261.63f},
                                 {196.0f, 246.94f, 293.66f}};
-    for (int bar = 0; bar < 4; ++bar) {
-        for (int b = 0; b < 4; ++b) {
-            const float at = (bar * 4 + b) * beat;
-            Add(c, Note(beat * 0.9f, roots[bar], 0.22f, 1.0f), at);
-            Add(c, Note(0.05f, 6000.0f, 0.02f, 4.0f), at + beat * 0.5f);
-        }
-        for (float f : chords[bar]) Add(c, Note(4 * beat * 0.95f, f, 0.05f, 0.6f), bar * 4 * beat);
+    for (int b = 0; b < 4; ++b) {
+        const float at = (bar * 4 + b) * beat;
+        Add(c, Note(beat * 0.9f, roots[bar], 0.22f, 1.0f), at);
+        Add(c, Note(0.05f, 6000.0f, 0.02f, 4.0f), at + beat * 0.5f);
     }
-    c.resize(std::size_t(n));  // notes ringing past the end would break the loop
+    for (float f : chords[bar]) Add(c, Note(4 * beat * 0.95f, f, 0.05f, 0.6f), bar * 4 * beat);
+}
+
+void MusicEnd(Clip& c) {
+    c.resize(std::size_t(Samples(16 * 0.5f)));  // notes ringing past the end would break the loop
+}
+
+Clip Music() {
+    Clip c = MusicStart();
+    for (int bar = 0; bar < kMusicBars; ++bar) MusicBar(c, bar);
+    MusicEnd(c);
     return c;
 }
 
@@ -170,11 +182,38 @@ Clip Synthesize(const std::string& name) {
     return {};
 }
 
+namespace {
+constexpr const char* kAll[] = {kLaser, kRecruit, kGateGood, kGateBad, kCoin, kItem,
+                                kHit,   kWin,     kLose,     kTap,     kTick, kMusic};
+}  // namespace
+
 void RegisterAll() {
+    while (RegisterNext()) {
+    }
+}
+
+bool RegisterNext() {
     using engine::audio::Audio;
-    for (const char* name : {kLaser, kRecruit, kGateGood, kGateBad, kCoin, kItem, kHit, kWin, kLose,
-                             kTap, kTick, kMusic})
-        if (!Audio::HasClip(name)) Audio::RegisterClip(name, Synthesize(name));
+    // The music, the one long clip, takes a bar a call.
+    static Clip music;
+    static int bars = 0;
+    for (const char* name : kAll) {
+        if (Audio::HasClip(name)) continue;
+        if (name != std::string_view(kMusic)) {
+            Audio::RegisterClip(name, Synthesize(name));
+            return true;
+        }
+        if (bars == 0) music = MusicStart();
+        MusicBar(music, bars++);
+        if (bars == kMusicBars) {
+            MusicEnd(music);
+            Audio::RegisterClip(name, std::move(music));
+            music = {};
+            bars = 0;
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace SoundBank

@@ -24,6 +24,9 @@ inline constexpr const char* kMusic = "music";
 
 // Builds and registers every clip once; later calls do nothing.
 void RegisterAll();
+// Builds and registers one missing clip; false when every clip is there.
+// Lets the loading screen spread the work over its frames.
+bool RegisterNext();
 
 // One clip by name (empty for an unknown name); deterministic.
 engine::audio::Clip Synthesize(const std::string& name);

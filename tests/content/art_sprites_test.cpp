@@ -1,5 +1,8 @@
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,43 @@ TEST(ArtCache, SameCallSamePointerAndRedrawIsIdentical) {
     EXPECT_TRUE(SamePixels(album, Art::AlbumSprite(3, 2)));
     EXPECT_TRUE(SamePixels(coin, Art::Sprite("coin")));
     EXPECT_TRUE(SamePixels(portrait, Art::RepresentativeSprite(5)));
+}
+
+TEST(ArtCache, HeldArtIsSharedAndDrawnOnceAndFreedWithItsLastHolder) {
+    for (const char* name : {"character_3_hit", "profile_4", "album_2_1", "coin"}) {
+        SCOPED_TRACE(name);
+        Art::ClearCache();
+        SpritePtr a = Art::Sprite(name);
+        ASSERT_TRUE(a);
+        EXPECT_FALSE(a->texture()->drawn()) << "nothing is drawn before it is read";
+        const std::vector<std::uint8_t> pixels = a->texture()->pixels();
+        EXPECT_EQ(Art::Sprite(name), a);
+        EXPECT_EQ(Art::Sprite(name)->texture()->pixels(), pixels);
+        EXPECT_EQ(a->texture()->drawCount(), 1) << "the same key is never drawn twice";
+
+        std::weak_ptr<engine::Sprite> sprite = a;
+        std::weak_ptr<engine::Texture> texture = a->texture();
+        EXPECT_EQ(Art::LiveCount(), 1u);
+        a.reset();
+        EXPECT_TRUE(sprite.expired());
+        EXPECT_TRUE(texture.expired()) << "the pixels go with the last holder";
+        EXPECT_EQ(Art::LiveCount(), 0u);
+        SpritePtr again = Art::Sprite(name);
+        EXPECT_EQ(again->texture()->drawCount(), 0);
+        EXPECT_EQ(again->texture()->pixels(), pixels) << "drawn afresh, the same picture";
+    }
+}
+
+TEST(ArtCache, HeldAheadUntilReleased) {
+    Art::ClearCache();
+    for (const std::string& name : Art::HomeScreenNames()) Art::Hold(Art::Sprite(name));
+    std::weak_ptr<engine::Sprite> panel = Art::Sprite("panel");
+    SpritePtr taken = Art::Sprite("coin");  // a screen took this one
+    EXPECT_EQ(Art::LiveCount(), Art::HomeScreenNames().size());
+    Art::ReleaseHeld();
+    EXPECT_TRUE(panel.expired());
+    EXPECT_EQ(Art::LiveCount(), 1u);
+    EXPECT_EQ(Art::Sprite("coin"), taken);
 }
 
 TEST(ArtCache, OutOfRangeIdsWrapWithAWarning) {

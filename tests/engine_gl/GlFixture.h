@@ -34,15 +34,17 @@ class GlTest : public ::testing::Test {
             window_.reset();
         }
     }
-    static void TearDownTestSuite() {
-        engine::World::Get().Reset();
-        renderer_.reset();
-        window_.reset();
-    }
     void SetUp() override {
         if (!renderer_) GTEST_SKIP() << "no window or GL here: " << why_;
         engine::World::Get().Reset();
         size_ = window_->drawableSize();
+        // Every test frame is drawn whole; the budget's own test sets one.
+        renderer_->SetDrawBudget(-1);
+    }
+    static void TearDownTestSuite() {
+        engine::World::Get().Reset();
+        renderer_.reset();
+        window_.reset();
     }
     void TearDown() override { engine::World::Get().Reset(); }
 

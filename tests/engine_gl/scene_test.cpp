@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "GlFixture.h"
 #include "engine/gl/Png.h"
 #include "engine/render/Renderer.h"
@@ -217,3 +221,85 @@ TEST_F(SceneDrawTest, MaterialTextureRectangleAndLabelReadsLeftToRight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain one-pixel sprite above the middle.
+auto Plain() {
+    auto t = std::make_shared<Texture>(1, 1, "plain");
+    t->SetPixel(0, 0, Color::White());
+    return std::make_shared<Sprite>(t, 1.0f);
+}
+
+// A one-pixel texture that draws itself in `color`, taking `cost` to do it.
+std::shared_ptr<Texture> SlowSwatch(Color color, std::chrono::milliseconds cost) {
+    auto t = std::make_shared<Texture>(1, 1, "slow swatch");
+    t->SetSource([color, cost](Texture& self) {
+        std::this_thread::sleep_for(cost);
+        self.SetPixel(0, 0, color);
+    });
+    return t;
+}
+
+}  // namespace
+
+TEST_F(SceneDrawTest, NewArtFillsInOverFramesWithinTheBudgetAndLivesOnTheGpuAlone) {
+    Camera* cam = MakeCamera({0, 0, -10});
+    // A plain sprite first, unhurried, so the draw states are ready and the
+    // budget goes to the art alone.
+    AddSprite({0, 3, 0}, Plain());
+    Draw(cam);
+    const Color colors[] = {Color::Red(), Color::Green(), Color::Blue()};
+    std::vector<std::shared_ptr<Texture>> swatches;
+    std::vector<glm::vec2> at;
+    for (int i = 0; i < 3; ++i) {
+        swatches.push_back(SlowSwatch(colors[i], std::chrono::milliseconds(4)));
+        AddSprite({i - 1.0f, 0, 0}, std::make_shared<Sprite>(swatches.back(), 1.0f));
+        at.push_back(Screen(cam, {i - 1.0f, 0, 0}));
+    }
+    renderer_->SetDrawBudget(1.0);
+    // The first new picture of a frame is always drawn; the rest wait a frame each.
+    for (int frame = 1; frame <= 3; ++frame) {
+        auto shot = Draw(cam);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Color want = int(i) < frame ? colors[i] : Color::Black();
+            EXPECT_TRUE(Near(At(*shot, at[i]), want))
+                << "frame " << frame << ", swatch " << i << ": " << Str(At(*shot, at[i]));
+        }
+        EXPECT_EQ(renderer_->deferredTextures(), 3 - frame) << "frame " << frame;
+    }
+    // Once uploaded, the pixels are dropped and never drawn again while the
+    // GPU copy lives; reading them draws them afresh, unchanged.
+    auto shot = Draw(cam);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(swatches[i]->drawn());
+        EXPECT_EQ(swatches[i]->drawCount(), 1);
+        EXPECT_TRUE(Near(At(*shot, at[i]), colors[i]));
+    }
+    const std::uint64_t version = swatches[0]->version();
+    EXPECT_TRUE(Near(swatches[0]->GetPixel(0, 0), Color::Red()));
+    EXPECT_EQ(swatches[0]->drawCount(), 2);
+    EXPECT_EQ(swatches[0]->version(), version);
+}
+
+TEST_F(SceneDrawTest, ArtAskedForEarlyIsDrawnWithTheTimeAFrameHasLeft) {
+    Camera* cam = MakeCamera({0, 0, -10});
+    AddSprite({0, 3, 0}, Plain());
+    Draw(cam);
+    auto early = SlowSwatch(Color::Green(), std::chrono::milliseconds(0));
+    auto freed = SlowSwatch(Color::Red(), std::chrono::milliseconds(0));
+    EarlyDraws::Request(freed);
+    EarlyDraws::Request(early);
+    freed.reset();  // nobody holds it any more: skipped, not drawn
+    renderer_->SetDrawBudget(50.0);
+    const std::size_t before = renderer_->uploadedTextures();
+    Draw(cam);
+    EXPECT_EQ(early->drawCount(), 1);
+    EXPECT_EQ(renderer_->uploadedTextures(), before + 1);
+    EXPECT_EQ(EarlyDraws::Next(), nullptr);
+    // Shown later, it comes from the GPU copy without being drawn again.
+    AddSprite({0, 0, 0}, std::make_shared<Sprite>(early, 1.0f));
+    auto shot = Draw(cam);
+    EXPECT_TRUE(Near(At(*shot, Screen(cam, {0, 0, 0})), Color::Green()));
+    EXPECT_EQ(early->drawCount(), 1);
+}

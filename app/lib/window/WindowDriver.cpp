@@ -154,7 +154,8 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
 
     int code = kWindowOk;
     if (!config.screenshotFile.empty()) {
-        // The final state drawn once more, read before it is shown.
+        // The final state drawn once more, whole, read before it is shown.
+        renderer.SetDrawBudget(-1);
         const glm::ivec2 size = window.drawableSize();
         std::string error = "the window has no drawable area (minimised?)";
         const bool drawable = size.x > 0 && size.y > 0;
