@@ -1,4 +1,5 @@
-// Tween updates at scale, each beside a plain loop doing the same arithmetic on
+// Tween updates at scale (floats through their address and through a setter,
+// and transform moves), each beside a plain loop doing the same arithmetic on
 // the same values in the same run (so the ratio holds on a noisy machine), and
 // the bytes a warm pool allocates per tween created.
 #include <benchmark/benchmark.h>
@@ -88,17 +89,16 @@ void RunAgainstPlain(benchmark::State& state, PlainFrameFn plainFrame, double li
     if (limit > 0) bench::ReportTarget(state, state.counters["ratio_to_plain"], limit);
 }
 
-// 64,000 endless yoyo float tweens through a setter, one frame per iteration.
+// 64,000 endless yoyo tweens on plain floats (written through their
+// addresses), one frame per iteration.
 void BM_Tweens64kFloats(benchmark::State& state) {
     World::Get().Reset();
     Tweens::Reserve(kTweens);
     std::vector<float> values(kTweens, 0.0f);
-    for (int i = 0; i < kTweens; ++i) {
-        float* v = &values[static_cast<std::size_t>(i)];
-        Tweens::ToFloat([v] { return *v; }, [v](float x) { *v = x; }, 1.0f + i % 7, kCycle)
+    for (int i = 0; i < kTweens; ++i)
+        Tweens::ToFloat(&values[static_cast<std::size_t>(i)], 1.0f + i % 7, kCycle)
             .SetEase(Ease::InOutSine)
             .SetLoops(-1, LoopType::Yoyo);
-    }
     RunAgainstPlain(
         state,
         [&](PlainTweens& plain) {
@@ -109,6 +109,26 @@ void BM_Tweens64kFloats(benchmark::State& state) {
     World::Get().Reset();
 }
 BENCHMARK(BM_Tweens64kFloats)->Unit(benchmark::kMillisecond);
+
+// The same through a getter and a setter (two std::function per tween, the
+// setter called every frame).
+void BM_Tweens64kFloatSetters(benchmark::State& state) {
+    World::Get().Reset();
+    Tweens::Reserve(kTweens);
+    std::vector<float> values(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) {
+        float* v = &values[static_cast<std::size_t>(i)];
+        Tweens::ToFloat([v] { return *v; }, [v](float x) { *v = x; }, 1.0f + i % 7, kCycle)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+    RunAgainstPlain(state, [&](PlainTweens& plain) {
+        plain.Frame();
+        benchmark::DoNotOptimize(plain.values.data());
+    });
+    World::Get().Reset();
+}
+BENCHMARK(BM_Tweens64kFloatSetters)->Unit(benchmark::kMillisecond);
 
 // 64,000 endless yoyo moves on transforms (target lookup and transform writes included).
 void BM_Tweens64kTransforms(benchmark::State& state) {

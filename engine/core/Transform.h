@@ -87,6 +87,9 @@ class Transform : public Component {
     virtual void OnParentChanged() {}
     // Called after a child was added, removed or reordered.
     virtual void OnChildrenChanged() {}
+    // Called after this object became active or inactive in the hierarchy,
+    // before its components hear of it.
+    virtual void OnActiveInHierarchyChanged() {}
 
   private:
     friend class GameObject;

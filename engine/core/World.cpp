@@ -141,6 +141,8 @@ void World::ApplyActiveChange(GameObject& root) {
         if (subtree[i]->activeInHierarchy_ != was[i]) changed.emplace_back(subtree[i]);
     for (auto& ref : changed) {
         if (!ref) continue;
+        ref->transform_->OnActiveInHierarchyChanged();
+        if (!ref) continue;
         // Snapshot: hooks may add or remove components.
         std::vector<Ref<Component>> comps;
         for (const auto& c : ref->components_)

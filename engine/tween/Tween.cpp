@@ -41,21 +41,21 @@ Tween Generic(const char* what, Kind kind, Access access, glm::vec4 to, float du
 // ---------------------------------------------------------------- handle
 
 bool Tween::IsActive() const {
-    return Sys().Find(*this) != nullptr;
+    return Sys().Peek(*this) != nullptr;
 }
 
 bool Tween::IsPlaying() const {
-    const auto* c = Sys().Find(*this);
+    const auto* c = Sys().Peek(*this);
     return c && c->playing && !c->completed;
 }
 
 bool Tween::IsComplete() const {
-    const auto* c = Sys().Find(*this);
+    const auto* c = Sys().Peek(*this);
     return c && c->completed;
 }
 
 int Tween::CompletedLoops() const {
-    const auto* c = Sys().Find(*this);
+    const auto* c = Sys().Peek(*this);
     return c ? c->loopsDone : 0;
 }
 
@@ -231,6 +231,14 @@ Tween Tweens::ToColor(std::function<Color()> getter, std::function<void(Color)> 
     return Generic("ToColor", Kind::Colour,
                    TweenSystem::ColourAccess{std::move(getter), std::move(setter)},
                    glm::vec4(to.r, to.g, to.b, to.a), duration);
+}
+
+Tween Tweens::ToFloat(float* value, float to, float duration) {
+    if (!value) {
+        Log::Warning("[Tween] ToFloat: no float to tween; nothing tweened");
+        return {};
+    }
+    return Sys().CreateFloatRef(value, to, duration);
 }
 
 Tween Tweens::Delay(float seconds) {

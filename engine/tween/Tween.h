@@ -27,6 +27,9 @@
 //                           0.0f, 0.25f)
 //       .SetTarget(g.get());  // dies with the group, found by Tweens::Kill(group)
 //
+//   // A plain float member, written directly (the cheapest tween).
+//   engine::Tweens::ToFloat(&glow_, 1.0f, 0.5f).SetTarget(this);
+//
 //   // Stop everything on a transform, leaving it where it is.
 //   engine::Tweens::Kill(transform(), /*complete*/ false);
 //
@@ -192,6 +195,10 @@ class Tweens {
                         glm::vec3 to, float duration);
     static Tween ToColor(std::function<Color()> getter, std::function<void(Color)> setter, Color to,
                          float duration);
+    // A plain float, read at the start and written through its address each
+    // frame (no getter or setter runs). The float must outlive the tween: link
+    // it to the float's owner with SetTarget, or kill it first.
+    static Tween ToFloat(float* value, float to, float duration);
     // A tween that only waits: use OnComplete (or OnStepComplete with loops) as a timer.
     static Tween Delay(float seconds);
 

@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "engine/tween/EaseCurves.h"
 
 namespace engine {
 namespace {
@@ -45,6 +46,7 @@ float Distance(TweenSystem::Kind kind, glm::vec4 change) {
     switch (kind) {
         case K::MoveAxis:
         case K::LocalMoveAxis:
+        case K::FloatRef:
         case K::Float:
             return std::abs(change.x);
         case K::Vec2:
@@ -90,10 +92,13 @@ namespace {
 [[maybe_unused]] const bool kRegistered = (TweenSystem::Get(), true);
 }  // namespace
 
+static_assert(sizeof(TweenSystem::Hot) == 32, "a running float tween reads half a cache line");
+
 // ---------------------------------------------------------------- pool
 
 std::uint32_t TweenSystem::Acquire() {
     if (free_.empty()) {
+        hot_.emplace_back();
         core_.emplace_back();
         hooks_.emplace_back();
         access_.emplace_back();
@@ -108,6 +113,7 @@ std::uint32_t TweenSystem::Acquire() {
     c = Core{};
     c.generation = generation;
     c.alive = true;
+    hot_[index] = Hot{};
     active_.push_back({index, generation});
     ++live_;
     return index;
@@ -115,18 +121,24 @@ std::uint32_t TweenSystem::Acquire() {
 
 void TweenSystem::Release(std::uint32_t index) {
     Core& c = core_[index];
+    Hot& h = hot_[index];
     if (c.alive) --live_;
     c.alive = false;
+    h.lane = 0;
     if (++c.generation == 0) c.generation = 1;
-    Hooks& h = hooks_[index];
-    h.onComplete = nullptr;
-    h.onKill = nullptr;
-    h.onUpdate = nullptr;
-    h.onStepComplete = nullptr;
+    Hooks& hooks = hooks_[index];
+    hooks.onComplete = nullptr;
+    hooks.onKill = nullptr;
+    hooks.onUpdate = nullptr;
+    hooks.onStepComplete = nullptr;
     ++dead_;
     // A slot whose accessor is running is freed once the call returns.
     if (c.accessBusy) {
         c.freeDeferred = true;
+        return;
+    }
+    if (index == shortBusy_) {
+        shortDeferred_ = true;
         return;
     }
     access_[index] = std::monostate{};
@@ -143,7 +155,7 @@ void TweenSystem::RunAccess(std::uint32_t index, F&& call) {
     } catch (...) {
         Log::Error(std::string(kTag) + "an accessor threw");
     }
-    Core& c = core_[index];
+    Core& c = core_[index];  // the call may have grown the pool
     c.accessBusy = false;
     if (c.freeDeferred) {
         c.freeDeferred = false;
@@ -152,11 +164,30 @@ void TweenSystem::RunAccess(std::uint32_t index, F&& call) {
     }
 }
 
+void TweenSystem::CallSetter(std::uint32_t index, float v) {
+    // As RunAccess, with the busy mark in the system rather than the slot.
+    const std::uint32_t outer = shortBusy_;
+    const bool outerDeferred = shortDeferred_;
+    shortBusy_ = index;
+    shortDeferred_ = false;
+    try {
+        std::get_if<FloatAccess>(&access_[index])->set(v);
+    } catch (const std::exception& e) {
+        Log::Error(std::string(kTag) + "an accessor threw: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(kTag) + "an accessor threw");
+    }
+    const bool deferred = shortDeferred_;
+    shortBusy_ = outer;
+    shortDeferred_ = outerDeferred || (deferred && outer == index);
+    if (deferred && outer != index) {
+        access_[index] = std::monostate{};
+        free_.push_back(index);
+    }
+}
+
 void TweenSystem::Compact() {
-    std::erase_if(active_, [this](const Entry& e) {
-        const Core& c = core_[e.index];
-        return c.generation != e.generation || !c.alive;
-    });
+    std::erase_if(active_, [this](const Entry& e) { return !Live(e.index, e.generation); });
     dead_ = 0;
 }
 
@@ -165,6 +196,7 @@ void TweenSystem::Reserve(int count) {
     const auto n = static_cast<std::size_t>(count);
     active_.reserve(n);
     if (core_.size() >= n) return;
+    hot_.reserve(n);
     core_.reserve(n);
     hooks_.reserve(n);
     free_.reserve(n);
@@ -172,6 +204,7 @@ void TweenSystem::Reserve(int count) {
     std::vector<std::uint32_t> kept(free_.begin(), free_.end());
     free_.clear();
     for (std::size_t i = n; i-- > core_.size();) free_.push_back(static_cast<std::uint32_t>(i));
+    hot_.resize(n);
     core_.resize(n);
     hooks_.resize(n);
     access_.resize(n);
@@ -187,14 +220,20 @@ void TweenSystem::Clear() {
 }
 
 TweenSystem::Core* TweenSystem::Find(Tween t) {
-    if (t.generation_ == 0 || t.index_ >= core_.size()) return nullptr;
-    Core& c = core_[t.index_];
-    return c.alive && c.generation == t.generation_ ? &c : nullptr;
+    if (t.generation_ == 0 || t.index_ >= core_.size() || !Live(t.index_, t.generation_))
+        return nullptr;
+    hot_[t.index_].lane = 0;  // the caller may change what the short path relies on
+    return &core_[t.index_];
+}
+
+const TweenSystem::Core* TweenSystem::Peek(Tween t) const {
+    if (t.generation_ == 0 || t.index_ >= core_.size() || !Live(t.index_, t.generation_))
+        return nullptr;
+    return &core_[t.index_];
 }
 
 bool TweenSystem::Same(std::uint32_t index, std::uint32_t generation, std::uint32_t epoch) const {
-    const Core& c = core_[index];
-    return c.alive && c.generation == generation && c.epoch == epoch;
+    return Live(index, generation) && core_[index].epoch == epoch;
 }
 
 bool TweenSystem::TargetAlive(const Core& c) const {
@@ -215,12 +254,18 @@ Tween TweenSystem::Create(Kind kind, const Object* target, glm::vec4 to, float d
         c.hasTarget = true;
     }
     if (kind == Kind::Punch) c.ease = Ease::Linear;
-    return Tween(index, c.generation);
+    return Tween(index, core_[index].generation);
 }
 
 Tween TweenSystem::CreateGeneric(Kind kind, Access access, glm::vec4 to, float duration) {
     Tween t = Create(kind, nullptr, to, duration);
     access_[t.index_] = std::move(access);
+    return t;
+}
+
+Tween TweenSystem::CreateFloatRef(float* value, float to, float duration) {
+    Tween t = Create(Kind::FloatRef, nullptr, glm::vec4(to, 0, 0, 0), duration);
+    hot_[t.index_].out = value;
     return t;
 }
 
@@ -242,6 +287,8 @@ bool TweenSystem::Capture(std::uint32_t index) {
     glm::vec4 start(0.0f);
     if (c.kind == Kind::Delay) {
         // nothing to read
+    } else if (c.kind == Kind::FloatRef) {
+        start.x = *hot_[index].out;
     } else if (c.kind >= Kind::Float) {
         RunAccess(index, [&start](const Access& a) {
             if (auto* f = std::get_if<FloatAccess>(&a)) {
@@ -296,12 +343,13 @@ bool TweenSystem::Capture(std::uint32_t index) {
             s.rotateMode == RotateMode::Shortest)
             for (int i = 0; i < 3; ++i) s.change[i] = WrapDegrees(s.change[i]);
     }
+    float& cycle = hot_[index].cycle;
     if (s.kind == Kind::Delay || !s.speedBased) {
-        s.cycle = std::max(0.0f, s.duration);
+        cycle = std::max(0.0f, s.duration);
     } else if (s.duration > 0) {
-        s.cycle = Distance(s.kind, s.change) / s.duration;
+        cycle = Distance(s.kind, s.change) / s.duration;
     } else {
-        s.cycle = std::numeric_limits<double>::infinity();  // no speed: stays put
+        cycle = std::numeric_limits<float>::infinity();  // no speed: stays put
     }
     s.started = true;
     return true;
@@ -319,6 +367,9 @@ void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
     const Core& c = core_[index];
     switch (c.kind) {
         case Kind::Delay:
+            return;
+        case Kind::FloatRef:
+            *hot_[index].out = v.x;
             return;
         case Kind::Float:
         case Kind::Vec2:
@@ -383,8 +434,7 @@ bool TweenSystem::Fire(std::uint32_t index, std::function<void()> Hooks::*which,
     std::function<void()> fn = std::move(hooks_[index].*which);
     hooks_[index].*which = nullptr;
     if (fn) Call(fn);
-    const Core& c = core_[index];
-    if (!c.alive || c.generation != generation) return false;
+    if (!Live(index, generation)) return false;
     // Put it back unless the callback set a new one.
     auto& slot = hooks_[index].*which;
     if (!slot) slot = std::move(fn);
@@ -392,6 +442,12 @@ bool TweenSystem::Fire(std::uint32_t index, std::function<void()> Hooks::*which,
 }
 
 void TweenSystem::Update() {
+    // With no dead entries at the start, a slot on the short path is the
+    // tween of its entry: a tween killed during the pass leaves the short path
+    // (Release), and one made in its slot takes it only after a full step,
+    // from its own entry, next frame. A nested update checks every entry.
+    if (iterating_ == 0 && dead_ > 0) Compact();
+    const bool exact = iterating_ == 0;
     ++iterating_;
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();
@@ -399,14 +455,34 @@ void TweenSystem::Update() {
     const std::size_t n = active_.size();
     constexpr std::size_t kAhead = 8;  // slots are reused out of order: fetch early
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const char* ahead = reinterpret_cast<const char*>(&core_[active_[i + kAhead].index]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-        }
+        if (i + kAhead < n) __builtin_prefetch(&hot_[active_[i + kAhead].index]);
         const Entry e = active_[i];
-        const Core& c = core_[e.index];
-        if (c.generation != e.generation || !c.alive) continue;
+        Hot& h = hot_[e.index];
+        // The short path: a running one-float tween inside its cycle. It does
+        // what the full step would, in the same order and arithmetic.
+        if (const std::uint8_t lane = h.lane; lane && (exact || Live(e.index, e.generation))) {
+            if ((lane & kLaneTarget) && !TargetAlive(core_[e.index])) {
+                Step(e.index, scaled, unscaled);  // kills it
+                continue;
+            }
+            const double dt = (lane & kLaneUnscaled) ? unscaled : scaled;
+            if (!(dt > 0)) continue;  // frozen clock
+            const double position = h.position + dt;
+            const double cycle = h.cycle;
+            if (position < cycle) {
+                h.position = position;
+                const float progress = static_cast<float>(position / cycle);
+                const float v = h.start + h.change * EaseCurve(h.ease, h.backwards ? 1.0f - progress
+                                                                                   : progress);
+                if (!(lane & kLaneSetter)) {
+                    *h.out = v;
+                } else {
+                    CallSetter(e.index, v);
+                }
+                continue;
+            }
+        }
+        if (!Live(e.index, e.generation)) continue;
         Step(e.index, scaled, unscaled);
     }
     --iterating_;
@@ -414,6 +490,29 @@ void TweenSystem::Update() {
 }
 
 void TweenSystem::Step(std::uint32_t index, double scaledDt, double unscaledDt) {
+    StepFully(index, scaledDt, unscaledDt);
+    Refresh(index);  // whatever the slot holds now
+}
+
+void TweenSystem::Refresh(std::uint32_t index) {
+    const Core& c = core_[index];
+    Hot& h = hot_[index];
+    h.lane = 0;
+    if (!c.alive || !c.playing || c.completed || !c.started || c.delayLeft > 0 ||
+        (c.hookMask & kOnUpdate) || c.loopType == LoopType::Incremental ||
+        (c.kind != Kind::FloatRef && c.kind != Kind::Float))
+        return;
+    h.ease = c.ease;
+    h.start = c.start.x;
+    h.change = c.change.x;
+    h.backwards = c.loopType == LoopType::Yoyo && (c.loopsDone & 1);
+    std::uint8_t lane = c.unscaled ? kLaneUnscaled : kLaneScaled;
+    if (c.kind == Kind::Float) lane |= kLaneSetter;
+    if (c.hasTarget) lane |= kLaneTarget;
+    h.lane = lane;
+}
+
+void TweenSystem::StepFully(std::uint32_t index, double scaledDt, double unscaledDt) {
     Core* c = &core_[index];
     if (!c->playing || c->completed) return;
     if (!TargetAlive(*c)) {
@@ -429,44 +528,46 @@ void TweenSystem::Step(std::uint32_t index, double scaledDt, double unscaledDt) 
         c->delayLeft = 0;
     }
     if (!c->started) {
-        const std::uint32_t generation = c->generation;
+        const std::uint32_t generation = core_[index].generation;
         if (!Capture(index)) {
-            if (Find(Tween(index, generation))) KillSlot(index, true);
+            if (Live(index, generation)) KillSlot(index, true);
             return;
         }
     }
-    c = &core_[index];
-    c->position += dt;
-    for (int ends = 0; c->position >= c->cycle; ++ends) {
+    c = &core_[index];  // a getter may have grown the pool
+    Hot* h = &hot_[index];
+    h->position += dt;
+    for (int ends = 0; h->position >= h->cycle; ++ends) {
         if (ends == kMaxCyclesPerFrame) {
-            c->position = std::fmod(c->position, c->cycle);
+            h->position = std::fmod(h->position, h->cycle);
             break;
         }
-        c->position -= c->cycle;
-        const bool zeroCycle = !(c->cycle > 0);
+        h->position -= h->cycle;
+        const bool zeroCycle = !(h->cycle > 0);
         if (!FinishCycle(index)) return;
         c = &core_[index];
+        h = &hot_[index];
         if (!c->playing) return;
         if (zeroCycle) {
-            c->position = 0;  // endless zero-length cycles: one per frame
+            h->position = 0;  // endless zero-length cycles: one per frame
             break;
         }
     }
-    const float progress = c->cycle > 0 ? static_cast<float>(c->position / c->cycle) : 0.0f;
+    const float progress = h->cycle > 0 ? static_cast<float>(h->position / h->cycle) : 0.0f;
     Apply(index, ValueAt(*c, c->loopsDone, progress));
     Fire(index, &Hooks::onUpdate, kOnUpdate);
 }
 
 bool TweenSystem::FinishCycle(std::uint32_t index) {
     Core& c = core_[index];
-    const std::uint32_t generation = c.generation;
+    const std::uint32_t generation = core_[index].generation;
     const std::uint32_t epoch = c.epoch;
     const glm::vec4 end = ValueAt(c, c.loopsDone, 1.0f);
     ++c.loopsDone;
     const bool last = c.loops >= 0 && c.loopsDone >= c.loops;
     if (last) {
         c.completed = true;
-        c.position = 0;
+        hot_[index].position = 0;
     }
     Apply(index, end);  // a setter may grow the pool: `c` is not used below
     if (last) {
@@ -487,9 +588,9 @@ bool TweenSystem::FinishCycle(std::uint32_t index) {
 bool TweenSystem::CompleteSlot(std::uint32_t index) {
     Core* c = &core_[index];
     if (c->completed) return true;
-    const std::uint32_t generation = c->generation;
+    const std::uint32_t generation = core_[index].generation;
     if (!TargetAlive(*c) || (!c->started && !Capture(index))) {
-        if (Find(Tween(index, generation))) KillSlot(index, true);
+        if (Live(index, generation)) KillSlot(index, true);
         return false;
     }
     c = &core_[index];
@@ -497,12 +598,12 @@ bool TweenSystem::CompleteSlot(std::uint32_t index) {
     const int last = c->loops >= 0 ? std::max(c->loops, 1) - 1 : c->loopsDone;
     c->loopsDone = last + 1;
     c->completed = true;
-    c->position = 0;
+    hot_[index].position = 0;
+    hot_[index].lane = 0;
     c->delayLeft = 0;
     Apply(index, ValueAt(*c, last, 1.0f));
     Fire(index, &Hooks::onComplete, kOnComplete);
-    const Core& after = core_[index];
-    return after.alive && after.generation == generation;
+    return Live(index, generation);
 }
 
 void TweenSystem::KillSlot(std::uint32_t index, bool runOnKill) {
@@ -518,7 +619,7 @@ void TweenSystem::Restart(Tween t) {
     if (!c) return;
     ++c->epoch;
     c->loopsDone = 0;
-    c->position = 0;
+    hot_[t.index_].position = 0;
     c->delayLeft = c->delay;
     c->completed = false;
     c->playing = true;
@@ -557,7 +658,7 @@ int TweenSystem::KillTarget(ObjectId target, bool complete) {
             __builtin_prefetch(ahead + 64);
         }
         const Entry e = active_[i];
-        const Core* c = Find(Tween(e.index, e.generation));
+        const Core* c = Peek(Tween(e.index, e.generation));
         if (!c || !c->hasTarget || !(c->target == target)) continue;
         Kill(Tween(e.index, e.generation), complete);
         ++killed;
@@ -579,7 +680,7 @@ int TweenSystem::KillAll(bool complete) {
             __builtin_prefetch(ahead + 64);
         }
         const Entry e = active_[i];
-        if (!Find(Tween(e.index, e.generation))) continue;
+        if (!Peek(Tween(e.index, e.generation))) continue;
         Kill(Tween(e.index, e.generation), complete);
         ++killed;
     }
@@ -592,8 +693,7 @@ bool TweenSystem::IsTweening(ObjectId target) const {
     if (target.generation == 0) return false;
     for (const Entry& e : active_) {
         const Core& c = core_[e.index];
-        if (c.alive && c.generation == e.generation && c.hasTarget && c.target == target)
-            return true;
+        if (Live(e.index, e.generation) && c.hasTarget && c.target == target) return true;
     }
     return false;
 }

@@ -3,11 +3,16 @@
 // Tween/Tweens (Tween.h); this is their engine side.
 //
 // Slots are reused through a free list and carry a generation, so a stale
-// handle never reaches a later tween. The timing data every frame touches lives
-// in one vector; callbacks and accessors live in containers of their own, read
-// only when a tween has them. A callback is moved out of its slot while it
-// runs, and accessors sit in a deque, so either may create tweens (growing
-// the pool) or kill its own tween.
+// handle never reaches a later tween. A slot is split in two: `Hot` holds what
+// a frame of a running one-float tween reads and writes (its clock, ends,
+// curve and destination, 48 bytes), `Core` the rest of its state, read by the
+// full step only. A running float tween in the middle of a cycle takes a
+// short path through `Hot` alone; anything else (a delay, a cycle end, a
+// callback on update, another kind of value) takes the full step, which
+// refreshes the hot copy afterwards. Callbacks and accessors live in
+// containers of their own, read only when a tween has them. A callback is
+// moved out of its slot while it runs, and accessors sit in a deque, so
+// either may create tweens (growing the pool) or kill its own tween.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -34,6 +39,7 @@ class TweenSystem {
         LocalRotate,
         Scale,
         Punch,
+        FloatRef,  // a plain float, written through its address
         Float,
         Vec2,
         Vec3,
@@ -64,6 +70,8 @@ class TweenSystem {
     Tween Create(Kind kind, const Object* target, glm::vec4 to, float duration, int axis = 0);
     // A new playing tween through an accessor pair.
     Tween CreateGeneric(Kind kind, Access access, glm::vec4 to, float duration);
+    // A new playing tween writing a plain float through its address.
+    Tween CreateFloatRef(float* value, float to, float duration);
 
     // Runs one frame: advances every tween on its clock. Called from the world.
     void Update();
@@ -72,8 +80,8 @@ class TweenSystem {
 
     enum HookBit : std::uint8_t { kOnComplete = 1, kOnKill = 2, kOnUpdate = 4, kOnStep = 8 };
 
-    // What a frame reads comes first (flags, clock, loops, start and change:
-    // the first 96 bytes), so a running tween costs two cache lines.
+    // Everything about a tween but its clock; the full step reads it, the
+    // short path does not.
     struct Core {
         std::uint32_t generation = 1;
         std::uint32_t epoch = 0;  // bumped by Restart/Complete, so loops notice
@@ -95,8 +103,6 @@ class TweenSystem {
         std::uint8_t axis = 0;
         std::uint8_t hookMask = 0;
         std::int16_t vibrato = 10;
-        double cycle = 0;     // seconds per cycle, known once started
-        double position = 0;  // seconds into the current cycle
         double delayLeft = 0;
         int loops = 1;  // -1 = forever
         int loopsDone = 0;
@@ -109,6 +115,28 @@ class TweenSystem {
         float delay = 0;
     };
 
+    // Which way a frame steps a tween (Hot::lane). 0: the full step.
+    enum LaneBit : std::uint8_t {
+        kLaneScaled = 1,    // on the short path, on scaled time
+        kLaneUnscaled = 2,  // on the short path, on unscaled time
+        kLaneSetter = 4,    // writes through its setter, not an address
+        kLaneTarget = 8,    // has a target to check first
+    };
+
+    // What a frame of a running one-float tween touches, one slot after
+    // another: 32 bytes. The clock lives only here; the rest is a copy of
+    // Core, refreshed after every full step.
+    struct Hot {
+        double position = 0;   // seconds into the current cycle
+        float* out = nullptr;  // the plain float of a FloatRef tween
+        float cycle = 0;       // seconds per cycle, known once started (always a float value)
+        float start = 0;       // start.x and change.x of Core
+        float change = 0;
+        std::uint8_t lane = 0;  // LaneBit set; 0 = take the full step
+        Ease ease = Ease::OutQuad;
+        bool backwards = false;  // Yoyo, on an odd cycle
+    };
+
     struct Hooks {
         std::function<void()> onComplete;
         std::function<void()> onKill;
@@ -117,7 +145,10 @@ class TweenSystem {
     };
 
     // --- handle side (all ignore stale handles) ---
+    // The tween's state for a change: the next frame takes the full step.
     Core* Find(Tween t);
+    // The same, only to read it.
+    const Core* Peek(Tween t) const;
     void SetHook(Tween t, std::function<void()> Hooks::*which, HookBit bit,
                  std::function<void()> fn);
     void Restart(Tween t);
@@ -138,6 +169,9 @@ class TweenSystem {
 
     std::uint32_t Acquire();
     void Step(std::uint32_t index, double scaledDt, double unscaledDt);
+    void StepFully(std::uint32_t index, double scaledDt, double unscaledDt);
+    // Copies what the short path reads from Core and says whether it may take it.
+    void Refresh(std::uint32_t index);
     bool Capture(std::uint32_t index);  // false when the target is gone
     glm::vec4 ValueAt(const Core& c, int cycle, float progress) const;
     void Apply(std::uint32_t index, glm::vec4 value);
@@ -151,10 +185,16 @@ class TweenSystem {
     // Calls a slot's getter or setter; the slot is not reused while it runs.
     template <class F>
     void RunAccess(std::uint32_t index, F&& call);
+    // Calls the setter of a Float tween on the short path.
+    void CallSetter(std::uint32_t index, float v);
     bool TargetAlive(const Core& c) const;
     bool Same(std::uint32_t index, std::uint32_t generation, std::uint32_t epoch) const;
+    bool Live(std::uint32_t index, std::uint32_t generation) const {
+        return core_[index].alive && core_[index].generation == generation;
+    }
     void Compact();
 
+    std::vector<Hot> hot_;
     std::vector<Core> core_;
     std::vector<Hooks> hooks_;
     std::deque<Access> access_;  // a deque: an accessor never moves while it runs
@@ -163,6 +203,10 @@ class TweenSystem {
     int live_ = 0;
     int dead_ = 0;  // dead entries in active_
     int iterating_ = 0;
+    // The slot whose setter the short path is running (none: UINT32_MAX), and
+    // whether it was released meanwhile.
+    std::uint32_t shortBusy_ = UINT32_MAX;
+    bool shortDeferred_ = false;
 };
 
 }  // namespace engine

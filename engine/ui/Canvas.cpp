@@ -7,10 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FrameHook.h"
-#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -105,16 +103,6 @@ void Canvas::FitToScreen() {
     }
 }
 
-bool Canvas::HasLayoutComponents() {
-    const std::uint64_t epoch = World::Get().structureEpoch();
-    if (layoutProbeEpoch_ != epoch) {
-        hasLayout_ = GetComponentInChildren<HorizontalLayoutGroup>(true) != nullptr ||
-                     GetComponentInChildren<ContentSizeFitter>(true) != nullptr;
-        layoutProbeEpoch_ = epoch;
-    }
-    return hasLayout_;
-}
-
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
     for (Canvas* c : ActiveRoots())
@@ -128,8 +116,10 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
 void Canvas::ForceUpdateCanvases() {
     const std::vector<Canvas*> roots = ActiveRoots();
     for (Canvas* c : roots) c->FitToScreen();
+    detail::BeginCanvasLayout();
     for (Canvas* c : roots)
-        if (c->HasLayoutComponents()) detail::RunLayout(c->gameObject(), false);
+        if (RectTransform* rt = c->rectTransform()) detail::RunDirtyLayout(*rt);
+    detail::EndCanvasLayout();
 }
 
 }  // namespace engine::ui

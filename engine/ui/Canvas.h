@@ -40,8 +40,9 @@ class Canvas : public UIBehaviour {
     Canvas* rootCanvas() const;
 
     // Brings every active root canvas up to date now: fits it to the screen
-    // and the scale factor, then re-runs the layout groups whose inputs
-    // changed. Also runs once per frame before Update, and before drawing.
+    // and the scale factor, then runs the layout groups and size fitters of
+    // the rectangles marked dirty since (those whose inputs changed). Also
+    // runs once per frame before Update, and before drawing.
     static void ForceUpdateCanvases();
     // Active overlay root canvases in draw order (back to front).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
@@ -56,11 +57,6 @@ class Canvas : public UIBehaviour {
     // Active root canvases in creation order, from the list every canvas
     // joins when made and leaves when destroyed (no scene-wide search).
     static std::vector<Canvas*> ActiveRoots();
-    // Whether a layout group or size fitter lives under this canvas (active
-    // or not), rechecked only after the world's objects or components changed.
-    bool HasLayoutComponents();
-    std::uint64_t layoutProbeEpoch_ = 0;
-    bool hasLayout_ = true;
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;

@@ -12,13 +12,22 @@ class ContentSizeFitter : public UIBehaviour {
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
     FitMode horizontalFit() const { return horizontalFit_; }
-    void SetHorizontalFit(FitMode m) { horizontalFit_ = m; }
+    void SetHorizontalFit(FitMode m) {
+        horizontalFit_ = m;
+        SetLayoutInputsDirty();
+    }
     FitMode verticalFit() const { return verticalFit_; }
-    void SetVerticalFit(FitMode m) { verticalFit_ = m; }
+    void SetVerticalFit(FitMode m) {
+        verticalFit_ = m;
+        SetLayoutInputsDirty();
+    }
 
     // Sets the size along x / y (keeping the anchors) when it differs.
     void SetLayoutHorizontal() { Fit(0); }
     void SetLayoutVertical() { Fit(1); }
+
+  protected:
+    void OnEnable() override { SetLayoutInputsDirty(); }
 
   private:
     void Fit(int axis);

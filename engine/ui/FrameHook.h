@@ -9,6 +9,7 @@ class GameObject;
 namespace engine::ui {
 class Canvas;
 class Graphic;
+class RectTransform;
 }  // namespace engine::ui
 
 namespace engine::ui::detail {
@@ -21,6 +22,13 @@ void EnsureFrameHook();
 // then, parents first, content size fitters and the layout groups (all of
 // them with `force`, else only those whose inputs changed).
 void RunLayout(GameObject& root, bool force);
+
+// The canvas update's layout: between Begin and End, each root canvas's
+// rectangle runs the controllers of its dirty rectangles only (see
+// RectTransform.h), counted for LayoutRebuilder::LastCanvasPass.
+void BeginCanvasLayout();
+void RunDirtyLayout(RectTransform& root);
+void EndCanvasLayout();
 
 struct VisitedGraphic {
     Graphic* graphic;

@@ -29,22 +29,26 @@ struct RectOffset {
 
 class HorizontalLayoutGroup : public UIBehaviour, public ILayoutElement {
   public:
-    // Writable in place; the change is seen at the next canvas update.
-    RectOffset& padding() { return padding_; }
+    // Writable in place; the change is seen at the next canvas update (the
+    // writable form marks the layout dirty).
+    RectOffset& padding() {
+        SetLayoutInputsDirty();
+        return padding_;
+    }
     const RectOffset& padding() const { return padding_; }
-    void SetPadding(RectOffset p) { padding_ = p; }
+    void SetPadding(RectOffset p) { Set(padding_, p); }
     float spacing() const { return spacing_; }
-    void SetSpacing(float s) { spacing_ = s; }
+    void SetSpacing(float s) { Set(spacing_, s); }
     TextAnchor childAlignment() const { return childAlignment_; }
-    void SetChildAlignment(TextAnchor a) { childAlignment_ = a; }
+    void SetChildAlignment(TextAnchor a) { Set(childAlignment_, a); }
     bool childControlWidth() const { return childControlWidth_; }
-    void SetChildControlWidth(bool v) { childControlWidth_ = v; }
+    void SetChildControlWidth(bool v) { Set(childControlWidth_, v); }
     bool childControlHeight() const { return childControlHeight_; }
-    void SetChildControlHeight(bool v) { childControlHeight_ = v; }
+    void SetChildControlHeight(bool v) { Set(childControlHeight_, v); }
     bool childForceExpandWidth() const { return childForceExpandWidth_; }
-    void SetChildForceExpandWidth(bool v) { childForceExpandWidth_ = v; }
+    void SetChildForceExpandWidth(bool v) { Set(childForceExpandWidth_, v); }
     bool childForceExpandHeight() const { return childForceExpandHeight_; }
-    void SetChildForceExpandHeight(bool v) { childForceExpandHeight_ = v; }
+    void SetChildForceExpandHeight(bool v) { Set(childForceExpandHeight_, v); }
 
     // The children taking part in the layout, in order.
     std::vector<RectTransform*> rectChildren() const;
@@ -68,7 +72,17 @@ class HorizontalLayoutGroup : public UIBehaviour, public ILayoutElement {
     // Forgets the last inputs, so the next canvas update re-runs the layout.
     void MarkDirty() { lastSignature_.clear(); }
 
+  protected:
+    void OnEnable() override { SetLayoutInputsDirty(); }
+    void OnDisable() override { SetLayoutInputsDirty(); }
+
   private:
+    template <class T>
+    void Set(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        SetLayoutInputsDirty();
+    }
     struct ChildSizes {
         float min, preferred, flexible;
     };

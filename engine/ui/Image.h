@@ -17,7 +17,11 @@ class Image : public Graphic, public ILayoutElement {
     enum FillOrigin { Left = 0, Right = 1, Bottom = 0, Top = 1 };
 
     const SpritePtr& sprite() const { return sprite_; }
-    void SetSprite(SpritePtr sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(SpritePtr sprite) {
+        if (sprite == sprite_) return;
+        sprite_ = std::move(sprite);
+        SetLayoutInputsDirty();  // its preferred size
+    }
     Type type() const { return type_; }
     void SetType(Type t) { type_ = t; }
     FillMethod fillMethod() const { return fillMethod_; }
@@ -46,6 +50,10 @@ class Image : public Graphic, public ILayoutElement {
     float minHeight() const override { return 0; }
     float preferredHeight() const override { return nativeSize().y; }
     float flexibleHeight() const override { return -1; }
+
+  protected:
+    void OnEnable() override { SetLayoutInputsDirty(); }
+    void OnDisable() override { SetLayoutInputsDirty(); }
 
   private:
     SpritePtr sprite_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine::ui {
@@ -112,14 +113,42 @@ void RectTransform::CallHook(void (UIBehaviour::*hook)()) {
 
 void RectTransform::OnParentChanged() {
     Recompute(true);
+    SetLayoutInputsDirty();  // the new parent's group, and the marks down to it
     CallHook(&UIBehaviour::OnTransformParentChanged);
 }
 
 void RectTransform::OnChildrenChanged() {
+    SetLayoutInputsDirty();
     CallHook(&UIBehaviour::OnTransformChildrenChanged);
 }
 
-void RectTransform::Recompute(bool reparented) {
+void RectTransform::OnActiveInHierarchyChanged() {
+    SetLayoutInputsDirty();
+}
+
+void RectTransform::MarkPath() {
+    // No early stop: the canvas update leaves the marks of inactive subtrees
+    // in place but not above them.
+    for (RectTransform* r = this; r; r = r->parentRect()) r->dirtyBelow_ = true;
+}
+
+void RectTransform::SetLayoutDirty() {
+    layoutDirty_ = true;
+    MarkPath();
+}
+
+void RectTransform::SetLayoutInputsDirty() {
+    SetLayoutDirty();
+    // A group reads its children's inputs, and its own totals are inputs of
+    // the group above. A group placing its children changes none of its
+    // inputs, so it is not marked by them.
+    for (RectTransform* p = parentRect(); p && !p->placing_; p = p->parentRect()) {
+        if (!p->GetComponent<HorizontalLayoutGroup>()) break;
+        p->layoutDirty_ = true;
+    }
+}
+
+void RectTransform::Recompute(bool reparented, bool all) {
     if (inRecompute_) return;
     inRecompute_ = true;
     const RectTransform* p = parentRect();
@@ -144,9 +173,18 @@ void RectTransform::Recompute(bool reparented) {
     rect_ = Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
     const bool resized = old.width != rect_.width || old.height != rect_.height;
     inRecompute_ = false;
+    if (sizeDelta_ != seenSize_ || pivot_ != seenPivot_) {
+        seenSize_ = sizeDelta_;
+        seenPivot_ = pivot_;
+        SetLayoutInputsDirty();
+    } else if (resized) {
+        SetLayoutDirty();  // its own group places by its size
+    }
     if (resized) NotifyDimensionsChanged();
+    // Children lay out inside rect_ alone: they change only when it did.
+    if (!all && !reparented && old == rect_) return;
     for (Transform* c : children())
-        if (auto* rc = ComponentCast<RectTransform>(c)) rc->Recompute(false);
+        if (auto* rc = ComponentCast<RectTransform>(c)) rc->Recompute(false, all);
 }
 
 void RectTransform::NotifyDimensionsChanged() {
@@ -198,6 +236,10 @@ void RectTransform::SetLayoutValues(glm::vec2 anchorMin, glm::vec2 anchorMax,
 
 RectTransform* UIBehaviour::rectTransform() const {
     return ComponentCast<RectTransform>(&transform());
+}
+
+void UIBehaviour::SetLayoutInputsDirty() const {
+    if (RectTransform* r = rectTransform()) r->SetLayoutInputsDirty();
 }
 
 }  // namespace engine::ui

@@ -8,6 +8,15 @@
 //
 // Moving the transform directly (SetPosition/SetLocalPosition, tweens) is
 // folded into the anchored position, as if it had been set there.
+//
+// A change lays out at once what depends on it: the rectangle, and its
+// children only when its rectangle moved or resized within its parent. The
+// layout groups and size fitters run at the canvas update, on the
+// rectangles marked dirty since the last one: a rectangle whose size
+// changed, whose children or controller settings changed, or a child of a
+// group whose layout inputs (size, pivot, activity, layout values) changed.
+// The dirty marks lead down from the root canvas, so a still interface costs
+// nothing and a change only what lies under it.
 #include <array>
 
 #include <glm/vec2.hpp>
@@ -83,16 +92,31 @@ class RectTransform : public Transform {
     Event<> onDimensionsChanged;
 
     // Re-runs the layout of this rectangle and its subtree now.
-    void ForceUpdateRectTransforms() { Recompute(false); }
+    void ForceUpdateRectTransforms() { Recompute(false, true); }
+
+    // Asks the next canvas update to run this rectangle's layout group and
+    // size fitter.
+    void SetLayoutDirty();
+    // Its layout inputs changed: its own controllers and every layout group
+    // above that reads them (a chain of nested groups) run again.
+    void SetLayoutInputsDirty();
+    // True until the canvas update has run its controllers.
+    bool layoutDirty() const { return layoutDirty_; }
 
   protected:
     // Keeps the layout in step with a new parent.
     void OnParentChanged() override;
     // Tells this object's interface components.
     void OnChildrenChanged() override;
+    // A child that appears or goes away changes its parent's group.
+    void OnActiveInHierarchyChanged() override;
 
   private:
-    void Recompute(bool reparented);
+    friend struct LayoutPass;
+    // Children follow only when this rectangle changed (or with `all`).
+    void Recompute(bool reparented, bool all = false);
+    // Sets the marks that lead the canvas update down to this rectangle.
+    void MarkPath();
     glm::vec2 MovedBy() const;  // external change of localPosition since the last layout
     void FoldExternalMove();
     void NotifyDimensionsChanged();
@@ -105,8 +129,13 @@ class RectTransform : public Transform {
     glm::vec2 anchoredPosition_{0.0f};
     glm::vec2 sizeDelta_{100.0f};
     Rect rect_{-50, -50, 100, 100};
-    glm::vec2 written_{0.0f};  // the local x/y the last layout wrote
+    glm::vec2 written_{0.0f};     // the local x/y the last layout wrote
+    glm::vec2 seenSize_{0.0f};    // the size delta a parent's group last saw
+    glm::vec2 seenPivot_{-1.0f};  // and the pivot
     bool inRecompute_ = false;
+    bool layoutDirty_ = true;  // its own controllers have to run
+    bool dirtyBelow_ = true;   // it or a rectangle under it is dirty
+    bool placing_ = false;     // its group is placing its children
 };
 
 }  // namespace engine::ui

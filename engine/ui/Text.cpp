@@ -6,6 +6,13 @@
 
 namespace engine::ui {
 
+void Text::SetFontSize(float size) {
+    const float s = size > 0 ? size : 1;
+    if (s == fontSize_) return;
+    fontSize_ = s;
+    SetLayoutInputsDirty();
+}
+
 glm::vec2 Text::EstimateSize() const {
     if (text_.empty()) return {0, 0};
     int lines = 1, column = 0, widest = 0;

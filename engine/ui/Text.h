@@ -13,12 +13,16 @@ namespace engine::ui {
 class Text : public Graphic, public TextLabel, public ILayoutElement {
   public:
     const std::string& text() const override { return text_; }
-    void SetText(std::string text) override { text_ = std::move(text); }
+    void SetText(std::string text) override {
+        if (text == text_) return;
+        text_ = std::move(text);
+        SetLayoutInputsDirty();  // its preferred size
+    }
     Color color() const override { return Graphic::color(); }
     void SetColor(Color c) override { Graphic::SetColor(c); }
     // Line height in reference units (canvas units).
     float fontSize() const { return fontSize_; }
-    void SetFontSize(float size) { fontSize_ = size > 0 ? size : 1; }
+    void SetFontSize(float size);
     TextAlign alignment() const { return alignment_; }
     void SetAlignment(TextAlign a) { alignment_ = a; }
     bool bold() const { return bold_; }
@@ -38,6 +42,10 @@ class Text : public Graphic, public TextLabel, public ILayoutElement {
     float minHeight() const override { return 0; }
     float preferredHeight() const override { return EstimateSize().y; }
     float flexibleHeight() const override { return -1; }
+
+  protected:
+    void OnEnable() override { SetLayoutInputsDirty(); }
+    void OnDisable() override { SetLayoutInputsDirty(); }
 
   private:
     std::string text_;

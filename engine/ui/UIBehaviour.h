@@ -13,6 +13,9 @@ class UIBehaviour : public Component {
     bool IsActive() const { return isActiveAndEnabled(); }
     // This object's rectangle, or nullptr when its transform is a plain one.
     RectTransform* rectTransform() const;
+    // Tells the layout that this component's layout values (or settings)
+    // changed: the next canvas update lays out what depends on them.
+    void SetLayoutInputsDirty() const;
 
   protected:
     friend class RectTransform;

@@ -518,6 +518,77 @@ TEST_F(TweenTest, GenericValueKinds) {
     EXPECT_EQ(col, Color(1, 1, 1, 0));
 }
 
+TEST_F(TweenTest, PlainFloatsAreWrittenThroughTheirAddress) {
+    float glow = 2;
+    Tween tw = Tweens::ToFloat(&glow, 4, 1).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
+    RunSeconds(0.5f);
+    EXPECT_NEAR(glow, 3, 0.02f);  // read its start value on the first frame
+    RunSeconds(1.0f);
+    EXPECT_NEAR(glow, 3, 0.02f);  // on the way back
+    RunSeconds(0.6f);
+    EXPECT_EQ(glow, 2.0f);
+    EXPECT_FALSE(tw.IsActive());
+
+    // Linked to an owner, it dies with it and never writes again.
+    GameObject* owner = GameObject::Create("owner");
+    bool killed = false;
+    Tweens::ToFloat(&glow, 10, 1).SetTarget(owner).OnKill([&] { killed = true; });
+    RunSeconds(0.5f);
+    Destroy(owner);  // at the end of the next frame
+    RunFrames(1);
+    const float atDeath = glow;
+    RunSeconds(0.5f);
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(glow, atDeath);
+
+    LogCapture log;
+    EXPECT_FALSE(Tweens::ToFloat(static_cast<float*>(nullptr), 1, 1).IsActive());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "[Tween] ToFloat"), 1);
+}
+
+// A running float tween takes a short path through the frame; one with an
+// update callback takes the full step. Both must write the same bits, through
+// cycle ends, a pause, an ease and clock changed while running, and a freeze.
+TEST_F(TweenTest, TheShortPathWritesWhatTheFullStepWrites) {
+    struct Case {
+        const char* name;
+        Ease ease;
+        LoopType loop;
+        bool unscaled;
+        bool setter;
+    };
+    const Case cases[] = {
+        {"yoyo in-out sine on an address", Ease::InOutSine, LoopType::Yoyo, false, false},
+        {"restarting out-back on a setter", Ease::OutBack, LoopType::Restart, false, true},
+        {"unscaled yoyo bounce on an address", Ease::OutBounce, LoopType::Yoyo, true, false},
+        {"incremental linear on a setter", Ease::Linear, LoopType::Incremental, false, true},
+    };
+    for (const Case& c : cases) {
+        World::Get().Reset();
+        Time::SetTimeScale(1.0f);
+        float quick = 0.3f, full = 0.3f;
+        int updates = 0;
+        Tween a = c.setter
+                      ? Tweens::ToFloat([&] { return quick; }, [&](float v) { quick = v; }, 5, 0.7f)
+                      : Tweens::ToFloat(&quick, 5, 0.7f);
+        Tween b = Tweens::ToFloat(&full, 5, 0.7f).OnUpdate([&] { ++updates; });
+        for (Tween t : {a, b}) t.SetEase(c.ease).SetLoops(-1, c.loop).SetUpdate(c.unscaled);
+        for (int frame = 0; frame < 240; ++frame) {
+            if (frame == 50)
+                for (Tween t : {a, b}) t.Pause();
+            if (frame == 60)
+                for (Tween t : {a, b}) t.Play();
+            if (frame == 100)
+                for (Tween t : {a, b}) t.SetEase(Ease::InQuad);
+            if (frame == 130) Time::SetTimeScale(0.0f);
+            if (frame == 150) Time::SetTimeScale(0.5f);
+            RunFrames(1);
+            ASSERT_EQ(quick, full) << c.name << " frame " << frame;
+        }
+        EXPECT_GT(updates, 150) << c.name;
+    }
+}
+
 TEST_F(TweenTest, RestartRewindsResetsLoopsAndDelay) {
     Transform* t = Make("t");
     int completions = 0;

@@ -1,6 +1,8 @@
+#include <string>
 #include <vector>
 
 #include "engine/core/Frames.h"
+#include "engine/core/Random.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -199,6 +201,215 @@ TEST_F(LayoutTest, ContentSizeFitterGrowsAStripWithItsPages) {
     RunFrames(1);
     EXPECT_EQ(strip->rect().width, 10 + 4 * 100 + 3 * 20 + 10);
     EXPECT_EQ(extra->worldRect().x, 10 + 3 * 120);
+}
+
+// Two panels, each a row under a layout group: a change in one lays out
+// that row and nothing of the other panel; a still frame lays out nothing.
+TEST_F(LayoutTest, AChangeLaysOutOnlyWhatLiesUnderIt) {
+    RectTransform* canvas = MakeCanvas();
+    struct Panel {
+        RectTransform* row;
+        std::vector<RectTransform*> cells;
+    };
+    auto makePanel = [&](float y) {
+        RectTransform* panel = MakeRect("Panel", canvas, {0, y}, {1000, 300});
+        Panel p{MakeRect("Row", panel, {0, 0}, {1000, 100}), {}};
+        auto* layout = p.row->gameObject().AddComponent<HorizontalLayoutGroup>();
+        layout->SetChildControlWidth(true);
+        layout->SetChildForceExpandWidth(false);
+        for (int i = 0; i < 3; ++i) {
+            p.cells.push_back(MakeRect("Cell", p.row, {0, 0}, {1, 50}));
+            p.cells.back()->gameObject().AddComponent<LayoutElement>()->SetPreferredWidth(100);
+        }
+        return p;
+    };
+    Panel a = makePanel(0), b = makePanel(1000);
+    RunFrames(2);
+    EXPECT_EQ(LayoutRebuilder::LastCanvasPass().rectsVisited, 0);
+    EXPECT_EQ(a.cells[1]->worldRect().x, 100);
+
+    // A cell of B moved by hand shows whether B's row was laid out again.
+    const float handY = b.cells[0]->worldRect().y + 40;
+    b.cells[0]->SetAnchoredPosition(b.cells[0]->anchoredPosition() + glm::vec2(0, 40));
+    a.cells[0]->gameObject().GetComponent<LayoutElement>()->SetPreferredWidth(250);
+    Canvas::ForceUpdateCanvases();
+    const LayoutPassStats pass = LayoutRebuilder::LastCanvasPass();
+    EXPECT_EQ(pass.groupsPlaced, 1);
+    // The canvas, A's panel and row, and A's three cells at most.
+    EXPECT_GE(pass.rectsVisited, 3);
+    EXPECT_LE(pass.rectsVisited, 6);
+    EXPECT_EQ(a.cells[1]->worldRect().x, 250);
+    EXPECT_EQ(b.cells[0]->worldRect().y, handY);  // left where it was put
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(LayoutRebuilder::LastCanvasPass().rectsVisited, 0);
+
+    // Moving a panel moves its rectangles and lays out nothing.
+    const float cellY = b.cells[1]->worldRect().y;
+    b.row->parentRect()->SetAnchoredPosition({0, 1100});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(LayoutRebuilder::LastCanvasPass().groupsPlaced, 0);
+    EXPECT_EQ(b.cells[1]->worldRect().y, cellY + 100);
+}
+
+// Random trees of groups, fitters, texts, images and layout elements take
+// random changes of every kind the layout reads. After each, the frames'
+// layout settles, and a full relayout of the whole tree must then move
+// nothing: what the marks laid out equals laying out everything.
+TEST_F(LayoutTest, MarkedLayoutEqualsAFullRelayoutAfterRandomChanges) {
+    RandomStream rng(20261225);
+    auto pick = [&](int n) { return int(rng.NextUInt() % std::uint32_t(n)); };
+    auto chance = [&](double p) { return rng.Fraction() < p; };
+    auto between = [&](float lo, float hi) { return lo + float(rng.Fraction()) * (hi - lo); };
+    auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(48, 24));
+
+    RectTransform* canvas = MakeCanvas();
+    std::vector<RectTransform*> rects;
+    auto decorate = [&](RectTransform* r) {
+        GameObject& o = r->gameObject();
+        if (chance(0.35)) {
+            auto* g = o.AddComponent<HorizontalLayoutGroup>();
+            g->SetSpacing(between(0, 20));
+            g->SetPadding({pick(20), pick(20), pick(20), pick(20)});
+            g->SetChildControlWidth(chance(0.5));
+            g->SetChildControlHeight(chance(0.5));
+            g->SetChildForceExpandWidth(chance(0.5));
+            g->SetChildForceExpandHeight(chance(0.5));
+            g->SetChildAlignment(static_cast<TextAnchor>(pick(9)));
+        }
+        if (chance(0.2)) {
+            auto* f = o.AddComponent<ContentSizeFitter>();
+            f->SetHorizontalFit(static_cast<ContentSizeFitter::FitMode>(pick(3)));
+            f->SetVerticalFit(static_cast<ContentSizeFitter::FitMode>(pick(3)));
+        }
+        if (chance(0.3))
+            o.AddComponent<Text>()->SetText(std::string(std::size_t(1 + pick(12)), 'x'));
+        else if (chance(0.2))
+            o.AddComponent<Image>()->SetSprite(sprite);
+        if (chance(0.3)) {
+            auto* e = o.AddComponent<LayoutElement>();
+            e->SetMinWidth(chance(0.5) ? between(0, 60) : -1);
+            e->SetPreferredWidth(chance(0.5) ? between(0, 200) : -1);
+            e->SetFlexibleWidth(chance(0.5) ? between(0, 3) : -1);
+            e->SetPreferredHeight(chance(0.5) ? between(0, 120) : -1);
+        }
+    };
+    auto addRect = [&](RectTransform* parent) {
+        RectTransform* r =
+            MakeRect("R" + std::to_string(rects.size()), parent,
+                     {between(-50, 300), between(-50, 300)}, {between(10, 400), between(10, 200)});
+        decorate(r);
+        rects.push_back(r);
+        return r;
+    };
+    std::vector<RectTransform*> level{canvas};
+    for (int depth = 0; depth < 4; ++depth) {
+        std::vector<RectTransform*> next;
+        for (RectTransform* p : level)
+            for (int i = 0, n = depth == 0 ? 4 : pick(4); i < n; ++i) next.push_back(addRect(p));
+        level = next;
+    }
+    auto hasGroup = [](RectTransform* r) {
+        return r && r->gameObject().GetComponent<HorizontalLayoutGroup>() != nullptr;
+    };
+    auto inside = [](RectTransform* r, RectTransform* root) {
+        for (Transform* t = r; t; t = t->parent())
+            if (t == root) return true;
+        return false;
+    };
+
+    auto change = [&](RectTransform* r) -> std::string {
+        GameObject& o = r->gameObject();
+        switch (pick(12)) {
+            case 0:
+                r->SetSizeDelta({between(0, 400), between(0, 200)});
+                return "size";
+            case 1: {
+                const glm::vec2 lo{between(0, 1), between(0, 1)};
+                r->SetAnchors(lo, lo + glm::vec2(between(0, 1 - lo.x), between(0, 1 - lo.y)));
+                return "anchors";
+            }
+            case 2:
+                r->SetPivot({between(0, 1), between(0, 1)});
+                return "pivot";
+            case 3:
+                // A group places its children: a hand move there is left alone on purpose.
+                if (hasGroup(r->parentRect())) return "none";
+                r->SetAnchoredPosition({between(-100, 300), between(-100, 300)});
+                return "position";
+            case 4:
+                if (auto* g = o.GetComponent<HorizontalLayoutGroup>()) {
+                    g->padding().left = pick(40);
+                    g->SetSpacing(between(0, 30));
+                    g->SetChildControlWidth(!g->childControlWidth());
+                    g->SetChildAlignment(static_cast<TextAnchor>(pick(9)));
+                    return "group settings";
+                }
+                o.AddComponent<HorizontalLayoutGroup>();
+                return "new group";
+            case 5:
+                addRect(r);
+                return "new child";
+            case 6:
+                o.SetActive(!o.activeSelf());
+                return "active";
+            case 7:
+                if (auto* t = o.GetComponent<Text>()) {
+                    t->SetText(std::string(std::size_t(pick(20)), 'y'));
+                    return "text";
+                }
+                o.AddComponent<Text>()->SetText("new");
+                return "new text";
+            case 8:
+                if (r->parent()->childCount() > 1)
+                    r->SetSiblingIndex(pick(r->parent()->childCount()));
+                return "order";
+            case 9:
+                if (auto* e = o.GetComponent<LayoutElement>()) {
+                    e->SetPreferredWidth(between(0, 300));
+                    e->SetIgnoreLayout(chance(0.2));
+                    return "layout element";
+                }
+                o.AddComponent<LayoutElement>()->SetMinWidth(between(0, 80));
+                return "new layout element";
+            case 10: {
+                RectTransform* to = rects[std::size_t(pick(int(rects.size())))];
+                if (inside(to, r)) return "none";
+                r->SetParent(to, false);
+                return "parent";
+            }
+            default:
+                if (auto* f = o.GetComponent<ContentSizeFitter>()) {
+                    f->SetHorizontalFit(static_cast<ContentSizeFitter::FitMode>(pick(3)));
+                    return "fitter";
+                }
+                o.AddComponent<ContentSizeFitter>()->SetVerticalFit(
+                    ContentSizeFitter::FitMode::PreferredSize);
+                return "new fitter";
+        }
+    };
+
+    RunFrames(3);
+    int laidOut = 0;
+    for (int step = 0; step < 400; ++step) {
+        const std::string what = change(rects[std::size_t(pick(int(rects.size())))]);
+        for (int frame = 0; frame < 6; ++frame) {
+            RunFrames(1);
+            if (LayoutRebuilder::LastCanvasPass().rectsVisited == 0) break;
+            laidOut += LayoutRebuilder::LastCanvasPass().groupsPlaced;
+        }
+        std::vector<Rect> marked;
+        for (RectTransform* r : rects) marked.push_back(r->worldRect());
+        LayoutRebuilder::ForceRebuildLayoutImmediate(canvas);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const Rect full = rects[i]->worldRect();
+            ASSERT_NEAR(marked[i].x, full.x, 1e-3f) << "step " << step << ", " << what;
+            ASSERT_NEAR(marked[i].y, full.y, 1e-3f) << "step " << step << ", " << what;
+            ASSERT_NEAR(marked[i].width, full.width, 1e-3f) << "step " << step << ", " << what;
+            ASSERT_NEAR(marked[i].height, full.height, 1e-3f) << "step " << step << ", " << what;
+        }
+        RunFrames(1);  // what the full relayout itself marked
+    }
+    EXPECT_GT(laidOut, 30);  // the changes did reach the groups
 }
 
 }  // namespace
