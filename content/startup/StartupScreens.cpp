@@ -44,6 +44,7 @@ using engine::GameObject;
 namespace ui = engine::ui;
 using rect::At;
 using rect::Fill;
+using rect::Flat;
 using rect::kBottom;
 using rect::kCenter;
 using rect::kGold;
@@ -55,7 +56,9 @@ using rect::kSoftWhite;
 using rect::kTop;
 using rect::kTopRight;
 using rect::kWhite;
+using rect::Label;
 using rect::Node;
+using rect::Picture;
 using rect::Rect;
 
 // The simulated services these views draw, as their shell wrappers hold them.
@@ -78,33 +81,6 @@ GameObject* RootCanvas(const std::string& name, int order) {
     o->AddComponent<ui::Canvas>()->SetSortingOrder(order);
     o->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
     return o;
-}
-
-ui::Image* Picture(GameObject* o, const std::string& sprite, bool touch = false) {
-    ui::Image* image = o->AddComponent<ui::Image>();
-    image->SetSprite(Art::Sprite(sprite));
-    image->SetRaycastTarget(touch);
-    return image;
-}
-
-ui::Image* Flat(GameObject* o, Color color, bool touch = false) {
-    ui::Image* image = o->AddComponent<ui::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(touch);
-    return image;
-}
-
-ui::Text* Label(const std::string& name, GameObject* parent, const std::string& text, float size,
-                Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box,
-                bool bold = true) {
-    GameObject* o = At(name, parent, anchor, position, box);
-    ui::Text* label = o->AddComponent<ui::Text>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetBold(bold);
-    label->SetAlignment(ui::TextAlign::MiddleCenter);
-    return label;
 }
 
 ui::Button* PillButton(const std::string& name, GameObject* parent, const std::string& sprite,

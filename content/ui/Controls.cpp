@@ -30,6 +30,7 @@ using engine::GameObject;
 namespace ui = engine::ui;
 using rect::At;
 using rect::Fill;
+using rect::Flat;
 using rect::kCenter;
 using rect::kInk;
 using rect::kInkSoft;
@@ -40,41 +41,14 @@ using rect::kTop;
 using rect::kTopLeft;
 using rect::kTopRight;
 using rect::kWhite;
+using rect::Label;
 using rect::Node;
+using rect::Picture;
 using rect::Rect;
 
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.78f);
 constexpr Color kTrack = Color(0.17f, 0.14f, 0.31f, 0.18f);
 constexpr Color kFill = Color::FromHex(0x7A5CFF);
-
-ui::Image* Picture(GameObject* o, const std::string& sprite, Color tint = kWhite,
-                   bool touch = false) {
-    ui::Image* image = o->AddComponent<ui::Image>();
-    image->SetSprite(Art::Sprite(sprite));
-    image->SetColor(tint);
-    image->SetRaycastTarget(touch);
-    return image;
-}
-
-ui::Image* Flat(GameObject* o, Color color, bool touch) {
-    ui::Image* image = o->AddComponent<ui::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(touch);
-    return image;
-}
-
-ui::Text* Label(const std::string& name, GameObject* parent, const std::string& text, float size,
-                Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box, bool bold = true,
-                ui::TextAlign align = ui::TextAlign::MiddleCenter) {
-    GameObject* o = At(name, parent, anchor, position, box);
-    ui::Text* label = o->AddComponent<ui::Text>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetBold(bold);
-    label->SetAlignment(align);
-    return label;
-}
 
 // A button with its sprite and a caption; `onClick` runs on every click.
 ui::Button* TextButton(const std::string& name, GameObject* parent, glm::vec2 anchor,
@@ -82,7 +56,7 @@ ui::Button* TextButton(const std::string& name, GameObject* parent, glm::vec2 an
                        const std::string& caption, float fontSize, Color ink,
                        std::function<void()> onClick) {
     GameObject* o = At(name, parent, anchor, position, size);
-    ui::Image* image = Picture(o, sprite, kWhite, true);
+    ui::Image* image = Picture(o, sprite, true);
     ui::Button* button = o->AddComponent<ui::Button>();
     button->SetTargetGraphic(image);
     Label("Caption", o, caption, fontSize, ink, kCenter, {0, 4}, {size.x - 24, size.y * 0.8f});
@@ -292,7 +266,7 @@ void BuildControls(GameObject* canvas) {
         const glm::vec2 size{104, 104};
         const float x = Rect(bar).sizeDelta().x * 0.5f + 12.0f + size.x * 0.5f;
         GameObject* active = At("SettingsTabActive", bar, kCenter, {x, 0}, size);
-        ui::Image* activeLook = Picture(active, "button_blue", kWhite, true);
+        ui::Image* activeLook = Picture(active, "button_blue", true);
         auto* activeButton = active->AddComponent<ui::Button>();
         activeButton->SetTargetGraphic(activeLook);
         Label("Caption", active, "\u2699", 60, kWhite, kCenter, {0, 4}, size);

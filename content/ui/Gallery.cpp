@@ -40,6 +40,7 @@ using engine::GameObject;
 namespace ui = engine::ui;
 using rect::At;
 using rect::Fill;
+using rect::Flat;
 using rect::kBottom;
 using rect::kCenter;
 using rect::kGold;
@@ -52,7 +53,9 @@ using rect::kSoftWhite;
 using rect::kTop;
 using rect::kTopLeft;
 using rect::kWhite;
+using rect::Label;
 using rect::Node;
+using rect::Picture;
 using rect::Rect;
 using Align = ui::TextAlign;
 
@@ -65,35 +68,6 @@ constexpr Color kClear = Color(0, 0, 0, 0);
 // Layout of one page and the viewport that shows one page at a time.
 constexpr glm::vec2 kViewport{1080, 540};
 constexpr float kCard = 520;
-
-ui::Image* Picture(GameObject* o, const std::string& sprite, bool touch = false,
-                   Color tint = kWhite) {
-    ui::Image* image = o->AddComponent<ui::Image>();
-    image->SetSprite(Art::Sprite(sprite));
-    image->SetColor(tint);
-    image->SetRaycastTarget(touch);
-    return image;
-}
-
-ui::Image* Flat(GameObject* o, Color color, bool touch = false) {
-    ui::Image* image = o->AddComponent<ui::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(touch);
-    return image;
-}
-
-ui::Text* Label(const std::string& name, GameObject* parent, const std::string& text, float size,
-                Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box, bool bold = true,
-                Align align = Align::MiddleCenter) {
-    GameObject* o = At(name, parent, anchor, position, box);
-    ui::Text* label = o->AddComponent<ui::Text>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetBold(bold);
-    label->SetAlignment(align);
-    return label;
-}
 
 ui::Button* MakeButton(GameObject* o) {
     ui::Button* button = o->AddComponent<ui::Button>();

@@ -45,6 +45,7 @@ using engine::GameObject;
 namespace ui = engine::ui;
 using rect::At;
 using rect::Fill;
+using rect::Flat;
 using rect::kBottom;
 using rect::kBottomRight;
 using rect::kCenter;
@@ -60,7 +61,9 @@ using rect::kTop;
 using rect::kTopLeft;
 using rect::kTopRight;
 using rect::kWhite;
+using rect::Label;
 using rect::Node;
+using rect::Picture;
 using rect::Rect;
 using Align = ui::TextAlign;
 
@@ -70,40 +73,9 @@ constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.74f);
 constexpr Color kGhostOnDark = Color(1.0f, 1.0f, 1.0f, 0.12f);   // over the white card art
 constexpr Color kGhostOnLight = Color(1.0f, 1.0f, 1.0f, 0.18f);  // over the dark card art
 
-// Points of a rectangle, as anchors and pivots.
-
-ui::Image* Picture(GameObject* o, const std::string& sprite, bool touch = false) {
-    ui::Image* image = o->AddComponent<ui::Image>();
-    image->SetSprite(Art::Sprite(sprite));
-    image->SetRaycastTarget(touch);
-    return image;
-}
-
 // A rounded translucent backing: the rounded card art, tinted.
 ui::Image* Pill(GameObject* o, const std::string& sprite, Color tint, bool touch = false) {
-    ui::Image* image = Picture(o, sprite, touch);
-    image->SetColor(tint);
-    return image;
-}
-
-ui::Image* Flat(GameObject* o, Color color, bool touch = false) {
-    ui::Image* image = o->AddComponent<ui::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(touch);
-    return image;
-}
-
-ui::Text* Label(const std::string& name, GameObject* parent, const std::string& text, float size,
-                Color color, glm::vec2 anchor, glm::vec2 position, glm::vec2 box, bool bold = true,
-                Align align = Align::MiddleCenter) {
-    GameObject* o = At(name, parent, anchor, position, box);
-    ui::Text* label = o->AddComponent<ui::Text>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetBold(bold);
-    label->SetAlignment(align);
-    return label;
+    return Picture(o, sprite, touch, tint);
 }
 
 // A headline with a soft drop shadow, so it reads over the bright lane.

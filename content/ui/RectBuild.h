@@ -1,13 +1,16 @@
 #pragma once
 // What every screen's assembly lays its rectangles out with: the calls, the
-// anchor points and the shared colours.
+// anchor points, the shared colours, and the pictures and labels put on them.
 #include <string>
 
 #include <glm/vec2.hpp>
 
+#include "content/art/Art.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace content::rect {
 
@@ -62,6 +65,40 @@ inline engine::GameObject* Fill(const std::string& name, engine::GameObject* par
     r.SetSizeDelta({0.0f, 0.0f});
     r.SetAnchoredPosition({0.0f, 0.0f});
     return o;
+}
+
+// The named art on a rectangle; `touch` makes it catch the pointer.
+inline engine::ui::Image* Picture(engine::GameObject* o, const std::string& sprite,
+                                  bool touch = false, engine::Color tint = kWhite) {
+    engine::ui::Image* image = o->AddComponent<engine::ui::Image>();
+    image->SetSprite(Art::Sprite(sprite));
+    image->SetColor(tint);
+    image->SetRaycastTarget(touch);
+    return image;
+}
+
+// A plain colour on a rectangle.
+inline engine::ui::Image* Flat(engine::GameObject* o, engine::Color color, bool touch = false) {
+    engine::ui::Image* image = o->AddComponent<engine::ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(touch);
+    return image;
+}
+
+// A text in a box pinned to one point of its parent.
+inline engine::ui::Text* Label(const std::string& name, engine::GameObject* parent,
+                               const std::string& text, float size, engine::Color color,
+                               glm::vec2 anchor, glm::vec2 position, glm::vec2 box,
+                               bool bold = true,
+                               engine::ui::TextAlign align = engine::ui::TextAlign::MiddleCenter) {
+    engine::GameObject* o = At(name, parent, anchor, position, box);
+    engine::ui::Text* label = o->AddComponent<engine::ui::Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetBold(bold);
+    label->SetAlignment(align);
+    return label;
 }
 
 }  // namespace content::rect
