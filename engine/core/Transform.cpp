@@ -69,12 +69,50 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
+Transform::WorldCache& Transform::Cache() const {
+    if (!cache_) cache_ = std::make_unique<WorldCache>();
+    return *cache_;
+}
+
+// Each cached value is computed exactly as it would be without the cache, so
+// a read gives the same bits whether or not it was cached.
+const glm::mat4& Transform::WorldMatrix() const {
+    WorldCache& c = Cache();
+    const std::uint64_t key = chainVersion();
+    if (c.matrixKey != key) {
+        c.matrix = localToWorldMatrix();
+        c.matrixKey = key;
+    }
+    return c.matrix;
+}
+
+const glm::mat4& Transform::WorldInverse() const {
+    WorldCache& c = Cache();
+    const std::uint64_t key = chainVersion();
+    if (c.inverseKey != key) {
+        c.inverse = glm::inverse(WorldMatrix());
+        c.inverseKey = key;
+    }
+    return c.inverse;
+}
+
+glm::quat Transform::WorldRotation() const {
+    if (!parent_) return localRotation_;
+    WorldCache& c = Cache();
+    const std::uint64_t key = chainVersion();
+    if (c.rotationKey != key) {
+        c.rotation = parent_->WorldRotation() * localRotation_;
+        c.rotationKey = key;
+    }
+    return c.rotation;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    return parent_ ? parent_->WorldMatrix() * localMatrix() : localMatrix();
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    return WorldInverse();
 }
 
 glm::vec3 Transform::position() const {
@@ -86,11 +124,11 @@ void Transform::SetPosition(glm::vec3 p) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    return parent_ ? parent_->WorldRotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    SetLocalRotation(parent_ ? glm::inverse(parent_->WorldRotation()) * q : q);
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -98,10 +136,10 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldInverse() * glm::vec4(world, 1.0f));
 }
 glm::vec3 Transform::TransformDirection(glm::vec3 local) const {
     return rotation() * local;
@@ -110,7 +148,7 @@ glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const {
     return glm::inverse(rotation()) * world;
 }
 glm::vec3 Transform::TransformVector(glm::vec3 local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 0.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 0.0f));
 }
 
 Transform& Transform::root() {

@@ -3,6 +3,7 @@
 // World: left-handed, +x right, +y up, +z forward. Euler angles are degrees,
 // applied z, then x, then y.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,22 @@ class Transform : public Component {
     friend class GameObject;
     friend class World;
     void DetachFromParent();
+    // World matrix, its inverse and world rotation, cached against
+    // chainVersion(): children ask their parent for these on every pose read
+    // and write, and a lane of objects shares one parent.
+    const glm::mat4& WorldMatrix() const;
+    const glm::mat4& WorldInverse() const;
+    glm::quat WorldRotation() const;
+    struct WorldCache {
+        std::uint64_t matrixKey = 0;
+        std::uint64_t inverseKey = 0;
+        std::uint64_t rotationKey = 0;
+        glm::mat4 matrix{1.0f};
+        glm::mat4 inverse{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    WorldCache& Cache() const;
+    mutable std::unique_ptr<WorldCache> cache_;  // made on first use
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
