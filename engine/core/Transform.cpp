@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
@@ -48,6 +49,16 @@ std::uint64_t Transform::NextVersion() {
 
 Transform::Transform() {
     updatable_ = false;
+}
+
+void Transform::NoteMoved() {
+    movedNoted_ = true;
+    World::Get().physics().NoteMoved(*this);
+}
+
+void Transform::CountColliders(std::int64_t delta) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->collidersBelow_ = static_cast<std::uint32_t>(t->collidersBelow_ + delta);
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {
@@ -159,6 +170,7 @@ Transform& Transform::root() {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    if (collidersBelow_ != 0) parent_->CountColliders(-std::int64_t(collidersBelow_));
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_->OnChildrenChanged();
@@ -179,6 +191,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
+    if (parent_ && collidersBelow_ != 0) parent_->CountColliders(collidersBelow_);
     Touch();
     if (parent_) {
         parent_->children_.push_back(this);

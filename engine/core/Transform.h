@@ -120,7 +120,18 @@ class Transform : public Component {
     std::vector<Transform*> children_;
     std::uint64_t version_ = NextVersion();
     static std::uint64_t NextVersion();
-    void Touch() { version_ = NextVersion(); }
+    void Touch() {
+        version_ = NextVersion();
+        if (collidersBelow_ != 0 && !movedNoted_) NoteMoved();
+    }
+    // Colliders on this object and below it, so that a write tells trigger
+    // detection only when some box may have moved.
+    std::uint32_t collidersBelow_ = 0;
+    bool movedNoted_ = false;  // told since the last fixed step
+    void NoteMoved();
+    friend class Physics;
+    // Adds `delta` colliders to this transform's count and its ancestors'.
+    void CountColliders(std::int64_t delta);
 };
 
 }  // namespace engine

@@ -64,7 +64,9 @@ void World::OnComponentAdded(Component* c) {
     if (auto* col = ComponentCast<Collider>(c)) {
         c->colliderSlot_ = colliders_.size();
         colliders_.push_back(col);
+        physics_->Add(*col);
     }
+    if (ComponentCast<Rigidbody>(c)) physics_->BodiesChanged();
     if (c->updatable_) {
         c->updateSlot_ = components_.size();
         components_.push_back(c);
@@ -118,6 +120,7 @@ void World::SetActive(GameObject& object, bool value) {
 
 void World::OnParentChanged(GameObject& object) {
     ++structureEpoch_;
+    physics_->HierarchyChanged(object);
     Transform* parent = object.transform().parent();
     if (parent) {
         std::vector<GameObject*> subtree;
@@ -291,6 +294,8 @@ void World::Unlist(Component* c) {
     if (c->colliderSlot_ < colliders_.size() &&
         static_cast<Component*>(colliders_[c->colliderSlot_]) == c)
         colliders_[c->colliderSlot_] = nullptr;
+    if (auto* col = ComponentCast<Collider>(c)) physics_->Remove(*col);
+    if (ComponentCast<Rigidbody>(c)) physics_->BodiesChanged();
 }
 
 void World::CompactLists() {

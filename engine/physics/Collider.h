@@ -32,7 +32,15 @@ class Collider : public Component {
     // The Rigidbody on this object or the nearest ancestor, if any.
     Rigidbody* attachedRigidbody() const;
 
+  protected:
+    // bounds() may depend only on the transforms up the hierarchy and on
+    // values whose setters call this, since trigger detection keeps each box
+    // until one of those changes.
+    void BoundsChanged() const;
+
   private:
+    friend class Physics;
+    std::uint32_t physicsHandle_ = UINT32_MAX;  // the entry in the world's sweep list
     bool isTrigger_ = false;
     // The body found up the hierarchy, valid while the world's structure is unchanged.
     mutable Rigidbody* body_ = nullptr;
@@ -45,11 +53,13 @@ class BoxCollider : public Collider {
     void SetCenter(glm::vec3 c) {
         center_ = c;
         boundsKey_ = 0;
+        BoundsChanged();
     }
     glm::vec3 size() const { return size_; }
     void SetSize(glm::vec3 s) {
         size_ = s;
         boundsKey_ = 0;
+        BoundsChanged();
     }
     Bounds bounds() const override;
 

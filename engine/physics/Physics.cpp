@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -15,6 +16,10 @@ Rigidbody* Collider::attachedRigidbody() const {
         bodyEpoch_ = epoch;
     }
     return body_;
+}
+
+void Collider::BoundsChanged() const {
+    if (physicsHandle_ != UINT32_MAX) World::Get().physics().BoxChanged(*this);
 }
 
 Bounds BoxCollider::bounds() const {
@@ -43,27 +48,135 @@ std::uint64_t Physics::Key(ObjectId a, ObjectId b) {
     return slots ^ (gens * 0x9E3779B97F4A7C15ull);
 }
 
-void Physics::Step() {
-    proxies_.clear();
-    for (Collider* c : World::Get().colliders()) {
-        if (!c->isActiveAndEnabled()) continue;
-        proxies_.push_back({c, c->attachedRigidbody(), c->bounds()});
+void Physics::Add(Collider& c) {
+    std::uint32_t handle;
+    if (!freeHandles_.empty()) {
+        handle = freeHandles_.back();
+        freeHandles_.pop_back();
+    } else {
+        handle = static_cast<std::uint32_t>(slotOf_.size());
+        slotOf_.push_back(0);
+        pending_.push_back(0);
     }
-    std::sort(proxies_.begin(), proxies_.end(),
-              [](const Proxy& a, const Proxy& b) { return a.bounds.min.z < b.bounds.min.z; });
+    c.physicsHandle_ = handle;
+    slotOf_[handle] = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({Bounds{}, &c, nullptr, nextOrder_++, handle});
+    Mark(handle, kBounds | kBody);
+    unsorted_ = true;  // it joins at the end
+    c.transform().CountColliders(1);
+}
+
+void Physics::Remove(Collider& c) {
+    const std::uint32_t handle = c.physicsHandle_;
+    if (handle == UINT32_MAX) return;
+    c.physicsHandle_ = UINT32_MAX;
+    entries_[slotOf_[handle]].collider = nullptr;
+    freeHandles_.push_back(handle);
+    unsorted_ = removed_ = true;
+    c.transform().CountColliders(-1);
+}
+
+void Physics::BodiesChanged() {
+    allBodies_ = true;
+}
+
+void Physics::HierarchyChanged(GameObject& root) {
+    if (root.transform().collidersBelow_ != 0) MarkSubtree(root.transform(), kBounds | kBody);
+}
+
+void Physics::NoteMoved(const Transform& t) {
+    moved_.push_back(t.id());
+}
+
+void Physics::BoxChanged(const Collider& c) {
+    Mark(c.physicsHandle_, kBounds);
+}
+
+void Physics::Mark(std::uint32_t handle, std::uint8_t what) {
+    if (pending_[handle] == 0) marked_.push_back(handle);
+    pending_[handle] |= what;
+}
+
+void Physics::MarkSubtree(const Transform& t, std::uint8_t what) {
+    for (const auto& c : t.gameObject().components())
+        if (const Collider* col = ComponentCast<const Collider>(c.get());
+            col && col->physicsHandle_ != UINT32_MAX)
+            Mark(col->physicsHandle_, what);
+    for (const Transform* child : t.children())
+        if (child->collidersBelow_ != 0) MarkSubtree(*child, what);
+}
+
+void Physics::Refresh() {
+    // Whatever moved since the last step marks the colliders at and under it.
+    std::vector<ObjectId> moved;
+    moved.swap(moved_);
+    for (ObjectId id : moved)
+        if (auto* t = static_cast<Transform*>(Object::Resolve(id))) {
+            t->movedNoted_ = false;
+            MarkSubtree(*t, kBounds);
+        }
+    if (allBodies_) {
+        allBodies_ = false;
+        for (const Entry& e : entries_)
+            if (e.collider) Mark(e.handle, kBody);
+    }
+    for (std::uint32_t handle : marked_) {
+        const std::uint8_t what = pending_[handle];
+        pending_[handle] = 0;
+        Entry& e = entries_[slotOf_[handle]];
+        if (!e.collider) continue;  // removed (the handle waits for reuse)
+        if (what & kBody) e.body = e.collider->attachedRigidbody();
+        if (what & kBounds) {
+            const Bounds b = e.collider->bounds();
+            if (b.min.z != e.bounds.min.z) unsorted_ = true;
+            e.bounds = b;
+        }
+    }
+    marked_.clear();
+    if (!unsorted_) return;
+    unsorted_ = false;
+    if (removed_) {
+        removed_ = false;
+        std::erase_if(entries_, [](const Entry& e) { return !e.collider; });
+    }
+    // Boxes move a little between steps, so an insertion sort mostly just
+    // compares neighbours; a big reshuffle (a stage spawned out of order)
+    // falls back to a full sort once the shifting passes a budget.
+    std::size_t budget = 4 * entries_.size() + 1024;
+    bool full = false;
+    for (std::size_t i = 1; i < entries_.size() && !full; ++i) {
+        if (!Before(entries_[i], entries_[i - 1])) continue;
+        const Entry e = entries_[i];
+        std::size_t j = i;
+        for (; j > 0 && Before(e, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+        entries_[j] = e;
+        const std::size_t shifted = i - j;
+        if (shifted > budget) full = true;
+        budget -= std::min(budget, shifted);
+    }
+    if (full) std::sort(entries_.begin(), entries_.end(), Before);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        slotOf_[entries_[i].handle] = static_cast<std::uint32_t>(i);
+}
+
+void Physics::Step() {
+    Refresh();
 
     current_.clear();
     nextPairIds_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
-    for (std::size_t i = 0; i < proxies_.size(); ++i) {
-        const Proxy& a = proxies_[i];
-        for (std::size_t j = i + 1; j < proxies_.size(); ++j) {
-            const Proxy& b = proxies_[j];
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& a = entries_[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const Entry& b = entries_[j];
             if (b.bounds.min.z > a.bounds.max.z) break;
             if (!a.body && !b.body) continue;  // two static volumes never report
             if (a.body == b.body) continue;    // parts of one body
-            if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;
             if (!a.bounds.Intersects(b.bounds)) continue;
+            // Read from the colliders only for the few boxes that touch a body.
+            if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;
+            if (!a.collider->isActiveAndEnabled() || !b.collider->isActiveAndEnabled()) continue;
             const std::uint64_t key = Key(a.collider->id(), b.collider->id());
             current_.insert(key);
             nextPairIds_.emplace_back(a.collider->id(), b.collider->id());
@@ -97,7 +210,6 @@ void Physics::Step() {
 }
 
 void Physics::Clear() {
-    proxies_.clear();
     pairs_.clear();
     current_.clear();
     pairIds_.clear();
