@@ -51,8 +51,11 @@ Transform::Transform() {
     updatable_ = false;
 }
 
+Transform::~Transform() {
+    if (movedSlot_ != UINT32_MAX) World::Get().physics().ForgetMoved(*this);
+}
+
 void Transform::NoteMoved() {
-    movedNoted_ = true;
     World::Get().physics().NoteMoved(*this);
 }
 

@@ -22,6 +22,7 @@ glm::vec3 EulerFromQuat(const glm::quat& q);
 class Transform : public Component {
   public:
     Transform();
+    ~Transform() override;
 
     glm::vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(glm::vec3 p);
@@ -122,12 +123,18 @@ class Transform : public Component {
     static std::uint64_t NextVersion();
     void Touch() {
         version_ = NextVersion();
-        if (collidersBelow_ != 0 && !movedNoted_) NoteMoved();
+        if (collidersBelow_ != 0 && movedSlot_ == UINT32_MAX) NoteMoved();
     }
     // Colliders on this object and below it, so that a write tells trigger
     // detection only when some box may have moved.
     std::uint32_t collidersBelow_ = 0;
-    bool movedNoted_ = false;  // told since the last fixed step
+    // Colliders on this object itself, and the sweep-list handle of the one
+    // when there is exactly one (so a moved object is found without reading
+    // its components).
+    std::uint32_t collidersHere_ = 0;
+    std::uint32_t colliderHandle_ = UINT32_MAX;
+    // The index in trigger detection's list of moved transforms, while listed.
+    std::uint32_t movedSlot_ = UINT32_MAX;
     void NoteMoved();
     friend class Physics;
     // Adds `delta` colliders to this transform's count and its ancestors'.

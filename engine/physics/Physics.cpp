@@ -63,7 +63,10 @@ void Physics::Add(Collider& c) {
     entries_.push_back({Bounds{}, &c, nullptr, nextOrder_++, handle});
     Mark(handle, kBounds | kBody);
     unsorted_ = true;  // it joins at the end
-    c.transform().CountColliders(1);
+    Transform& t = c.transform();
+    ++t.collidersHere_;
+    t.colliderHandle_ = t.collidersHere_ == 1 ? handle : UINT32_MAX;
+    t.CountColliders(1);
 }
 
 void Physics::Remove(Collider& c) {
@@ -73,7 +76,10 @@ void Physics::Remove(Collider& c) {
     entries_[slotOf_[handle]].collider = nullptr;
     freeHandles_.push_back(handle);
     unsorted_ = removed_ = true;
-    c.transform().CountColliders(-1);
+    Transform& t = c.transform();
+    --t.collidersHere_;
+    t.colliderHandle_ = UINT32_MAX;  // with one left, it is found among the components
+    t.CountColliders(-1);
 }
 
 void Physics::BodiesChanged() {
@@ -84,8 +90,14 @@ void Physics::HierarchyChanged(GameObject& root) {
     if (root.transform().collidersBelow_ != 0) MarkSubtree(root.transform(), kBounds | kBody);
 }
 
-void Physics::NoteMoved(const Transform& t) {
-    moved_.push_back(t.id());
+void Physics::NoteMoved(Transform& t) {
+    t.movedSlot_ = static_cast<std::uint32_t>(moved_.size());
+    moved_.push_back(&t);
+}
+
+void Physics::ForgetMoved(Transform& t) {
+    moved_[t.movedSlot_] = nullptr;
+    t.movedSlot_ = UINT32_MAX;
 }
 
 void Physics::BoxChanged(const Collider& c) {
@@ -98,23 +110,26 @@ void Physics::Mark(std::uint32_t handle, std::uint8_t what) {
 }
 
 void Physics::MarkSubtree(const Transform& t, std::uint8_t what) {
-    for (const auto& c : t.gameObject().components())
-        if (const Collider* col = ComponentCast<const Collider>(c.get());
-            col && col->physicsHandle_ != UINT32_MAX)
-            Mark(col->physicsHandle_, what);
+    if (t.colliderHandle_ != UINT32_MAX) {
+        Mark(t.colliderHandle_, what);
+    } else if (t.collidersHere_ != 0) {
+        for (const auto& c : t.gameObject().components())
+            if (const Collider* col = ComponentCast<const Collider>(c.get());
+                col && col->physicsHandle_ != UINT32_MAX)
+                Mark(col->physicsHandle_, what);
+    }
     for (const Transform* child : t.children())
         if (child->collidersBelow_ != 0) MarkSubtree(*child, what);
 }
 
 void Physics::Refresh() {
     // Whatever moved since the last step marks the colliders at and under it.
-    std::vector<ObjectId> moved;
-    moved.swap(moved_);
-    for (ObjectId id : moved)
-        if (auto* t = static_cast<Transform*>(Object::Resolve(id))) {
-            t->movedNoted_ = false;
+    for (Transform* t : moved_)
+        if (t) {
+            t->movedSlot_ = UINT32_MAX;
             MarkSubtree(*t, kBounds);
         }
+    moved_.clear();
     if (allBodies_) {
         allBodies_ = false;
         for (const Entry& e : entries_)

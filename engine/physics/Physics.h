@@ -32,8 +32,9 @@ class Physics {
     void BodiesChanged();
     // `root` changed parent: bodies and boxes of the colliders under it.
     void HierarchyChanged(GameObject& root);
-    // The transform (with colliders at or under it) was written.
-    void NoteMoved(const Transform& t);
+    // The transform (with colliders at or under it) was written; or is gone.
+    void NoteMoved(Transform& t);
+    void ForgetMoved(Transform& t);
     // The collider's own box changed.
     void BoxChanged(const Collider& c);
 
@@ -60,7 +61,7 @@ class Physics {
     std::vector<std::uint8_t> pending_;   // handle -> kBounds | kBody to refresh
     std::vector<std::uint32_t> marked_;   // handles with pending_ set
     std::vector<std::uint32_t> freeHandles_;
-    std::vector<ObjectId> moved_;         // transforms written since the last step
+    std::vector<Transform*> moved_;       // written since the last step (null: destroyed)
     std::uint64_t nextOrder_ = 1;
     bool unsorted_ = false;  // an entry's min z changed, or one was added or removed
     bool removed_ = false;
