@@ -56,12 +56,12 @@ class Physics {
     void MarkSubtree(const Transform& t, std::uint8_t what);
     void Refresh();
 
-    std::vector<Entry> entries_;          // sorted by Before once refreshed
-    std::vector<std::uint32_t> slotOf_;   // handle -> index in entries_
-    std::vector<std::uint8_t> pending_;   // handle -> kBounds | kBody to refresh
-    std::vector<std::uint32_t> marked_;   // handles with pending_ set
+    std::vector<Entry> entries_;         // sorted by Before once refreshed
+    std::vector<std::uint32_t> slotOf_;  // handle -> index in entries_
+    std::vector<std::uint8_t> pending_;  // handle -> kBounds | kBody to refresh
+    std::vector<std::uint32_t> marked_;  // handles with pending_ set
     std::vector<std::uint32_t> freeHandles_;
-    std::vector<Transform*> moved_;       // written since the last step (null: destroyed)
+    std::vector<Transform*> moved_;  // written since the last step (null: destroyed)
     std::uint64_t nextOrder_ = 1;
     bool unsorted_ = false;  // an entry's min z changed, or one was added or removed
     bool removed_ = false;
