@@ -107,6 +107,8 @@ class Component : public Object {
     friend class Transform;
 
     GameObject* gameObject_ = nullptr;
+    // The object's transform, kept here so hot paths skip a hop through the object.
+    Transform* ownTransform_ = nullptr;
     TypeId typeId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;

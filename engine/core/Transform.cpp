@@ -12,11 +12,22 @@
 
 namespace engine {
 
+namespace {
+// glm::angleAxis, without the sine and cosine for a zero angle (turns about
+// one axis leave the other two at zero): sin(+-0) is +-0 and cos(+-0) is 1,
+// so the result has the same bits.
+glm::quat AngleAxis(float angle, glm::vec3 axis) {
+    const float half = angle * 0.5f;
+    if (half == 0.0f) return {1.0f, axis * half};
+    return glm::angleAxis(angle, axis);
+}
+}  // namespace
+
 glm::quat QuatFromEuler(glm::vec3 d) {
     const glm::vec3 r = glm::radians(d);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::quat qx = AngleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = AngleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = AngleAxis(r.z, glm::vec3(0, 0, 1));
     return glm::normalize(qy * qx * qz);
 }
 

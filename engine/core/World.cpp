@@ -51,6 +51,7 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
     object->components_.emplace_back(t);
     object->transform_ = t;
     t->gameObject_ = object;
+    t->ownTransform_ = t;
     t->awoken_ = t->started_ = true;
     t->RefreshLive();
     object->worldSlot_ = objects_.size();

@@ -124,18 +124,32 @@ void Physics::MarkSubtree(const Transform& t, std::uint8_t what) {
 
 void Physics::Refresh() {
     // Whatever moved since the last step marks the colliders at and under it.
-    for (Transform* t : moved_)
-        if (t) {
+    // Lane objects live apart in memory: fetch a few ahead in both loops.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < moved_.size(); ++i) {
+        if (i + kAhead < moved_.size())
+            if (const Transform* ahead = moved_[i + kAhead])
+                __builtin_prefetch(&ahead->collidersBelow_);
+        if (Transform* t = moved_[i]) {
             t->movedSlot_ = UINT32_MAX;
             MarkSubtree(*t, kBounds);
         }
+    }
     moved_.clear();
     if (allBodies_) {
         allBodies_ = false;
         for (const Entry& e : entries_)
             if (e.collider) Mark(e.handle, kBody);
     }
-    for (std::uint32_t handle : marked_) {
+    for (std::size_t i = 0; i < marked_.size(); ++i) {
+        if (i + kAhead < marked_.size())
+            if (const char* ahead = reinterpret_cast<const char*>(
+                    entries_[slotOf_[marked_[i + kAhead]]].collider)) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
+        const std::uint32_t handle = marked_[i];
         const std::uint8_t what = pending_[handle];
         pending_[handle] = 0;
         Entry& e = entries_[slotOf_[handle]];
