@@ -4,6 +4,7 @@
 // overlaps that involve a trigger volume and at least one Rigidbody.
 #include <cstdint>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -22,6 +23,9 @@ struct Bounds {
                min.z <= o.max.z && max.z >= o.min.z;
     }
 };
+
+// The world box around a local box (centre, size) under the matrix `m`.
+Bounds BoxBounds(const glm::mat4& m, glm::vec3 center, glm::vec3 size);
 
 class Collider : public Component {
   public:

@@ -22,20 +22,22 @@ void Collider::BoundsChanged() const {
     if (physicsHandle_ != UINT32_MAX) World::Get().physics().BoxChanged(*this);
 }
 
-Bounds BoxCollider::bounds() const {
-    const std::uint64_t key = transform().chainVersion();
-    if (key == boundsKey_) return bounds_;
-    // World box of the rotated, scaled local box: centre plus the absolute
-    // projection of each half axis.
-    const glm::mat4 m = transform().localToWorldMatrix();
-    const glm::vec3 c = glm::vec3(m * glm::vec4(center_, 1.0f));
-    const glm::vec3 h = size_ * 0.5f;
+Bounds BoxBounds(const glm::mat4& m, glm::vec3 center, glm::vec3 size) {
+    // Centre plus the absolute projection of each half axis.
+    const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
+    const glm::vec3 h = size * 0.5f;
     glm::vec3 extent(0.0f);
     for (int axis = 0; axis < 3; ++axis) {
         const glm::vec3 col = glm::vec3(m[axis]) * h[axis];
         extent += glm::abs(col);
     }
-    bounds_ = {c - extent, c + extent};
+    return {c - extent, c + extent};
+}
+
+Bounds BoxCollider::bounds() const {
+    const std::uint64_t key = transform().chainVersion();
+    if (key == boundsKey_) return bounds_;
+    bounds_ = BoxBounds(transform().localToWorldMatrix(), center_, size_);
     boundsKey_ = key;
     return bounds_;
 }
@@ -57,11 +59,12 @@ void Physics::Add(Collider& c) {
         handle = static_cast<std::uint32_t>(slotOf_.size());
         slotOf_.push_back(0);
         pending_.push_back(0);
+        shapes_.emplace_back();
     }
     c.physicsHandle_ = handle;
     slotOf_[handle] = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({Bounds{}, &c, nullptr, nextOrder_++, handle});
-    Mark(handle, kBounds | kBody);
+    Mark(handle, kShape | kBounds | kBody);
     unsorted_ = true;  // it joins at the end
     Transform& t = c.transform();
     ++t.collidersHere_;
@@ -101,7 +104,7 @@ void Physics::ForgetMoved(Transform& t) {
 }
 
 void Physics::BoxChanged(const Collider& c) {
-    Mark(c.physicsHandle_, kBounds);
+    Mark(c.physicsHandle_, kShape | kBounds);
 }
 
 void Physics::Mark(std::uint32_t handle, std::uint8_t what) {
@@ -122,18 +125,37 @@ void Physics::MarkSubtree(const Transform& t, std::uint8_t what) {
         if (child->collidersBelow_ != 0) MarkSubtree(*child, what);
 }
 
+void Physics::RefreshBounds(Entry& e, const Shape& shape) {
+    // A box is worked out here from its transform, as bounds() would, so a
+    // moved box costs no visit to the collider.
+    const Bounds b =
+        shape.box ? BoxBounds(shape.transform->localToWorldMatrix(), shape.center, shape.size)
+                  : e.collider->bounds();
+    if (b.min.z != e.bounds.min.z) unsorted_ = true;
+    e.bounds = b;
+}
+
 void Physics::Refresh() {
     // Whatever moved since the last step marks the colliders at and under it.
     // Lane objects live apart in memory: fetch a few ahead in both loops.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < moved_.size(); ++i) {
         if (i + kAhead < moved_.size())
-            if (const Transform* ahead = moved_[i + kAhead])
+            if (const Transform* ahead = moved_[i + kAhead]) {
                 __builtin_prefetch(&ahead->collidersBelow_);
-        if (Transform* t = moved_[i]) {
-            t->movedSlot_ = UINT32_MAX;
+                __builtin_prefetch(&ahead->localPosition_);
+            }
+        Transform* t = moved_[i];
+        if (!t) continue;
+        t->movedSlot_ = UINT32_MAX;
+        // The common case, an object with one box and none below: its box is
+        // worked out now, while the transform is at hand.
+        const std::uint32_t handle = t->colliderHandle_;
+        if (handle != UINT32_MAX && t->collidersBelow_ == 1 && pending_[handle] == 0 &&
+            shapes_[handle].box)
+            RefreshBounds(entries_[slotOf_[handle]], shapes_[handle]);
+        else
             MarkSubtree(*t, kBounds);
-        }
     }
     moved_.clear();
     if (allBodies_) {
@@ -143,23 +165,26 @@ void Physics::Refresh() {
     }
     for (std::size_t i = 0; i < marked_.size(); ++i) {
         if (i + kAhead < marked_.size())
-            if (const char* ahead = reinterpret_cast<const char*>(
-                    entries_[slotOf_[marked_[i + kAhead]]].collider)) {
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
+            if (const Transform* ahead = shapes_[marked_[i + kAhead]].transform) {
+                __builtin_prefetch(&ahead->localPosition_);
+                __builtin_prefetch(&ahead->parent_);
             }
         const std::uint32_t handle = marked_[i];
         const std::uint8_t what = pending_[handle];
         pending_[handle] = 0;
         Entry& e = entries_[slotOf_[handle]];
         if (!e.collider) continue;  // removed (the handle waits for reuse)
-        if (what & kBody) e.body = e.collider->attachedRigidbody();
-        if (what & kBounds) {
-            const Bounds b = e.collider->bounds();
-            if (b.min.z != e.bounds.min.z) unsorted_ = true;
-            e.bounds = b;
+        Shape& shape = shapes_[handle];
+        if (what & kShape) {
+            shape.transform = &e.collider->transform();
+            shape.box = ComponentCast<BoxCollider>(e.collider);
+            if (shape.box) {
+                shape.center = shape.box->center();
+                shape.size = shape.box->size();
+            }
         }
+        if (what & kBody) e.body = e.collider->attachedRigidbody();
+        if (what & kBounds) RefreshBounds(e, shape);
     }
     marked_.clear();
     if (!unsorted_) return;

@@ -46,7 +46,15 @@ class Physics {
         std::uint64_t order;  // creation order: ties on min z keep it
         std::uint32_t handle;
     };
-    static constexpr std::uint8_t kBounds = 1, kBody = 2;
+    // What a collider's box is made from, by handle; a box collider's local
+    // box is copied here so its world box needs only the transform.
+    struct Shape {
+        const Transform* transform = nullptr;
+        const BoxCollider* box = nullptr;
+        glm::vec3 center{0.0f};
+        glm::vec3 size{0.0f};
+    };
+    static constexpr std::uint8_t kBounds = 1, kBody = 2, kShape = 4;
     static bool Before(const Entry& a, const Entry& b) {
         if (a.bounds.min.z != b.bounds.min.z) return a.bounds.min.z < b.bounds.min.z;
         return a.order < b.order;
@@ -55,10 +63,12 @@ class Physics {
     void Mark(std::uint32_t handle, std::uint8_t what);
     void MarkSubtree(const Transform& t, std::uint8_t what);
     void Refresh();
+    void RefreshBounds(Entry& e, const Shape& shape);
 
     std::vector<Entry> entries_;         // sorted by Before once refreshed
     std::vector<std::uint32_t> slotOf_;  // handle -> index in entries_
-    std::vector<std::uint8_t> pending_;  // handle -> kBounds | kBody to refresh
+    std::vector<std::uint8_t> pending_;  // handle -> kBounds | kBody | kShape to refresh
+    std::vector<Shape> shapes_;          // by handle
     std::vector<std::uint32_t> marked_;  // handles with pending_ set
     std::vector<std::uint32_t> freeHandles_;
     std::vector<Transform*> moved_;  // written since the last step (null: destroyed)
