@@ -125,14 +125,20 @@ void Physics::MarkSubtree(const Transform& t, std::uint8_t what) {
         if (child->collidersBelow_ != 0) MarkSubtree(*child, what);
 }
 
-void Physics::RefreshBounds(Entry& e, const Shape& shape) {
+void Physics::RefreshBounds(std::size_t at, const Shape& shape) {
+    Entry& e = entries_[at];
     // A box is worked out here from its transform, as bounds() would, so a
     // moved box costs no visit to the collider.
     const Bounds b =
         shape.box ? BoxBounds(shape.transform->localToWorldMatrix(), shape.center, shape.size)
                   : e.collider->bounds();
-    if (b.min.z != e.bounds.min.z) unsorted_ = true;
+    const bool keyChanged = b.min.z != e.bounds.min.z;
     e.bounds = b;
+    // Still in order beside both neighbours (as they stand now; a neighbour
+    // refreshed later checks again), so the list needs no sorting pass.
+    if (keyChanged && !unsorted_)
+        unsorted_ = (at > 0 && Before(e, entries_[at - 1])) ||
+                    (at + 1 < entries_.size() && Before(entries_[at + 1], e));
 }
 
 void Physics::Refresh() {
@@ -153,7 +159,7 @@ void Physics::Refresh() {
         const std::uint32_t handle = t->colliderHandle_;
         if (handle != UINT32_MAX && t->collidersBelow_ == 1 && pending_[handle] == 0 &&
             shapes_[handle].box)
-            RefreshBounds(entries_[slotOf_[handle]], shapes_[handle]);
+            RefreshBounds(slotOf_[handle], shapes_[handle]);
         else
             MarkSubtree(*t, kBounds);
     }
@@ -184,7 +190,7 @@ void Physics::Refresh() {
             }
         }
         if (what & kBody) e.body = e.collider->attachedRigidbody();
-        if (what & kBounds) RefreshBounds(e, shape);
+        if (what & kBounds) RefreshBounds(slotOf_[handle], shape);
     }
     marked_.clear();
     if (!unsorted_) return;

@@ -63,7 +63,7 @@ class Physics {
     void Mark(std::uint32_t handle, std::uint8_t what);
     void MarkSubtree(const Transform& t, std::uint8_t what);
     void Refresh();
-    void RefreshBounds(Entry& e, const Shape& shape);
+    void RefreshBounds(std::size_t at, const Shape& shape);
 
     std::vector<Entry> entries_;         // sorted by Before once refreshed
     std::vector<std::uint32_t> slotOf_;  // handle -> index in entries_
