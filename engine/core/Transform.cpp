@@ -132,6 +132,16 @@ glm::quat Transform::WorldRotation() const {
     return c.rotation;
 }
 
+glm::quat Transform::WorldRotationInverse() const {
+    WorldCache& c = Cache();
+    const std::uint64_t key = chainVersion();
+    if (c.rotationInverseKey != key) {
+        c.rotationInverse = glm::inverse(WorldRotation());
+        c.rotationInverseKey = key;
+    }
+    return c.rotationInverse;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->WorldMatrix() * localMatrix() : localMatrix();
 }
@@ -153,7 +163,7 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->WorldRotation()) * q : q);
+    SetLocalRotation(parent_ ? parent_->WorldRotationInverse() * q : q);
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -103,13 +103,16 @@ class Transform : public Component {
     const glm::mat4& WorldMatrix() const;
     const glm::mat4& WorldInverse() const;
     glm::quat WorldRotation() const;
+    glm::quat WorldRotationInverse() const;
     struct WorldCache {
         std::uint64_t matrixKey = 0;
         std::uint64_t inverseKey = 0;
         std::uint64_t rotationKey = 0;
+        std::uint64_t rotationInverseKey = 0;
         glm::mat4 matrix{1.0f};
         glm::mat4 inverse{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat rotationInverse{1.0f, 0.0f, 0.0f, 0.0f};
     };
     WorldCache& Cache() const;
     mutable std::unique_ptr<WorldCache> cache_;  // made on first use

@@ -144,7 +144,7 @@ void Physics::RefreshBounds(std::size_t at, const Shape& shape) {
 void Physics::Refresh() {
     // Whatever moved since the last step marks the colliders at and under it.
     // Lane objects live apart in memory: fetch a few ahead in both loops.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < moved_.size(); ++i) {
         if (i + kAhead < moved_.size())
             if (const Transform* ahead = moved_[i + kAhead]) {
