@@ -1,7 +1,8 @@
 #pragma once
 // Text drawn into textures with the interface font, cached by string and
 // style. Entries that go unused for a while are dropped, so counters that
-// change every frame do not pile up.
+// change every frame do not pile up. A text's texture can draw itself again,
+// so its pixels need not stay in memory beside the GPU copy.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,7 +51,8 @@ class TextRaster {
 
   private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    // Shared with the textures, which draw their text again while it lives.
+    std::shared_ptr<Impl> impl_;
     using Key = std::tuple<std::string, int, bool, int, std::uint32_t, std::uint32_t>;
     std::map<Key, TextImage> cache_;
     std::uint64_t frame_ = 0;

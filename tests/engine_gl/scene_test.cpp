@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GlFixture.h"
@@ -292,14 +295,94 @@ TEST_F(SceneDrawTest, ArtAskedForEarlyIsDrawnWithTheTimeAFrameHasLeft) {
     EarlyDraws::Request(early);
     freed.reset();  // nobody holds it any more: skipped, not drawn
     renderer_->SetDrawBudget(50.0);
-    const std::size_t before = renderer_->uploadedTextures();
     Draw(cam);
     EXPECT_EQ(early->drawCount(), 1);
-    EXPECT_EQ(renderer_->uploadedTextures(), before + 1);
+    EXPECT_TRUE(early->drawn());
     EXPECT_EQ(EarlyDraws::Next(), nullptr);
-    // Shown later, it comes from the GPU copy without being drawn again.
+    // Shown later, it is uploaded at the size it is shown without being drawn again.
     AddSprite({0, 0, 0}, std::make_shared<Sprite>(early, 1.0f));
     auto shot = Draw(cam);
     EXPECT_TRUE(Near(At(*shot, Screen(cam, {0, 0, 0})), Color::Green()));
     EXPECT_EQ(early->drawCount(), 1);
+}
+
+namespace {
+
+// 256 x 256 texels of noise, so every mip level differs from the next.
+std::shared_ptr<Texture> Noise() {
+    auto t = std::make_shared<Texture>(256, 256, "noise");
+    t->SetSource([](Texture& self) {
+        std::uint32_t h = 12345;
+        for (int y = 0; y < self.height(); ++y)
+            for (int x = 0; x < self.width(); ++x) {
+                h = h * 1664525u + 1013904223u;
+                self.SetPixel(x, y, Color::FromBytes(h >> 24, (h >> 16) & 255, (h >> 8) & 255));
+            }
+    });
+    return t;
+}
+
+// The largest channel difference between two shots over a screen rectangle.
+float MaxDifference(const Texture& a, const Texture& b, glm::ivec2 min, glm::ivec2 max) {
+    float most = 0;
+    for (int y = min.y; y < max.y; ++y)
+        for (int x = min.x; x < max.x; ++x) {
+            const Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+    return most;
+}
+
+}  // namespace
+
+TEST_F(SceneDrawTest, PicturesDrawnSmallHoldOnlyTheDetailTheScreenSamples) {
+    const glm::vec3 nearAt{0, 0, -8.5f}, farAt{0, 0, 0};
+    Camera* cam = MakeCamera({0, 0, -10});
+    Draw(cam);
+    const std::size_t none = renderer_->uploadedBytes();
+    auto region = [&](glm::vec3 at) {
+        // The one-unit sprite's pixels, a pixel in from its edges.
+        const glm::vec2 lo = Screen(cam, at - glm::vec3(0.5f, 0.5f, 0));
+        const glm::vec2 hi = Screen(cam, at + glm::vec3(0.5f, 0.5f, 0));
+        return std::pair{glm::ivec2(int(lo.x) + 1, size_.y - int(hi.y) + 1),
+                         glm::ivec2(int(hi.x) - 1, size_.y - int(lo.y) - 1)};
+    };
+
+    // Shown near first, a picture holds every level and keeps them far away.
+    auto full = Noise();
+    auto* sprite = AddSprite(nearAt, std::make_shared<Sprite>(full, 256.0f));
+    const auto nearShot = Draw(cam);
+    const std::size_t fullBytes = renderer_->uploadedBytes() - none;
+    EXPECT_GE(fullBytes, std::size_t(256 * 256 * 4));
+    sprite->transform().SetPosition(farAt);
+    const auto farShot = Draw(cam);
+
+    World::Get().Reset();
+    full.reset();
+    cam = MakeCamera({0, 0, -10});
+    auto streamed = Noise();
+    sprite = AddSprite(farAt, std::make_shared<Sprite>(streamed, 256.0f));
+    const auto streamedFar = Draw(cam);
+    EXPECT_LT((renderer_->uploadedBytes() - none) * 8, fullBytes);
+    const auto [farMin, farMax] = region(farAt);
+    EXPECT_LE(MaxDifference(*farShot, *streamedFar, farMin, farMax), 0.01f);
+
+    // Brought near, it is drawn again and uploaded whole.
+    sprite->transform().SetPosition(nearAt);
+    const auto streamedNear = Draw(cam);
+    EXPECT_EQ(streamed->drawCount(), 2);
+    EXPECT_EQ(renderer_->uploadedBytes() - none, fullBytes);
+    const auto [nearMin, nearMax] = region(nearAt);
+    EXPECT_LE(MaxDifference(*nearShot, *streamedNear, nearMin, nearMax), 0.01f);
+
+    // Interface pictures follow their size on screen too.
+    World::Get().Reset();
+    streamed.reset();
+    cam = MakeCamera({0, 0, -10});
+    ui::DrawItem item;
+    item.texture = Noise();
+    item.position = {10, 10};
+    item.size = {40, 40};
+    Draw(cam, {item});
+    EXPECT_LT((renderer_->uploadedBytes() - none) * 8, fullBytes);
 }
