@@ -336,23 +336,28 @@ int GlRenderer::ScreenLevel(const std::vector<Vertex>& vertices, const glm::mat4
     float fewest = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
         glm::vec2 p[3], t[3];
+        float nearest = std::numeric_limits<float>::infinity(), farthest = 0;
         for (int k = 0; k < 3; ++k) {
             const Vertex& v = vertices[i + std::size_t(k)];
             const glm::vec4 clip = mvp * glm::vec4(v.position, 1.0f);
             if (clip.w < 1e-3f) return 0;  // reaches behind the eye: take no chances
             p[k] = glm::vec2(clip) / clip.w * half;
             t[k] = v.uv * texels;
+            nearest = std::min(nearest, clip.w);
+            farthest = std::max(farthest, clip.w);
         }
         const float pixels = std::abs(Cross(p[1] - p[0], p[2] - p[0]));
         const float area = std::abs(Cross(t[1] - t[0], t[2] - t[0]));
         if (pixels < 1e-6f) continue;  // edge-on or shrunk to nothing
         if (area < 1e-6f) return 0;    // a texel stretched out: keep them all
-        fewest = std::min(fewest, area / pixels);
+        // Seen in perspective, the nearest corner is the densest on screen.
+        const float depth = nearest / farthest;
+        fewest = std::min(fewest, area / pixels * depth * depth);
     }
     const int coarsest = CoarsestLevel(texture.width(), texture.height());
     if (!std::isfinite(fewest)) return coarsest;
-    // Half a level to spare, for perspective across a sprite and rounding.
-    const float level = 0.5f * std::log2(fewest) - 0.5f;
+    // A tenth of a level to spare, for the GPU's rounding of its level.
+    const float level = 0.5f * std::log2(fewest) - 0.1f;
     return std::clamp(int(std::floor(level)), 0, coarsest);
 }
 
@@ -552,6 +557,7 @@ bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
             style.hasOutline() ? glm::vec4(1, 1, 1, label->color().a) : Vec(label->color());
         mesh::Rect(model, {left, -size.y * 0.5f}, {left + size.x, size.y * 0.5f}, {0, 0, 1, 1},
                    tint * Vec(m.color), out);
+        return true;
     }
     return false;
 }

@@ -85,7 +85,8 @@ class GlRenderer {
     // pixels holds a sixteenth of them. Drawn larger later, it is uploaded
     // again with finer levels (drawn again first when its pixels were
     // dropped, within the budget; until then the coarser copy is shown).
-    // Meshes and text keep every level.
+    // So do 3D labels; meshes and interface text keep every level.
+
     // Frames a GPU copy is kept without being drawn.
     static constexpr std::uint64_t kKeepFrames = 600;
 
@@ -149,7 +150,8 @@ class GlRenderer {
     void AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
                     const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp,
                     bool sizedByScreen);
-    // True when the texture's detail may follow its size on screen (sprites).
+    // True when the texture's detail may follow its size on screen (sprites
+    // and labels).
     bool AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
                         std::shared_ptr<const Texture>& texture);
 
