@@ -45,8 +45,10 @@ class TextRaster {
     bool available();
     // The text's image, or null for empty text or without a font.
     const TextImage* Render(const std::string& text, const TextStyle& style);
-    // Advances the clock and drops entries unused for `keepFrames` frames.
-    void EndFrame(std::uint64_t keepFrames = 120);
+    // Advances the clock and drops entries unused for `keepFrames` frames:
+    // half a second, so a counter that changes every frame holds a few
+    // dozen old pictures at most, and a text shown again soon is reused.
+    void EndFrame(std::uint64_t keepFrames = 30);
     std::size_t cachedCount() const { return cache_.size(); }
 
   private:
