@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -264,10 +265,13 @@ namespace {
 // Mipmaps keep far lane tiles and small labels from shimmering; made here
 // rather than by glGenerateMipmap, which software GL runs as shaders it
 // compiles for each new size, tens of milliseconds at a time.
+// Levels above `first` are made, to make the rest from, but not uploaded:
+// level `first` becomes the GL copy's level 0.
 void UploadWithMipmaps(int width, int height, const std::vector<std::uint8_t>& pixels,
-                       std::vector<std::uint8_t>& scratch) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+                       std::vector<std::uint8_t>& scratch, int first) {
+    if (first == 0)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
     std::vector<std::uint8_t> above;
     const std::vector<std::uint8_t>* source = &pixels;
     int w = width, h = height;
@@ -288,8 +292,9 @@ void UploadWithMipmaps(int width, int height, const std::vector<std::uint8_t>& p
                     out[k] = std::uint8_t((in[a + k] + in[b + k] + in[c + k] + in[d + k] + 2) / 4);
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     scratch.data());
+        if (level >= first)
+            glTexImage2D(GL_TEXTURE_2D, level - first, GL_RGBA8, nw, nh, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, scratch.data());
         above.swap(scratch);
         source = &above;
         w = nw;
@@ -297,13 +302,63 @@ void UploadWithMipmaps(int width, int height, const std::vector<std::uint8_t>& p
     }
 }
 
+// The size of mip level `level` of a width x height picture.
+glm::ivec2 LevelSize(int width, int height, int level) {
+    return {std::max(1, width >> level), std::max(1, height >> level)};
+}
+
+// The coarsest level a picture is held at: its smaller side keeps 8 texels.
+int CoarsestLevel(int width, int height) {
+    int level = 0;
+    while (std::min(width, height) >> (level + 1) >= 8) ++level;
+    return level;
+}
+
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
 }  // namespace
 
-int GlRenderer::KindOf(const Texture* texture) {
-    if (!texture) return 0;  // the white texture
+int GlRenderer::KindOf(glm::ivec2 size, TextureWrap wrap) {
     auto pot = [](int n) { return (n & (n - 1)) == 0; };
-    const bool odd = !pot(texture->width()) || !pot(texture->height());
-    return (texture->wrap() == TextureWrap::Repeat ? 2 : 0) + (odd ? 1 : 0);
+    const bool odd = !pot(size.x) || !pot(size.y);
+    return (wrap == TextureWrap::Repeat ? 2 : 0) + (odd ? 1 : 0);
+}
+
+int GlRenderer::ScreenLevel(const std::vector<Vertex>& vertices, const glm::mat4& mvp,
+                            const Texture& texture) const {
+    const glm::vec2 texels(float(texture.width()), float(texture.height()));
+    const glm::vec2 half = glm::vec2(viewport_) * 0.5f;
+    // Texel area per pixel area, the least over the triangles: its root is
+    // the texels a pixel spans, the mean of the two axes, never more than
+    // the larger axis the GPU picks its level by.
+    float fewest = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        glm::vec2 p[3], t[3];
+        float nearest = std::numeric_limits<float>::infinity(), farthest = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = vertices[i + std::size_t(k)];
+            const glm::vec4 clip = mvp * glm::vec4(v.position, 1.0f);
+            if (clip.w < 1e-3f) return 0;  // reaches behind the eye: take no chances
+            p[k] = glm::vec2(clip) / clip.w * half;
+            t[k] = v.uv * texels;
+            nearest = std::min(nearest, clip.w);
+            farthest = std::max(farthest, clip.w);
+        }
+        const float pixels = std::abs(Cross(p[1] - p[0], p[2] - p[0]));
+        const float area = std::abs(Cross(t[1] - t[0], t[2] - t[0]));
+        if (pixels < 1e-6f) continue;  // edge-on or shrunk to nothing
+        if (area < 1e-6f) return 0;    // a texel stretched out: keep them all
+        // Seen in perspective, the nearest corner is the densest on screen.
+        const float depth = nearest / farthest;
+        fewest = std::min(fewest, area / pixels * depth * depth);
+    }
+    const int coarsest = CoarsestLevel(texture.width(), texture.height());
+    if (!std::isfinite(fewest)) return coarsest;
+    // A tenth of a level to spare, for the GPU's rounding of its level.
+    const float level = 0.5f * std::log2(fewest) - 0.1f;
+    return std::clamp(int(std::floor(level)), 0, coarsest);
 }
 
 bool GlRenderer::warm() const {
@@ -336,17 +391,29 @@ bool GlRenderer::Warm(Pass pass, int kind) {
     return true;
 }
 
-bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture) {
-    if (!Warm(pass_, KindOf(texture.get()))) return false;
-    if (!texture || texture->drawn()) return true;
+bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture, int& level) {
+    if (!texture) return Warm(pass_, KindOf({1, 1}, TextureWrap::Clamp));
+    // The GPU copy, when it still holds this picture.
+    const GpuTexture* held = nullptr;
     if (auto it = textures_.find(texture.get()); it != textures_.end() &&
                                                  it->second.owner.lock() == texture &&
                                                  it->second.version == texture->version())
-        return true;  // the GPU still holds the picture
-    if (budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_) {
+        held = &it->second;
+    bool upload = !held || held->level > level;
+    // Growing on screen, a picture goes a level finer than it needs, so it
+    // is not drawn again at every step.
+    int use = !held ? level : upload ? std::max(0, level - 1) : held->level;
+    const bool overBudget = budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_;
+    if (upload && !texture->drawn() && overBudget) {
         ++deferred_;
-        return false;
+        if (!held) return false;
+        upload = false;  // the coarser copy until there is time
+        use = held->level;
     }
+    if (!Warm(pass_, KindOf(LevelSize(texture->width(), texture->height(), use), texture->wrap())))
+        return false;
+    level = use;
+    if (!upload || texture->drawn()) return true;
     const auto start = std::chrono::steady_clock::now();
     texture->Draw();
     spentMs_ +=
@@ -355,16 +422,25 @@ bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture) {
     return true;
 }
 
-GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, int level) {
     if (!texture) return white_;
     GpuTexture& entry = textures_[texture.get()];
     if (!entry.id) glGenTextures(1, &entry.id);
     entry.lastUsed = frame_;
     // A different owner at the same address is a new texture.
-    if (entry.owner.lock() != texture || entry.version != texture->version()) {
+    if (entry.owner.lock() != texture || entry.version != texture->version() ||
+        entry.level > level) {
         glBindTexture(GL_TEXTURE_2D, entry.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        UploadWithMipmaps(texture->width(), texture->height(), texture->pixels(), mipScratch_);
+        UploadWithMipmaps(texture->width(), texture->height(), texture->pixels(), mipScratch_,
+                          level);
+        entry.level = level;
+        entry.bytes = 0;
+        for (glm::ivec2 size = LevelSize(texture->width(), texture->height(), level);;
+             size = glm::max(size / 2, glm::ivec2(1))) {
+            entry.bytes += std::size_t(size.x) * std::size_t(size.y) * 4;
+            if (size == glm::ivec2(1)) break;
+        }
         const GLint wrap = texture->wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -399,11 +475,19 @@ GlRenderer::Batch& GlRenderer::StartBatch() {
     return batch_;
 }
 
+std::size_t GlRenderer::uploadedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [texture, entry] : textures_) bytes += entry.bytes;
+    return bytes;
+}
+
 void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
-                            const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp) {
-    if (!Ready(texture)) return;
+                            const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp,
+                            bool sizedByScreen) {
+    int level = sizedByScreen && texture ? ScreenLevel(vertices, mvp, *texture) : 0;
+    if (!Ready(texture, level)) return;
     if (vertices.empty()) return;
-    const GLuint id = TextureFor(texture);
+    const GLuint id = TextureFor(texture, level);
     if (id != batch.texture && !batch.vertices.empty()) {
         Draw(batch.vertices, batch.texture, mvp);
         batch.vertices.clear();
@@ -412,7 +496,7 @@ void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
     batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
 }
 
-void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
+bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
                                 std::shared_ptr<const Texture>& texture) {
     const Material& m = r.material();
     const glm::mat4 model = r.transform().localToWorldMatrix();
@@ -426,7 +510,7 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
                        m.textureOffset, out);
     } else if (auto* sprite = ComponentCast<const SpriteRenderer>(&r)) {
         const SpritePtr& s = sprite->sprite();
-        if (!s || !s->texture()) return;
+        if (!s || !s->texture()) return false;
         texture = s->texture();
         const glm::vec2 size = s->boundsSize();
         const glm::vec2 min = -s->pivot() * size;
@@ -436,6 +520,7 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
         if (sprite->flipX()) std::swap(uv.x, uv.z);
         if (sprite->flipY()) std::swap(uv.y, uv.w);
         mesh::Rect(model, min, min + size, uv, Vec(sprite->color()) * Vec(m.color), out);
+        return true;
     } else if (auto* line = ComponentCast<const LineRenderer>(&r)) {
         std::vector<glm::vec3> points;
         for (int i = 0; i < line->positionCount(); ++i) points.push_back(line->WorldPosition(i));
@@ -461,7 +546,7 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
             .outline = label->outlineColor(),
         };
         const TextImage* image = text_.Render(label->text(), style);
-        if (!image) return;
+        if (!image) return false;
         texture = image->texture;
         const float scale = label->fontSize() / image->lineHeight;
         const glm::vec2 size(float(texture->width()) * scale, float(texture->height()) * scale);
@@ -472,12 +557,15 @@ void GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
             style.hasOutline() ? glm::vec4(1, 1, 1, label->color().a) : Vec(label->color());
         mesh::Rect(model, {left, -size.y * 0.5f}, {left + size.x, size.y * 0.5f}, {0, 0, 1, 1},
                    tint * Vec(m.color), out);
+        return true;
     }
+    return false;
 }
 
 void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     if (!program_) return;
     glViewport(origin_.x, origin_.y, width, height);
+    viewport_ = {std::max(width, 1), std::max(height, 1)};
     const Color bg = camera ? camera->backgroundColor() : Color::Black();
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
@@ -532,8 +620,8 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     for (const Item& item : seeThrough) {
         vertices.clear();
         std::shared_ptr<const Texture> texture;
-        AppendRenderer(*item.renderer, *camera, vertices, texture);
-        AddToBatch(batch, vertices, texture, viewProjection);
+        const bool sized = AppendRenderer(*item.renderer, *camera, vertices, texture);
+        AddToBatch(batch, vertices, texture, viewProjection, sized);
     }
     Draw(batch.vertices, batch.texture, viewProjection);
     glDepthMask(GL_TRUE);
@@ -542,6 +630,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
 void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int width, int height) {
     if (!program_ || items.empty()) return;
     glViewport(origin_.x, origin_.y, width, height);
+    viewport_ = {std::max(width, 1), std::max(height, 1)};
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -580,7 +669,7 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
             at = glm::floor(at + 0.5f);
             mesh::Rect(identity, at, at + size, {0, 0, 1, 1}, Vec(item.color), vertices);
         }
-        AddToBatch(batch, vertices, texture, mvp);
+        AddToBatch(batch, vertices, texture, mvp, item.kind == ui::DrawItem::Kind::Quad);
     }
     Draw(batch.vertices, batch.texture, mvp);
     glEnable(GL_DEPTH_TEST);
@@ -623,12 +712,13 @@ std::shared_ptr<Texture> GlRenderer::ReadPixels(int width, int height) {
 void GlRenderer::EndFrame() {
     text_.EndFrame();
     // Time left in the frame goes to art that was asked for ahead of need:
-    // drawn and uploaded now, it is ready when its screen first shows it.
+    // drawn now, it is ready when its screen first shows it, and uploaded
+    // then, at the detail that screen shows it with.
     while (program_ && budgetMs_ >= 0 && spentMs_ < budgetMs_) {
         const TexturePtr next = EarlyDraws::Next();
         if (!next) break;
         const auto start = std::chrono::steady_clock::now();
-        TextureFor(next);
+        next->Draw();
         spentMs_ +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();

@@ -80,6 +80,13 @@ class GlRenderer {
     // True once every combination has been used.
     bool warm() const;
     static constexpr double kDefaultDrawBudgetMs = 12.0;
+    // Sprites and interface pictures keep on the GPU only the mipmap levels
+    // their size on screen samples: a picture drawn at a quarter of its
+    // pixels holds a sixteenth of them. Drawn larger later, it is uploaded
+    // again with finer levels (drawn again first when its pixels were
+    // dropped, within the budget; until then the coarser copy is shown).
+    // So do 3D labels; meshes and interface text keep every level.
+
     // Frames a GPU copy is kept without being drawn.
     static constexpr std::uint64_t kKeepFrames = 600;
 
@@ -89,17 +96,22 @@ class GlRenderer {
     int drawCalls() const { return drawCalls_; }
     // Textures with a GPU copy right now.
     std::size_t uploadedTextures() const { return textures_.size(); }
+    // Bytes those copies hold, every mip level counted.
+    std::size_t uploadedBytes() const;
 
     // 3D labels are rasterised at this pixel size, then scaled to fontSize.
     static constexpr int kLabelPixels = 64;
 
   private:
     glm::ivec2 origin_{0, 0};
+    glm::ivec2 viewport_{1, 1};
     struct GpuTexture {
         GLuint id = 0;
         std::uint64_t version = 0;
         std::weak_ptr<const Texture> owner;
         std::uint64_t lastUsed = 0;
+        int level = 0;  // the finest mip level held: the picture halved this many times
+        std::size_t bytes = 0;
     };
     struct Item {  // one see-through renderer, for sorting
         const Renderer* renderer;
@@ -112,10 +124,16 @@ class GlRenderer {
         GLuint texture = 0;
     };
 
-    GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+    // The texture's GPU copy, holding `level` or a finer one.
+    GLuint TextureFor(const std::shared_ptr<const Texture>& texture, int level = 0);
     // True when the texture can be drawn this frame: already in memory or on
-    // the GPU, or drawn now within the budget.
-    bool Ready(const std::shared_ptr<const Texture>& texture);
+    // the GPU, or drawn now within the budget. `level` is the finest mip
+    // level the draw needs; it comes back as the one to draw with.
+    bool Ready(const std::shared_ptr<const Texture>& texture, int& level);
+    // The coarsest mip level of `texture` that still gives these triangles,
+    // as `mvp` puts them on screen, no fewer texels than pixels.
+    int ScreenLevel(const std::vector<Vertex>& vertices, const glm::mat4& mvp,
+                    const Texture& texture) const;
     void Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp);
     // The reused batch, emptied.
     Batch& StartBatch();
@@ -124,13 +142,17 @@ class GlRenderer {
     // The draw states, for the combinations above.
     enum class Pass { Opaque, Scene, Interface };
     static constexpr int kTextureKinds = 4;  // clamp or repeat, power-of-two sides or not
-    static int KindOf(const Texture* texture);
+    static int KindOf(glm::ivec2 size, TextureWrap wrap);
     // True when the combination is ready, or was made ready now within the budget.
     bool Warm(Pass pass, int kind);
     // Items whose texture or combination is not ready are left out.
+    // `sizedByScreen`: the texture's detail may follow its size on screen.
     void AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
-                    const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp);
-    void AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
+                    const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp,
+                    bool sizedByScreen);
+    // True when the texture's detail may follow its size on screen (sprites
+    // and labels).
+    bool AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
                         std::shared_ptr<const Texture>& texture);
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;

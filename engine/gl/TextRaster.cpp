@@ -28,11 +28,17 @@ std::uint32_t Pack(Color c) {
 struct TextRaster::Impl {
     bool tried = false;
     bool ok = false;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    // One face a weight, resized for each text: a face a size would keep a
+    // font file's tables and a shaper's caches for every size on screen.
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::map<bool, Face> faces;
 
     ~Impl() {
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
+        for (auto& [bold, face] : faces)
+            if (face.font) TTF_CloseFont(face.font);
         if (ok) TTF_Quit();
     }
 
@@ -54,12 +60,18 @@ struct TextRaster::Impl {
     }
 
     TTF_Font* Font(int size, bool bold) {
-        auto [it, added] = fonts.try_emplace({size, bold}, nullptr);
+        auto [it, added] = faces.try_emplace(bold);
+        Face& face = it->second;
         if (added) {
-            it->second = TTF_OpenFont(bold ? kBold : kRegular, size);
-            if (!it->second && bold) it->second = TTF_OpenFont(kRegular, size);
+            face.font = TTF_OpenFont(bold ? kBold : kRegular, size);
+            if (!face.font && bold) face.font = TTF_OpenFont(kRegular, size);
+            face.size = size;
         }
-        return it->second;
+        if (face.font && face.size != size) {
+            if (TTF_SetFontSize(face.font, size) != 0) return nullptr;
+            face.size = size;
+        }
+        return face.font;
     }
 
     // RGBA copy of a rendered surface.
@@ -75,7 +87,61 @@ struct TextRaster::Impl {
                                    : TTF_RenderUTF8_Blended(font, text.c_str(), c);
         return ToRgba(s);
     }
+
+    // The text as an RGBA surface (the caller frees it) and the font's line
+    // height; null when it could not be drawn.
+    SDL_Surface* Raster(const std::string& text, int size, const TextStyle& style,
+                        float* lineHeight) {
+        TTF_Font* font = Font(size, style.bold);
+        if (!font) return nullptr;
+        const bool outlined = style.hasOutline();
+        const bool multiLine = text.find('\n') != std::string::npos;
+        TTF_SetFontWrappedAlign(font, style.lineAlign == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : style.lineAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                             : TTF_WRAPPED_ALIGN_CENTER);
+        auto toSdl = [](Color c) {
+            auto b = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            return SDL_Color{b(c.r), b(c.g), b(c.b), 255};
+        };
+        SDL_Surface* inner = Draw(
+            font, text, outlined ? toSdl(style.color) : SDL_Color{255, 255, 255, 255}, multiLine);
+        if (!inner) {
+            Log::Warning(std::string("TextRaster: could not draw text: ") + TTF_GetError());
+            return nullptr;
+        }
+        if (lineHeight) *lineHeight = float(TTF_FontLineSkip(font));
+        if (!outlined) return inner;
+        // The outline is the same text drawn wider underneath, so glyphs keep their shape.
+        const int pad = std::max(1, size / 16);
+        TTF_SetFontOutline(font, pad);
+        SDL_Surface* outer = Draw(font, text, toSdl(style.outline), multiLine);
+        TTF_SetFontOutline(font, 0);
+        if (!outer) return inner;
+        const float outlineAlpha = std::clamp(style.outline.a, 0.0f, 1.0f);
+        auto* px = static_cast<Uint8*>(outer->pixels);
+        for (int y = 0; y < outer->h; ++y)
+            for (int x = 0; x < outer->w; ++x)
+                px[y * outer->pitch + x * 4 + 3] =
+                    Uint8(std::lround(px[y * outer->pitch + x * 4 + 3] * outlineAlpha));
+        SDL_Rect at{pad, pad, inner->w, inner->h};
+        SDL_SetSurfaceBlendMode(inner, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(inner, nullptr, outer, &at);
+        SDL_FreeSurface(inner);
+        return outer;
+    }
 };
+
+namespace {
+// Copies what fits of the surface into the texture's pixels.
+void CopyInto(const SDL_Surface& from, Texture& to) {
+    auto& pixels = to.MutablePixels();
+    const int w = std::min(from.w, to.width());
+    for (int y = 0; y < from.h && y < to.height(); ++y)
+        std::memcpy(pixels.data() + std::size_t(y) * to.width() * 4,
+                    static_cast<const Uint8*>(from.pixels) + std::size_t(y) * from.pitch,
+                    std::size_t(w) * 4);
+}
+}  // namespace
 #else
 struct TextRaster::Impl {
     bool Init() {
@@ -87,7 +153,7 @@ struct TextRaster::Impl {
 };
 #endif
 
-TextRaster::TextRaster() : impl_(std::make_unique<Impl>()) {}
+TextRaster::TextRaster() : impl_(std::make_shared<Impl>()) {}
 TextRaster::~TextRaster() = default;
 
 bool TextRaster::available() {
@@ -109,54 +175,21 @@ const TextImage* TextRaster::Render(const std::string& text, const TextStyle& st
         return &it->second;
     }
 #ifdef BEAMRUN_HAS_TTF
-    TTF_Font* font = impl_->Font(size, style.bold);
-    if (!font) return nullptr;
-    const bool multiLine = text.find('\n') != std::string::npos;
-    TTF_SetFontWrappedAlign(font, style.lineAlign == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                  : style.lineAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                         : TTF_WRAPPED_ALIGN_CENTER);
-    auto toSdl = [](Color c) {
-        auto b = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-        return SDL_Color{b(c.r), b(c.g), b(c.b), 255};
-    };
-    SDL_Surface* inner = impl_->Draw(
-        font, text, outlined ? toSdl(style.color) : SDL_Color{255, 255, 255, 255}, multiLine);
-    if (!inner) {
-        Log::Warning(std::string("TextRaster: could not draw text: ") + TTF_GetError());
-        return nullptr;
-    }
-    SDL_Surface* result = inner;
-    int pad = 0;
-    if (outlined) {
-        // The outline is the same text drawn wider underneath, so glyphs keep their shape.
-        pad = std::max(1, size / 16);
-        TTF_SetFontOutline(font, pad);
-        SDL_Surface* outer = impl_->Draw(font, text, toSdl(style.outline), multiLine);
-        TTF_SetFontOutline(font, 0);
-        if (outer) {
-            const float outlineAlpha = std::clamp(style.outline.a, 0.0f, 1.0f);
-            auto* px = static_cast<Uint8*>(outer->pixels);
-            for (int y = 0; y < outer->h; ++y)
-                for (int x = 0; x < outer->w; ++x)
-                    px[y * outer->pitch + x * 4 + 3] =
-                        Uint8(std::lround(px[y * outer->pitch + x * 4 + 3] * outlineAlpha));
-            SDL_Rect at{pad, pad, inner->w, inner->h};
-            SDL_SetSurfaceBlendMode(inner, SDL_BLENDMODE_BLEND);
-            SDL_BlitSurface(inner, nullptr, outer, &at);
-            SDL_FreeSurface(inner);
-            result = outer;
-        }
-    }
-    auto texture = std::make_shared<Texture>(result->w, result->h, "text:" + text);
-    auto& pixels = texture->MutablePixels();
-    for (int y = 0; y < result->h && y < texture->height(); ++y)
-        std::memcpy(pixels.data() + std::size_t(y) * texture->width() * 4,
-                    static_cast<const Uint8*>(result->pixels) + std::size_t(y) * result->pitch,
-                    std::size_t(texture->width()) * 4);
-    SDL_FreeSurface(result);
     TextImage image;
+    SDL_Surface* drawn = impl_->Raster(text, size, style, &image.lineHeight);
+    if (!drawn) return nullptr;
+    auto texture = std::make_shared<Texture>(drawn->w, drawn->h, "text:" + text);
+    CopyInto(*drawn, *texture);
+    SDL_FreeSurface(drawn);
+    // Fonts render the same text alike, so drawing it again gives the same picture.
+    texture->SetRedraw([raster = std::weak_ptr<Impl>(impl_), text, size, style](Texture& t) {
+        const std::shared_ptr<Impl> impl = raster.lock();
+        SDL_Surface* again = impl ? impl->Raster(text, size, style, nullptr) : nullptr;
+        if (!again) return;
+        CopyInto(*again, t);
+        SDL_FreeSurface(again);
+    });
     image.texture = std::move(texture);
-    image.lineHeight = float(TTF_FontLineSkip(font));
     image.lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
     image.lastUsed = frame_;
     return &cache_.emplace(key, std::move(image)).first->second;

@@ -1,7 +1,8 @@
 #pragma once
 // Text drawn into textures with the interface font, cached by string and
 // style. Entries that go unused for a while are dropped, so counters that
-// change every frame do not pile up.
+// change every frame do not pile up. A text's texture can draw itself again,
+// so its pixels need not stay in memory beside the GPU copy.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,13 +45,16 @@ class TextRaster {
     bool available();
     // The text's image, or null for empty text or without a font.
     const TextImage* Render(const std::string& text, const TextStyle& style);
-    // Advances the clock and drops entries unused for `keepFrames` frames.
-    void EndFrame(std::uint64_t keepFrames = 120);
+    // Advances the clock and drops entries unused for `keepFrames` frames:
+    // half a second, so a counter that changes every frame holds a few
+    // dozen old pictures at most, and a text shown again soon is reused.
+    void EndFrame(std::uint64_t keepFrames = 30);
     std::size_t cachedCount() const { return cache_.size(); }
 
   private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    // Shared with the textures, which draw their text again while it lives.
+    std::shared_ptr<Impl> impl_;
     using Key = std::tuple<std::string, int, bool, int, std::uint32_t, std::uint32_t>;
     std::map<Key, TextImage> cache_;
     std::uint64_t frame_ = 0;

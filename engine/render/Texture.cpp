@@ -38,6 +38,12 @@ void Texture::SetSource(Source source) {
     ++version_;
 }
 
+void Texture::SetRedraw(Source source) {
+    source_ = std::move(source);
+    if (!source_ && pixels_.empty())
+        pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+}
+
 void Texture::Draw() const {
     if (drawn() || drawing_) return;
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);

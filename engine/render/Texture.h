@@ -43,6 +43,9 @@ class Texture {
     // `source` draws the whole picture into the texture (through
     // MutablePixels or SetPixel); the pixels held now are dropped.
     void SetSource(Source source);
+    // Like SetSource for a picture already in memory: the pixels held now are
+    // kept as the source's drawing, to be dropped once copied elsewhere.
+    void SetRedraw(Source source);
     bool hasSource() const { return static_cast<bool>(source_); }
     // True when the pixels are in memory (always, without a source).
     bool drawn() const { return !source_ || !pixels_.empty(); }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/gl/Png.h"
 #include "engine/gl/TextRaster.h"
@@ -96,6 +99,31 @@ TEST(TextRasterTest, OutlineBakesBothColoursAroundTheGlyph) {
     while (x < t.width() && t.GetPixel(x, y).a < 1.0f) ++x;
     ASSERT_LT(x, t.width());
     EXPECT_LT(t.GetPixel(x, y).r, 0.2f);
+}
+
+TEST(TextRasterTest, TextDrawnAgainAfterOtherSizesIsTheSamePicture) {
+    gl::TextRaster raster;
+    if (!raster.available()) GTEST_SKIP() << "no interface font here";
+    gl::TextStyle outlined{40, true};
+    outlined.color = Color::Yellow();
+    outlined.outline = Color::Black();
+    const gl::TextStyle styles[] = {{24}, {40, true}, outlined, {18, false, 0}};
+    const std::string text = "Lv. 12\nSTART";
+    for (const gl::TextStyle& style : styles) {
+        const gl::TextImage* image = raster.Render(text, style);
+        ASSERT_NE(image, nullptr);
+        const std::vector<std::uint8_t> first = image->texture->pixels();
+        // Other sizes of the same face in between, then the pixels dropped.
+        raster.Render("other", {style.pixelSize + 7, style.bold});
+        raster.Render("other", {style.pixelSize - 5, style.bold});
+        ASSERT_TRUE(image->texture->Release());
+        EXPECT_EQ(image->texture->pixels(), first) << "size " << style.pixelSize;
+        // A raster of its own, that never drew another size, draws the same.
+        gl::TextRaster fresh;
+        const gl::TextImage* alone = fresh.Render(text, style);
+        ASSERT_NE(alone, nullptr);
+        EXPECT_EQ(alone->texture->pixels(), first) << "size " << style.pixelSize;
+    }
 }
 
 TEST(WindowToScreenTest, FlipsYAndScalesToDrawablePixels) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GlFixture.h"
@@ -292,14 +295,118 @@ TEST_F(SceneDrawTest, ArtAskedForEarlyIsDrawnWithTheTimeAFrameHasLeft) {
     EarlyDraws::Request(early);
     freed.reset();  // nobody holds it any more: skipped, not drawn
     renderer_->SetDrawBudget(50.0);
-    const std::size_t before = renderer_->uploadedTextures();
     Draw(cam);
     EXPECT_EQ(early->drawCount(), 1);
-    EXPECT_EQ(renderer_->uploadedTextures(), before + 1);
+    EXPECT_TRUE(early->drawn());
     EXPECT_EQ(EarlyDraws::Next(), nullptr);
-    // Shown later, it comes from the GPU copy without being drawn again.
+    // Shown later, it is uploaded at the size it is shown without being drawn again.
     AddSprite({0, 0, 0}, std::make_shared<Sprite>(early, 1.0f));
     auto shot = Draw(cam);
     EXPECT_TRUE(Near(At(*shot, Screen(cam, {0, 0, 0})), Color::Green()));
     EXPECT_EQ(early->drawCount(), 1);
+}
+
+namespace {
+
+// 256 x 256 texels of noise, so every mip level differs from the next.
+std::shared_ptr<Texture> Noise() {
+    auto t = std::make_shared<Texture>(256, 256, "noise");
+    t->SetSource([](Texture& self) {
+        std::uint32_t h = 12345;
+        for (int y = 0; y < self.height(); ++y)
+            for (int x = 0; x < self.width(); ++x) {
+                h = h * 1664525u + 1013904223u;
+                self.SetPixel(x, y, Color::FromBytes(h >> 24, (h >> 16) & 255, (h >> 8) & 255));
+            }
+    });
+    return t;
+}
+
+// The largest channel difference between two shots over a screen rectangle.
+float MaxDifference(const Texture& a, const Texture& b, glm::ivec2 min, glm::ivec2 max) {
+    float most = 0;
+    for (int y = min.y; y < max.y; ++y)
+        for (int x = min.x; x < max.x; ++x) {
+            const Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+    return most;
+}
+
+}  // namespace
+
+TEST_F(SceneDrawTest, PicturesDrawnSmallHoldOnlyTheDetailTheScreenSamples) {
+    struct Case {
+        const char* what;
+        glm::vec3 eye, pitch;
+    };
+    const Case cases[] = {
+        {"facing the camera", {0, 0, -10}, {0, 0, 0}},
+        // Looking down on it as on the lane: its lower half is nearer.
+        {"seen from above", {0, 3, -10}, {25, 0, 0}},
+    };
+    // Distances along the view: the levels the screen samples fall at every
+    // fraction of a level in turn.
+    const float distances[] = {1.6f, 3.1f, 4.4f, 5.3f, 6.9f, 8.2f, 9.7f, 12.1f, 15.0f, 19.3f};
+    for (const Case& c : cases) {
+        World::Get().Reset();
+        Camera* cam = MakeCamera(c.eye, c.pitch);
+        Draw(cam);
+        const std::size_t none = renderer_->uploadedBytes();
+        const glm::vec3 forward = cam->transform().forward();
+        auto along = [&](float d) { return c.eye + forward * d; };
+        auto region = [&](glm::vec3 at) {
+            // Around the one-unit sprite, a pixel in from its edges.
+            const glm::vec2 lo = Screen(cam, at - glm::vec3(0.5f, 0.5f, 0));
+            const glm::vec2 hi = Screen(cam, at + glm::vec3(0.5f, 0.5f, 0));
+            return std::pair{glm::ivec2(int(lo.x) + 1, size_.y - int(hi.y) + 1),
+                             glm::ivec2(int(hi.x) - 1, size_.y - int(lo.y) - 1)};
+        };
+
+        // Shown near first, a picture holds every level, and keeps them when
+        // it moves away: it shows what every level would.
+        auto full = Noise();
+        auto* whole = AddSprite(along(distances[0]), std::make_shared<Sprite>(full, 256.0f));
+        const auto nearShot = Draw(cam);
+        const std::size_t fullBytes = renderer_->uploadedBytes() - none;
+        EXPECT_GE(fullBytes, std::size_t(256 * 256 * 4)) << c.what;
+
+        std::shared_ptr<Texture> streamed;
+        SpriteRenderer* sprite = AddSprite({0, 0, 0}, nullptr);
+        for (float d : distances) {
+            sprite->gameObject().SetActive(false);
+            whole->gameObject().SetActive(true);
+            whole->transform().SetPosition(along(d));
+            const auto wholeShot = Draw(cam);
+            whole->gameObject().SetActive(false);
+            // A new picture each time, never shown nearer.
+            streamed = Noise();
+            sprite->SetSprite(std::make_shared<Sprite>(streamed, 256.0f));
+            sprite->transform().SetPosition(along(d));
+            sprite->gameObject().SetActive(true);
+            const auto shot = Draw(cam);
+            const auto [min, max] = region(along(d));
+            EXPECT_LE(MaxDifference(*wholeShot, *shot, min, max), 0.01f) << c.what << " at " << d;
+        }
+        EXPECT_LT((renderer_->uploadedBytes() - none - fullBytes) * 8, fullBytes) << c.what;
+
+        // Brought near, it is drawn again and uploaded whole.
+        sprite->transform().SetPosition(along(distances[0]));
+        const auto streamedNear = Draw(cam);
+        EXPECT_EQ(streamed->drawCount(), 2) << c.what;
+        const auto [nearMin, nearMax] = region(along(distances[0]));
+        EXPECT_LE(MaxDifference(*nearShot, *streamedNear, nearMin, nearMax), 0.01f) << c.what;
+    }
+
+    // Interface pictures follow their size on screen too.
+    World::Get().Reset();
+    Camera* cam = MakeCamera({0, 0, -10});
+    Draw(cam);
+    const std::size_t none = renderer_->uploadedBytes();
+    ui::DrawItem item;
+    item.texture = Noise();
+    item.position = {10, 10};
+    item.size = {40, 40};
+    Draw(cam, {item});
+    EXPECT_LT((renderer_->uploadedBytes() - none) * 8, std::size_t(256 * 256 * 4));
 }
