@@ -22,6 +22,10 @@ void CastCache::Set(TypeId from, TypeId to, std::ptrdiff_t offset) {
 
 Component::~Component() = default;
 
+void Component::SyncHookLive() {
+    World::Get().SyncHookLive(*this);
+}
+
 const std::string& Component::name() const {
     return gameObject_->name();
 }

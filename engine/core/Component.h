@@ -107,6 +107,8 @@ class Component : public Object {
     friend class Transform;
 
     GameObject* gameObject_ = nullptr;
+    // The object's transform, kept here so hot paths skip a hop through the object.
+    Transform* ownTransform_ = nullptr;
     TypeId typeId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -116,7 +118,15 @@ class Component : public Object {
     bool objectActive_ = true;  // copy of the object's active-in-hierarchy
     // started_ && enabled_ && objectActive_, kept in one byte for the frame loop.
     bool live_ = false;
-    void RefreshLive() { live_ = started_ && enabled_ && objectActive_; }
+    void RefreshLive() {
+        const bool live = started_ && enabled_ && objectActive_;
+        if (live == live_) return;
+        live_ = live;
+        if (updatable_) SyncHookLive();
+    }
+    // Copies live_ into the world's hook lists, which keep it beside each
+    // entry so the frame loop skips sleeping components without reading them.
+    void SyncHookLive();
     bool updatable_ = true;  // false for components the frame loop skips (transforms)
     // Bit i: the world's hook list i (Update, LateUpdate, FixedUpdate) found
     // the hook not overridden.

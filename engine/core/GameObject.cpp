@@ -32,6 +32,7 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
+    c->ownTransform_ = transform_;
     c->objectActive_ = activeInHierarchy_;
     c->RefreshLive();
     World::Get().OnComponentAdded(c);

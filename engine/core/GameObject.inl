@@ -24,7 +24,7 @@ T* GameObject::AddComponent(Args&&... args) {
 }
 
 inline Transform& Component::transform() const {
-    return gameObject_->transform();
+    return *ownTransform_;
 }
 
 inline bool GameObject::IsLive(const Component& c) {

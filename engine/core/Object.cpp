@@ -54,6 +54,19 @@ Object* Object::Resolve(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
+void Object::PrefetchEntry(ObjectId id) {
+    const Registry& r = Reg();
+    if (id.generation != 0 && id.index < r.slots.size()) __builtin_prefetch(&r.slots[id.index]);
+}
+
+void Object::PrefetchObject(ObjectId id, std::size_t bytes) {
+    if (const Object* o = Resolve(id)) {
+        const char* p = reinterpret_cast<const char*>(o);
+        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+        __builtin_prefetch(p + bytes - 1);
+    }
+}
+
 std::size_t Object::LiveCount() {
     return Reg().live;
 }

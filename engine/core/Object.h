@@ -43,6 +43,11 @@ class Object {
     static Object* Resolve(ObjectId id);
     // Live objects in the registry (for diagnostics and tests).
     static std::size_t LiveCount();
+    // Fetch hints for loops over objects scattered in memory: the registry
+    // entry of `id`, and the first `bytes` of the live object (when its entry
+    // is at hand). Neither changes anything.
+    static void PrefetchEntry(ObjectId id);
+    static void PrefetchObject(ObjectId id, std::size_t bytes);
 
   protected:
     Object();

@@ -8,14 +8,26 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
+namespace {
+// glm::angleAxis, without the sine and cosine for a zero angle (turns about
+// one axis leave the other two at zero): sin(+-0) is +-0 and cos(+-0) is 1,
+// so the result has the same bits.
+glm::quat AngleAxis(float angle, glm::vec3 axis) {
+    const float half = angle * 0.5f;
+    if (half == 0.0f) return {1.0f, axis * half};
+    return glm::angleAxis(angle, axis);
+}
+}  // namespace
+
 glm::quat QuatFromEuler(glm::vec3 d) {
     const glm::vec3 r = glm::radians(d);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::quat qx = AngleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = AngleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = AngleAxis(r.z, glm::vec3(0, 0, 1));
     return glm::normalize(qy * qx * qz);
 }
 
@@ -50,6 +62,19 @@ Transform::Transform() {
     updatable_ = false;
 }
 
+Transform::~Transform() {
+    if (movedSlot_ != UINT32_MAX) World::Get().physics().ForgetMoved(*this);
+}
+
+void Transform::NoteMoved() {
+    World::Get().physics().NoteMoved(*this);
+}
+
+void Transform::CountColliders(std::int64_t delta) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->collidersBelow_ = static_cast<std::uint32_t>(t->collidersBelow_ + delta);
+}
+
 void Transform::SetLocalPosition(glm::vec3 p) {
     localPosition_ = p;
     Touch();
@@ -69,12 +94,60 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
+Transform::WorldCache& Transform::Cache() const {
+    if (!cache_) cache_ = std::make_unique<WorldCache>();
+    return *cache_;
+}
+
+// Each cached value is computed exactly as it would be without the cache, so
+// a read gives the same bits whether or not it was cached.
+const glm::mat4& Transform::WorldMatrix() const {
+    WorldCache& c = Cache();
+    const std::uint64_t key = chainVersion();
+    if (c.matrixKey != key) {
+        c.matrix = localToWorldMatrix();
+        c.matrixKey = key;
+    }
+    return c.matrix;
+}
+
+const glm::mat4& Transform::WorldInverse() const {
+    WorldCache& c = Cache();
+    const std::uint64_t key = chainVersion();
+    if (c.inverseKey != key) {
+        c.inverse = glm::inverse(WorldMatrix());
+        c.inverseKey = key;
+    }
+    return c.inverse;
+}
+
+glm::quat Transform::WorldRotation() const {
+    if (!parent_) return localRotation_;
+    WorldCache& c = Cache();
+    const std::uint64_t key = chainVersion();
+    if (c.rotationKey != key) {
+        c.rotation = parent_->WorldRotation() * localRotation_;
+        c.rotationKey = key;
+    }
+    return c.rotation;
+}
+
+glm::quat Transform::WorldRotationInverse() const {
+    WorldCache& c = Cache();
+    const std::uint64_t key = chainVersion();
+    if (c.rotationInverseKey != key) {
+        c.rotationInverse = glm::inverse(WorldRotation());
+        c.rotationInverseKey = key;
+    }
+    return c.rotationInverse;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    return parent_ ? parent_->WorldMatrix() * localMatrix() : localMatrix();
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    return WorldInverse();
 }
 
 glm::vec3 Transform::position() const {
@@ -86,11 +159,11 @@ void Transform::SetPosition(glm::vec3 p) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    return parent_ ? parent_->WorldRotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    SetLocalRotation(parent_ ? parent_->WorldRotationInverse() * q : q);
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -98,10 +171,10 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldInverse() * glm::vec4(world, 1.0f));
 }
 glm::vec3 Transform::TransformDirection(glm::vec3 local) const {
     return rotation() * local;
@@ -110,7 +183,7 @@ glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const {
     return glm::inverse(rotation()) * world;
 }
 glm::vec3 Transform::TransformVector(glm::vec3 local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 0.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 0.0f));
 }
 
 Transform& Transform::root() {
@@ -121,6 +194,7 @@ Transform& Transform::root() {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    if (collidersBelow_ != 0) parent_->CountColliders(-std::int64_t(collidersBelow_));
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_->OnChildrenChanged();
@@ -141,6 +215,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
+    if (parent_ && collidersBelow_ != 0) parent_->CountColliders(collidersBelow_);
     Touch();
     if (parent_) {
         parent_->children_.push_back(this);

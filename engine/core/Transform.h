@@ -3,6 +3,7 @@
 // World: left-handed, +x right, +y up, +z forward. Euler angles are degrees,
 // applied z, then x, then y.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ glm::vec3 EulerFromQuat(const glm::quat& q);
 class Transform : public Component {
   public:
     Transform();
+    ~Transform() override;
 
     glm::vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(glm::vec3 p);
@@ -95,6 +97,25 @@ class Transform : public Component {
     friend class GameObject;
     friend class World;
     void DetachFromParent();
+    // World matrix, its inverse and world rotation, cached against
+    // chainVersion(): children ask their parent for these on every pose read
+    // and write, and a lane of objects shares one parent.
+    const glm::mat4& WorldMatrix() const;
+    const glm::mat4& WorldInverse() const;
+    glm::quat WorldRotation() const;
+    glm::quat WorldRotationInverse() const;
+    struct WorldCache {
+        std::uint64_t matrixKey = 0;
+        std::uint64_t inverseKey = 0;
+        std::uint64_t rotationKey = 0;
+        std::uint64_t rotationInverseKey = 0;
+        glm::mat4 matrix{1.0f};
+        glm::mat4 inverse{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat rotationInverse{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    WorldCache& Cache() const;
+    mutable std::unique_ptr<WorldCache> cache_;  // made on first use
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -103,7 +124,24 @@ class Transform : public Component {
     std::vector<Transform*> children_;
     std::uint64_t version_ = NextVersion();
     static std::uint64_t NextVersion();
-    void Touch() { version_ = NextVersion(); }
+    void Touch() {
+        version_ = NextVersion();
+        if (collidersBelow_ != 0 && movedSlot_ == UINT32_MAX) NoteMoved();
+    }
+    // Colliders on this object and below it, so that a write tells trigger
+    // detection only when some box may have moved.
+    std::uint32_t collidersBelow_ = 0;
+    // Colliders on this object itself, and the sweep-list handle of the one
+    // when there is exactly one (so a moved object is found without reading
+    // its components).
+    std::uint32_t collidersHere_ = 0;
+    std::uint32_t colliderHandle_ = UINT32_MAX;
+    // The index in trigger detection's list of moved transforms, while listed.
+    std::uint32_t movedSlot_ = UINT32_MAX;
+    void NoteMoved();
+    friend class Physics;
+    // Adds `delta` colliders to this transform's count and its ancestors'.
+    void CountColliders(std::int64_t delta);
 };
 
 }  // namespace engine

@@ -51,6 +51,7 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
     object->components_.emplace_back(t);
     object->transform_ = t;
     t->gameObject_ = object;
+    t->ownTransform_ = t;
     t->awoken_ = t->started_ = true;
     t->RefreshLive();
     object->worldSlot_ = objects_.size();
@@ -64,7 +65,9 @@ void World::OnComponentAdded(Component* c) {
     if (auto* col = ComponentCast<Collider>(c)) {
         c->colliderSlot_ = colliders_.size();
         colliders_.push_back(col);
+        physics_->Add(*col);
     }
+    if (ComponentCast<Rigidbody>(c)) physics_->BodiesChanged();
     if (c->updatable_) {
         c->updateSlot_ = components_.size();
         components_.push_back(c);
@@ -118,6 +121,7 @@ void World::SetActive(GameObject& object, bool value) {
 
 void World::OnParentChanged(GameObject& object) {
     ++structureEpoch_;
+    physics_->HierarchyChanged(object);
     Transform* parent = object.transform().parent();
     if (parent) {
         std::vector<GameObject*> subtree;
@@ -284,11 +288,15 @@ void World::Unlist(Component* c) {
     if (c->updateSlot_ < components_.size() && components_[c->updateSlot_] == c)
         components_[c->updateSlot_] = nullptr;
     for (int h = 0; h < kHookLists; ++h)
-        if (c->hookSlot_[h] < hooks_[h].size() && hooks_[h][c->hookSlot_[h]] == c)
+        if (c->hookSlot_[h] < hooks_[h].size() && hooks_[h][c->hookSlot_[h]] == c) {
             hooks_[h][c->hookSlot_[h]] = nullptr;
+            hookLive_[h][c->hookSlot_[h]] = 0;
+        }
     if (c->colliderSlot_ < colliders_.size() &&
         static_cast<Component*>(colliders_[c->colliderSlot_]) == c)
         colliders_[c->colliderSlot_] = nullptr;
+    if (auto* col = ComponentCast<Collider>(c)) physics_->Remove(*col);
+    if (ComponentCast<Rigidbody>(c)) physics_->BodiesChanged();
 }
 
 void World::CompactLists() {
@@ -300,7 +308,11 @@ void World::CompactLists() {
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateSlot_ = i;
     for (int h = 0; h < kHookLists; ++h) {
         std::erase(hooks_[h], nullptr);
-        for (std::size_t i = 0; i < hooks_[h].size(); ++i) hooks_[h][i]->hookSlot_[h] = i;
+        hookLive_[h].resize(hooks_[h].size());
+        for (std::size_t i = 0; i < hooks_[h].size(); ++i) {
+            hooks_[h][i]->hookSlot_[h] = i;
+            hookLive_[h][i] = hooks_[h][i]->live_;
+        }
     }
     for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->colliderSlot_ = i;
     listsDirty_ = false;
@@ -434,7 +446,14 @@ void World::AddToHookLists(Component* c) {
     for (int h = 0; h < kHookLists; ++h) {
         c->hookSlot_[h] = hooks_[h].size();
         hooks_[h].push_back(c);
+        hookLive_[h].push_back(c->live_);
     }
+}
+
+void World::SyncHookLive(const Component& c) {
+    for (int h = 0; h < kHookLists; ++h)
+        if (c.hookSlot_[h] < hooks_[h].size() && hooks_[h][c.hookSlot_[h]] == &c)
+            hookLive_[h][c.hookSlot_[h]] = c.live_;
 }
 
 template <World::HookList kList>
@@ -446,12 +465,13 @@ void World::RunHook() {
     walkingHooks_ = true;
     std::vector<Component*>& hooks = hooks_[kList];
     Component** const first = hooks.data();
+    std::uint8_t* const live = hookLive_[kList].data();
     const std::size_t n = hooks.size();
     constexpr std::size_t kAhead = 8;  // components live apart in memory: fetch early
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(first[i + kAhead]);  // a null is harmless
+        if (!live[i]) continue;
+        if (i + kAhead < n && live[i + kAhead]) __builtin_prefetch(first[i + kAhead]);
         Component* c = first[i];
-        if (!c || !c->live_) continue;
         if constexpr (kList == kUpdateHook)
             c->Update();
         else if constexpr (kList == kLateUpdateHook)
@@ -460,6 +480,7 @@ void World::RunHook() {
             c->FixedUpdate();
         if (c->skipHooks_ & kSkip) {
             first[i] = nullptr;
+            live[i] = 0;
             c->hookSlot_[kList] = SIZE_MAX;
             listsDirty_ = true;
         }
@@ -481,9 +502,10 @@ void World::FrozenTick(float realSeconds) {
     walkingHooks_ = true;
     std::vector<Component*>& hooks = hooks_[kUpdateHook];
     const std::size_t n = hooks.size();
+    const std::vector<std::uint8_t>& live = hookLive_[kUpdateHook];
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = hooks[i];
-        if (c && c->live_ && c->runsWhileFrozen_) c->Update();
+        if (live[i] && c->runsWhileFrozen_) c->Update();
     }
     walkingHooks_ = false;
     for (Component* c : hookBacklog_) AddToHookLists(c);
@@ -536,6 +558,7 @@ void World::Reset() {
     objects_.clear();
     components_.clear();
     for (auto& hooks : hooks_) hooks.clear();
+    for (auto& live : hookLive_) live.clear();
     hookBacklog_.clear();
     colliders_.clear();
     pendingStart_.clear();

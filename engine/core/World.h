@@ -114,6 +114,7 @@ class World {
     void OnParentChanged(GameObject& object);
     void SetActive(GameObject& object, bool value);
     void SetComponentEnabled(Component& c, bool value);
+    void SyncHookLive(const Component& c);
     void Destroy(GameObject* object, float delaySeconds);
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
@@ -152,7 +153,11 @@ class World {
     std::vector<GameObject*> objects_;           // creation order; owned here
     std::vector<Component*> components_;         // creation order, updatable ones
     std::vector<Component*> hooks_[kHookLists];  // creation order, by hook
-    std::vector<Component*> hookBacklog_;        // added while a hook loop ran
+    // Beside each hook entry: whether it runs (live, not null). Components of
+    // hidden objects stay listed, and reading this instead of each one keeps
+    // the loop off their scattered memory.
+    std::vector<std::uint8_t> hookLive_[kHookLists];
+    std::vector<Component*> hookBacklog_;  // added while a hook loop ran
     bool walkingHooks_ = false;
     std::vector<Collider*> colliders_;
     std::vector<ObjectId> pendingStart_;

@@ -4,6 +4,7 @@
 // overlaps that involve a trigger volume and at least one Rigidbody.
 #include <cstdint>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -23,6 +24,9 @@ struct Bounds {
     }
 };
 
+// The world box around a local box (centre, size) under the matrix `m`.
+Bounds BoxBounds(const glm::mat4& m, glm::vec3 center, glm::vec3 size);
+
 class Collider : public Component {
   public:
     bool isTrigger() const { return isTrigger_; }
@@ -32,7 +36,15 @@ class Collider : public Component {
     // The Rigidbody on this object or the nearest ancestor, if any.
     Rigidbody* attachedRigidbody() const;
 
+  protected:
+    // bounds() may depend only on the transforms up the hierarchy and on
+    // values whose setters call this, since trigger detection keeps each box
+    // until one of those changes.
+    void BoundsChanged() const;
+
   private:
+    friend class Physics;
+    std::uint32_t physicsHandle_ = UINT32_MAX;  // the entry in the world's sweep list
     bool isTrigger_ = false;
     // The body found up the hierarchy, valid while the world's structure is unchanged.
     mutable Rigidbody* body_ = nullptr;
@@ -45,11 +57,13 @@ class BoxCollider : public Collider {
     void SetCenter(glm::vec3 c) {
         center_ = c;
         boundsKey_ = 0;
+        BoundsChanged();
     }
     glm::vec3 size() const { return size_; }
     void SetSize(glm::vec3 s) {
         size_ = s;
         boundsKey_ = 0;
+        BoundsChanged();
     }
     Bounds bounds() const override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -17,20 +18,26 @@ Rigidbody* Collider::attachedRigidbody() const {
     return body_;
 }
 
-Bounds BoxCollider::bounds() const {
-    const std::uint64_t key = transform().chainVersion();
-    if (key == boundsKey_) return bounds_;
-    // World box of the rotated, scaled local box: centre plus the absolute
-    // projection of each half axis.
-    const glm::mat4 m = transform().localToWorldMatrix();
-    const glm::vec3 c = glm::vec3(m * glm::vec4(center_, 1.0f));
-    const glm::vec3 h = size_ * 0.5f;
+void Collider::BoundsChanged() const {
+    if (physicsHandle_ != UINT32_MAX) World::Get().physics().BoxChanged(*this);
+}
+
+Bounds BoxBounds(const glm::mat4& m, glm::vec3 center, glm::vec3 size) {
+    // Centre plus the absolute projection of each half axis.
+    const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
+    const glm::vec3 h = size * 0.5f;
     glm::vec3 extent(0.0f);
     for (int axis = 0; axis < 3; ++axis) {
         const glm::vec3 col = glm::vec3(m[axis]) * h[axis];
         extent += glm::abs(col);
     }
-    bounds_ = {c - extent, c + extent};
+    return {c - extent, c + extent};
+}
+
+Bounds BoxCollider::bounds() const {
+    const std::uint64_t key = transform().chainVersion();
+    if (key == boundsKey_) return bounds_;
+    bounds_ = BoxBounds(transform().localToWorldMatrix(), center_, size_);
     boundsKey_ = key;
     return bounds_;
 }
@@ -43,27 +50,193 @@ std::uint64_t Physics::Key(ObjectId a, ObjectId b) {
     return slots ^ (gens * 0x9E3779B97F4A7C15ull);
 }
 
-void Physics::Step() {
-    proxies_.clear();
-    for (Collider* c : World::Get().colliders()) {
-        if (!c->isActiveAndEnabled()) continue;
-        proxies_.push_back({c, c->attachedRigidbody(), c->bounds()});
+void Physics::Add(Collider& c) {
+    std::uint32_t handle;
+    if (!freeHandles_.empty()) {
+        handle = freeHandles_.back();
+        freeHandles_.pop_back();
+    } else {
+        handle = static_cast<std::uint32_t>(slotOf_.size());
+        slotOf_.push_back(0);
+        pending_.push_back(0);
+        shapes_.emplace_back();
     }
-    std::sort(proxies_.begin(), proxies_.end(),
-              [](const Proxy& a, const Proxy& b) { return a.bounds.min.z < b.bounds.min.z; });
+    c.physicsHandle_ = handle;
+    slotOf_[handle] = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({Bounds{}, &c, nullptr, nextOrder_++, handle});
+    Mark(handle, kShape | kBounds | kBody);
+    unsorted_ = true;  // it joins at the end
+    Transform& t = c.transform();
+    ++t.collidersHere_;
+    t.colliderHandle_ = t.collidersHere_ == 1 ? handle : UINT32_MAX;
+    t.CountColliders(1);
+}
+
+void Physics::Remove(Collider& c) {
+    const std::uint32_t handle = c.physicsHandle_;
+    if (handle == UINT32_MAX) return;
+    c.physicsHandle_ = UINT32_MAX;
+    entries_[slotOf_[handle]].collider = nullptr;
+    freeHandles_.push_back(handle);
+    unsorted_ = removed_ = true;
+    Transform& t = c.transform();
+    --t.collidersHere_;
+    t.colliderHandle_ = UINT32_MAX;  // with one left, it is found among the components
+    t.CountColliders(-1);
+}
+
+void Physics::BodiesChanged() {
+    allBodies_ = true;
+}
+
+void Physics::HierarchyChanged(GameObject& root) {
+    if (root.transform().collidersBelow_ != 0) MarkSubtree(root.transform(), kBounds | kBody);
+}
+
+void Physics::NoteMoved(Transform& t) {
+    t.movedSlot_ = static_cast<std::uint32_t>(moved_.size());
+    moved_.push_back(&t);
+}
+
+void Physics::ForgetMoved(Transform& t) {
+    moved_[t.movedSlot_] = nullptr;
+    t.movedSlot_ = UINT32_MAX;
+}
+
+void Physics::BoxChanged(const Collider& c) {
+    Mark(c.physicsHandle_, kShape | kBounds);
+}
+
+void Physics::Mark(std::uint32_t handle, std::uint8_t what) {
+    if (pending_[handle] == 0) marked_.push_back(handle);
+    pending_[handle] |= what;
+}
+
+void Physics::MarkSubtree(const Transform& t, std::uint8_t what) {
+    if (t.colliderHandle_ != UINT32_MAX) {
+        Mark(t.colliderHandle_, what);
+    } else if (t.collidersHere_ != 0) {
+        for (const auto& c : t.gameObject().components())
+            if (const Collider* col = ComponentCast<const Collider>(c.get());
+                col && col->physicsHandle_ != UINT32_MAX)
+                Mark(col->physicsHandle_, what);
+    }
+    for (const Transform* child : t.children())
+        if (child->collidersBelow_ != 0) MarkSubtree(*child, what);
+}
+
+void Physics::RefreshBounds(std::size_t at, const Shape& shape) {
+    Entry& e = entries_[at];
+    // A box is worked out here from its transform, as bounds() would, so a
+    // moved box costs no visit to the collider.
+    const Bounds b =
+        shape.box ? BoxBounds(shape.transform->localToWorldMatrix(), shape.center, shape.size)
+                  : e.collider->bounds();
+    const bool keyChanged = b.min.z != e.bounds.min.z;
+    e.bounds = b;
+    // Still in order beside both neighbours (as they stand now; a neighbour
+    // refreshed later checks again), so the list needs no sorting pass.
+    if (keyChanged && !unsorted_)
+        unsorted_ = (at > 0 && Before(e, entries_[at - 1])) ||
+                    (at + 1 < entries_.size() && Before(entries_[at + 1], e));
+}
+
+void Physics::Refresh() {
+    // Whatever moved since the last step marks the colliders at and under it.
+    // Lane objects live apart in memory: fetch a few ahead in both loops.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < moved_.size(); ++i) {
+        if (i + kAhead < moved_.size())
+            if (const Transform* ahead = moved_[i + kAhead]) {
+                __builtin_prefetch(&ahead->collidersBelow_);
+                __builtin_prefetch(&ahead->localPosition_);
+            }
+        Transform* t = moved_[i];
+        if (!t) continue;
+        t->movedSlot_ = UINT32_MAX;
+        // The common case, an object with one box and none below: its box is
+        // worked out now, while the transform is at hand.
+        const std::uint32_t handle = t->colliderHandle_;
+        if (handle != UINT32_MAX && t->collidersBelow_ == 1 && pending_[handle] == 0 &&
+            shapes_[handle].box)
+            RefreshBounds(slotOf_[handle], shapes_[handle]);
+        else
+            MarkSubtree(*t, kBounds);
+    }
+    moved_.clear();
+    if (allBodies_) {
+        allBodies_ = false;
+        for (const Entry& e : entries_)
+            if (e.collider) Mark(e.handle, kBody);
+    }
+    for (std::size_t i = 0; i < marked_.size(); ++i) {
+        if (i + kAhead < marked_.size())
+            if (const Transform* ahead = shapes_[marked_[i + kAhead]].transform) {
+                __builtin_prefetch(&ahead->localPosition_);
+                __builtin_prefetch(&ahead->parent_);
+            }
+        const std::uint32_t handle = marked_[i];
+        const std::uint8_t what = pending_[handle];
+        pending_[handle] = 0;
+        Entry& e = entries_[slotOf_[handle]];
+        if (!e.collider) continue;  // removed (the handle waits for reuse)
+        Shape& shape = shapes_[handle];
+        if (what & kShape) {
+            shape.transform = &e.collider->transform();
+            shape.box = ComponentCast<BoxCollider>(e.collider);
+            if (shape.box) {
+                shape.center = shape.box->center();
+                shape.size = shape.box->size();
+            }
+        }
+        if (what & kBody) e.body = e.collider->attachedRigidbody();
+        if (what & kBounds) RefreshBounds(slotOf_[handle], shape);
+    }
+    marked_.clear();
+    if (!unsorted_) return;
+    unsorted_ = false;
+    if (removed_) {
+        removed_ = false;
+        std::erase_if(entries_, [](const Entry& e) { return !e.collider; });
+    }
+    // Boxes move a little between steps, so an insertion sort mostly just
+    // compares neighbours; a big reshuffle (a stage spawned out of order)
+    // falls back to a full sort once the shifting passes a budget.
+    std::size_t budget = 4 * entries_.size() + 1024;
+    bool full = false;
+    for (std::size_t i = 1; i < entries_.size() && !full; ++i) {
+        if (!Before(entries_[i], entries_[i - 1])) continue;
+        const Entry e = entries_[i];
+        std::size_t j = i;
+        for (; j > 0 && Before(e, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+        entries_[j] = e;
+        const std::size_t shifted = i - j;
+        if (shifted > budget) full = true;
+        budget -= std::min(budget, shifted);
+    }
+    if (full) std::sort(entries_.begin(), entries_.end(), Before);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        slotOf_[entries_[i].handle] = static_cast<std::uint32_t>(i);
+}
+
+void Physics::Step() {
+    Refresh();
 
     current_.clear();
     nextPairIds_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
-    for (std::size_t i = 0; i < proxies_.size(); ++i) {
-        const Proxy& a = proxies_[i];
-        for (std::size_t j = i + 1; j < proxies_.size(); ++j) {
-            const Proxy& b = proxies_[j];
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& a = entries_[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const Entry& b = entries_[j];
             if (b.bounds.min.z > a.bounds.max.z) break;
             if (!a.body && !b.body) continue;  // two static volumes never report
             if (a.body == b.body) continue;    // parts of one body
-            if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;
             if (!a.bounds.Intersects(b.bounds)) continue;
+            // Read from the colliders only for the few boxes that touch a body.
+            if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;
+            if (!a.collider->isActiveAndEnabled() || !b.collider->isActiveAndEnabled()) continue;
             const std::uint64_t key = Key(a.collider->id(), b.collider->id());
             current_.insert(key);
             nextPairIds_.emplace_back(a.collider->id(), b.collider->id());
@@ -97,7 +270,6 @@ void Physics::Step() {
 }
 
 void Physics::Clear() {
-    proxies_.clear();
     pairs_.clear();
     current_.clear();
     pairIds_.clear();

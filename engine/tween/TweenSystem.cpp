@@ -456,6 +456,11 @@ void TweenSystem::Update() {
     constexpr std::size_t kAhead = 8;  // slots are reused out of order: fetch early
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(&hot_[active_[i + kAhead].index]);
+        // Targets (transforms) are scattered too: their registry entries
+        // further ahead, then the objects themselves.
+        if (i + 2 * kAhead < n) Object::PrefetchEntry(core_[active_[i + 2 * kAhead].index].target);
+        if (i + kAhead < n)
+            Object::PrefetchObject(core_[active_[i + kAhead].index].target, sizeof(Transform));
         const Entry e = active_[i];
         Hot& h = hot_[e.index];
         // The short path: a running one-float tween inside its cycle. It does
