@@ -252,6 +252,7 @@ Tween TweenSystem::Create(Kind kind, const Object* target, glm::vec4 to, float d
     if (target) {
         c.target = target->id();
         c.hasTarget = true;
+        active_.back().target = c.target;  // Acquire has just listed it
     }
     if (kind == Kind::Punch) c.ease = Ease::Linear;
     return Tween(index, core_[index].generation);
@@ -457,10 +458,11 @@ void TweenSystem::Update() {
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(&hot_[active_[i + kAhead].index]);
         // Targets (transforms) are scattered too: their registry entries
-        // further ahead, then the objects themselves.
-        if (i + 2 * kAhead < n) Object::PrefetchEntry(core_[active_[i + 2 * kAhead].index].target);
-        if (i + kAhead < n)
-            Object::PrefetchObject(core_[active_[i + kAhead].index].target, sizeof(Transform));
+        // further ahead, then the objects themselves. Plain floats have none.
+        if (i + 2 * kAhead < n && active_[i + 2 * kAhead].target.generation != 0)
+            Object::PrefetchEntry(active_[i + 2 * kAhead].target);
+        if (i + kAhead < n && active_[i + kAhead].target.generation != 0)
+            Object::PrefetchObject(active_[i + kAhead].target, sizeof(Transform));
         const Entry e = active_[i];
         Hot& h = hot_[e.index];
         // The short path: a running one-float tween inside its cycle. It does

@@ -165,6 +165,9 @@ class TweenSystem {
     struct Entry {
         std::uint32_t index;
         std::uint32_t generation;
+        // The tween's target again, so the frame can fetch targets ahead
+        // from this list alone. Only a hint: a stale one does no harm.
+        ObjectId target{};
     };
 
     std::uint32_t Acquire();
