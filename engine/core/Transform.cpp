@@ -99,47 +99,43 @@ Transform::WorldCache& Transform::Cache() const {
     return *cache_;
 }
 
+namespace {
+// The value cached under `key`, made again by `make` once the chain has moved.
+template <typename T, typename Make>
+const T& Remembered(std::uint64_t& cachedKey, T& value, std::uint64_t key, Make make) {
+    if (cachedKey != key) {
+        value = make();
+        cachedKey = key;
+    }
+    return value;
+}
+}  // namespace
+
 // Each cached value is computed exactly as it would be without the cache, so
 // a read gives the same bits whether or not it was cached.
 const glm::mat4& Transform::WorldMatrix() const {
     WorldCache& c = Cache();
-    const std::uint64_t key = chainVersion();
-    if (c.matrixKey != key) {
-        c.matrix = localToWorldMatrix();
-        c.matrixKey = key;
-    }
-    return c.matrix;
+    return Remembered(c.matrixKey, c.matrix, chainVersion(),
+                      [this] { return localToWorldMatrix(); });
 }
 
 const glm::mat4& Transform::WorldInverse() const {
     WorldCache& c = Cache();
-    const std::uint64_t key = chainVersion();
-    if (c.inverseKey != key) {
-        c.inverse = glm::inverse(WorldMatrix());
-        c.inverseKey = key;
-    }
-    return c.inverse;
+    return Remembered(c.inverseKey, c.inverse, chainVersion(),
+                      [this] { return glm::inverse(WorldMatrix()); });
 }
 
 glm::quat Transform::WorldRotation() const {
     if (!parent_) return localRotation_;
     WorldCache& c = Cache();
-    const std::uint64_t key = chainVersion();
-    if (c.rotationKey != key) {
-        c.rotation = parent_->WorldRotation() * localRotation_;
-        c.rotationKey = key;
-    }
-    return c.rotation;
+    return Remembered(c.rotationKey, c.rotation, chainVersion(),
+                      [this] { return parent_->WorldRotation() * localRotation_; });
 }
 
 glm::quat Transform::WorldRotationInverse() const {
     WorldCache& c = Cache();
-    const std::uint64_t key = chainVersion();
-    if (c.rotationInverseKey != key) {
-        c.rotationInverse = glm::inverse(WorldRotation());
-        c.rotationInverseKey = key;
-    }
-    return c.rotationInverse;
+    return Remembered(c.rotationInverseKey, c.rotationInverse, chainVersion(),
+                      [this] { return glm::inverse(WorldRotation()); });
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
