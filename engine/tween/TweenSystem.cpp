@@ -96,7 +96,7 @@ static_assert(sizeof(TweenSystem::Hot) == 32, "a running float tween reads half 
 
 // ---------------------------------------------------------------- pool
 
-std::uint32_t TweenSystem::Acquire() {
+std::uint32_t TweenSystem::Acquire(ObjectId target) {
     if (free_.empty()) {
         hot_.emplace_back();
         core_.emplace_back();
@@ -114,7 +114,7 @@ std::uint32_t TweenSystem::Acquire() {
     c.generation = generation;
     c.alive = true;
     hot_[index] = Hot{};
-    active_.push_back({index, generation});
+    active_.push_back({index, generation, target});
     ++live_;
     return index;
 }
@@ -243,7 +243,7 @@ bool TweenSystem::TargetAlive(const Core& c) const {
 // ---------------------------------------------------------------- creation
 
 Tween TweenSystem::Create(Kind kind, const Object* target, glm::vec4 to, float duration, int axis) {
-    const std::uint32_t index = Acquire();
+    const std::uint32_t index = Acquire(target ? target->id() : ObjectId{});
     Core& c = core_[index];
     c.kind = kind;
     c.to = to;
@@ -252,7 +252,6 @@ Tween TweenSystem::Create(Kind kind, const Object* target, glm::vec4 to, float d
     if (target) {
         c.target = target->id();
         c.hasTarget = true;
-        active_.back().target = c.target;  // Acquire has just listed it
     }
     if (kind == Kind::Punch) c.ease = Ease::Linear;
     return Tween(index, core_[index].generation);

@@ -170,7 +170,8 @@ class TweenSystem {
         ObjectId target{};
     };
 
-    std::uint32_t Acquire();
+    // A fresh slot, listed as active with its target (none for plain floats).
+    std::uint32_t Acquire(ObjectId target);
     void Step(std::uint32_t index, double scaledDt, double unscaledDt);
     void StepFully(std::uint32_t index, double scaledDt, double unscaledDt);
     // Copies what the short path reads from Core and says whether it may take it.
