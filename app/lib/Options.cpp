@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/Application.h"
+
 namespace app {
 namespace {
 
@@ -67,16 +69,22 @@ Plays Beamrun in a window, or headless for tests and automation.
                       a connection alert until a script line sets online
   --audio-out FILE    write the mixed sound of the run as a 16-bit mono WAV file
                       (headless too: what a loudspeaker would have played)
-  --verbose           at exit, print the frame-time median, 99th percentile
-                      and maximum, and the resident memory at the last frame
-                      and at peak; in a window, also every frame of 50 ms or
-                      more after the first
+  --verbose           print the info lines of the log too (by default standard
+                      error carries warnings and errors only), and at exit the
+                      frame-time median, 99th percentile and maximum, and the
+                      resident memory at the last frame and at peak; in a
+                      window, also every frame of 50 ms or more after the first
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
   --window WxH        the window's size at start (default 540x960); the game
                       keeps its portrait picture, bordered, in any shape
+  --version           print the name and version
   --help              show this text
 )";
+}
+
+std::string VersionText() {
+    return "Beamrun " + engine::Application::version() + "\n";
 }
 
 ParseResult ParseOptions(int argc, char** argv) {
@@ -105,6 +113,8 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--runs") {
             if (!value(v) || !ParseNumber(v, o.runs) || o.runs < 1)
                 return fail(NeedsRange(a, 1, v));

@@ -23,8 +23,9 @@ struct Options {
     int windowWidth = 540, windowHeight = 960;  // the window's size at start
     std::string audioOutFile;                   // the mixed sound of the run, as a WAV file
     bool offline = false;
-    bool verbose = false;  // frame-time figures on standard error at exit
+    bool verbose = false;  // info lines and frame-time figures on standard error
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {
@@ -36,5 +37,7 @@ struct ParseResult {
 ParseResult ParseOptions(int argc, char** argv);
 // The --help text: every option with a line on what it does.
 std::string HelpText();
+// The --version line: "Beamrun <version>".
+std::string VersionText();
 
 }  // namespace app
