@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed.options.help || parsed.options.version) {
-        const std::string text =
-            parsed.options.help ? app::HelpText() : app::VersionText();
+        const std::string text = parsed.options.help ? app::HelpText() : app::VersionText();
         if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
             std::fprintf(stderr, "beamrun: cannot write to standard output: %s\n",
                          std::strerror(errno));

@@ -14,8 +14,9 @@ void DrawAppIcon(Canvas& c) {
     c.Soft(tile, {0, 4}, 6, Color(0.05f, 0.03f, 0.1f, 0.45f));
     c.Fill(tile, Paint::Linear({0, 8}, {0, 248}, Hex(0x2C1E5C), Hex(0x7B3FA8)));
     // Sky glow behind the far end of the lane.
-    c.Fill(Shape::Circle({128, 86}, 90), Paint::Radial({128, 86}, 90, Hex(0xFFB86B).WithAlpha(0.55f),
-                                                       Hex(0xFFB86B).WithAlpha(0.0f)));
+    c.Fill(Shape::Circle({128, 86}, 90),
+           Paint::Radial({128, 86}, 90, Hex(0xFFB86B).WithAlpha(0.55f),
+                         Hex(0xFFB86B).WithAlpha(0.0f)));
 
     // The lane narrows toward the horizon.
     const Shape lane = Shape::Polygon({{40, 248}, {216, 248}, {146, 92}, {110, 92}});

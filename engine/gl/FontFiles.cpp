@@ -24,8 +24,7 @@ std::string FindFontFile(const std::string& family, bool bold, bool* exact) {
         FcChar8* matched = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
             file = reinterpret_cast<const char*>(path);
-        if (exact && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
-            matched)
+        if (exact && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch && matched)
             *exact = strcasecmp(reinterpret_cast<const char*>(matched), family.c_str()) == 0;
         FcPatternDestroy(match);
     }

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/gl/Gl.h"
+#include "engine/gl/SdlGamepads.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -69,6 +70,8 @@ std::optional<Key> GameKey(SDL_Keycode sym) {
 }
 }  // namespace
 
+Window::Window() = default;
+
 Window::~Window() {
     Close();
 }
@@ -124,11 +127,15 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
               (renderer ? renderer : "?"));
     focused_ = true;
     minimised_ = false;
+    finger_.Reset();
+    gamepads_ = std::make_unique<SdlGamepads>();
+    gamepads_->Open();
     UpdateScreen();
     return true;
 }
 
 void Window::Close() {
+    gamepads_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -202,6 +209,7 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
     };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+        if (gamepads_ && gamepads_->Handle(ev)) continue;
         switch (ev.type) {
             case SDL_QUIT:
                 Application::Quit();
@@ -238,13 +246,20 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                // Finger positions are fractions of the window.
+                // The first finger is the mouse's left button; positions are
+                // fractions of the window.
+                using Phase = PrimaryFinger::Phase;
+                const auto act =
+                    finger_.Feed(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN ? Phase::Down
+                                                      : ev.type == SDL_FINGERUP ? Phase::Up
+                                                                                : Phase::Move);
+                if (act == PrimaryFinger::Act::Ignore) break;
                 const glm::vec2 p(ev.tfinger.x * float(d.x) - float(pic.x),
                                   (1.0f - ev.tfinger.y) * float(d.y) - float(pic.y));
-                const auto kind = ev.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
-                                  : ev.type == SDL_FINGERUP ? PointerEvent::Kind::Up
-                                                            : PointerEvent::Kind::Move;
-                Pointer({kind, true, int(ev.tfinger.fingerId), p}, filter);
+                const auto kind = act == PrimaryFinger::Act::Press     ? PointerEvent::Kind::Down
+                                  : act == PrimaryFinger::Act::Release ? PointerEvent::Kind::Up
+                                                                       : PointerEvent::Kind::Move;
+                Pointer({kind, false, 0, p}, filter);
                 break;
             }
             case SDL_WINDOWEVENT:

@@ -5,13 +5,18 @@
 // focus and minimise into the pause notification, F11 or Alt+Enter into full
 // screen, and the close button into a quit request.
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "engine/input/PrimaryFinger.h"
 
 #include <glm/vec2.hpp>
 
 struct SDL_Window;
 
 namespace engine::gl {
+
+class SdlGamepads;
 
 struct WindowOptions {
     int width = 540, height = 960;  // logical size
@@ -53,7 +58,7 @@ glm::vec2 WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec
 
 class Window {
   public:
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -98,6 +103,8 @@ class Window {
     bool minimised_ = false;
     bool ownsVideo_ = false;
     bool portrait_ = false;
+    PrimaryFinger finger_;
+    std::unique_ptr<SdlGamepads> gamepads_;
 };
 
 }  // namespace engine::gl
