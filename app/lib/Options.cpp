@@ -76,8 +76,9 @@ Plays Beamrun in a window, or headless for tests and automation.
                       window, also every frame of 50 ms or more after the first
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
-  --window WxH        the window's size at start (default 540x960); the game
-                      keeps its portrait picture, bordered, in any shape
+  --window WxH        the window's size at start (default: as it was left last
+                      time, else 540x960), out of full screen; the game keeps
+                      its portrait picture, bordered, in any shape
   --version           print the name and version
   --help              show this text
 )";
@@ -147,6 +148,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                 !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 1 ||
                 o.windowHeight < 1 || o.windowWidth > 16384 || o.windowHeight > 16384)
                 return fail("--window needs a size like 960x540");
+            o.windowSizeGiven = true;
         } else if (a == "--ads") {
             if (!value(v) || v.empty()) return fail("--ads needs a mode");
             o.adsMode = v;

@@ -21,6 +21,7 @@ struct Options {
     std::string analyticsMode;                  // the analytics service's dependency check
     std::string reviewMode;                     // the review service's answer
     int windowWidth = 540, windowHeight = 960;  // the window's size at start
+    bool windowSizeGiven = false;               // --window: not the size kept from last time
     std::string audioOutFile;                   // the mixed sound of the run, as a WAV file
     bool offline = false;
     bool verbose = false;  // info lines and frame-time figures on standard error

@@ -432,6 +432,17 @@ int RunInWindow(const Options& o, Session& session) {
     config.stats = &session.frameStats;
     config.ads = session.ads;
     config.reportSlowFrames = o.verbose;
+    // The window opens as it was left, kept with the settings; --window
+    // chooses the size (out of full screen) instead.
+    config.placement = GameSettings::SavedWindow();
+    if (config.placement && o.windowSizeGiven) {
+        config.placement->width = o.windowWidth;
+        config.placement->height = o.windowHeight;
+        config.placement->fullScreen = false;
+    }
+    config.keepPlacement = [](const GameSettings::WindowPlacement& p) {
+        GameSettings::SaveWindow(p);
+    };
     long last = 0;  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.
     engine::Application::SetCanLaunchProcesses(true);

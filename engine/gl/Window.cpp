@@ -45,6 +45,42 @@ PictureRect Window::picture() const {
 }
 
 namespace {
+struct Placement {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = 1, height = 1;
+};
+
+// The asked-for place when a display still shows enough of the window there,
+// else centred; the size no larger than the display's usable area, so the
+// title bar and the bottom of the picture stay on screen.
+Placement Place(const WindowOptions& o) {
+    Placement p;
+    p.width = std::max(o.width, 1);
+    p.height = std::max(o.height, 1);
+    int display = -1;
+    if (o.position) {
+        for (int i = 0; i < SDL_GetNumVideoDisplays() && display < 0; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+            const SDL_Rect want{o.position->x, o.position->y, p.width, p.height};
+            SDL_Rect seen;
+            if (SDL_IntersectRect(&r, &want, &seen) && seen.w >= 64 && seen.h >= 64) display = i;
+        }
+        if (display >= 0) {
+            p.x = o.position->x;
+            p.y = o.position->y;
+        }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) == 0 && usable.w > 0 &&
+        usable.h > 0 && (p.width > usable.w || p.height > usable.h)) {
+        // Shrunk to fit, keeping the window's shape.
+        const double k = std::min(double(usable.w) / p.width, double(usable.h) / p.height);
+        p.width = std::max(1, int(p.width * k));
+        p.height = std::max(1, int(p.height * k));
+    }
+    return p;
+}
+
 std::optional<Key> GameKey(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_LEFT:
@@ -79,6 +115,10 @@ Window::~Window() {
 bool Window::Open(const WindowOptions& o, std::string& why) {
     if (window_) return true;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // On a Wayland desktop its own protocol draws at the screen's density;
+    // through X11 a scaled desktop would stretch the picture.
+    if (SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
     // Touches arrive as touches; the mouse stays the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -104,8 +144,8 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(o.width, 1), std::max(o.height, 1),
+    const Placement place = Place(o);
+    window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.width, place.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         why = std::string("could not open a GL window: ") + SDL_GetError();
@@ -127,6 +167,8 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
               (renderer ? renderer : "?"));
     focused_ = true;
     minimised_ = false;
+    NoteWindowed();
+    if (o.fullscreen) ToggleFullscreen();
     finger_.Reset();
     gamepads_ = std::make_unique<SdlGamepads>();
     gamepads_->Open();
@@ -169,9 +211,23 @@ void Window::UpdateScreen() {
     Screen::SetSize(pic.width, pic.height, dpi);
 }
 
+void Window::NoteWindowed() {
+    if (!window_ || fullscreen()) return;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    SDL_GetWindowSize(window_, &windowed_.size.x, &windowed_.size.y);
+    SDL_GetWindowPosition(window_, &windowed_.position.x, &windowed_.position.y);
+}
+
+WindowGeometry Window::geometry() const {
+    WindowGeometry g = windowed_;
+    g.fullscreen = fullscreen();
+    return g;
+}
+
 void Window::ToggleFullscreen() {
     if (!window_) return;
     const bool full = fullscreen();
+    NoteWindowed();
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning(std::string("Window: full screen could not be switched: ") + SDL_GetError());
     UpdateScreen();
@@ -284,7 +340,11 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
                         Application::Quit();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        NoteWindowed();
                         UpdateScreen();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        NoteWindowed();
                         break;
                     default:
                         break;
