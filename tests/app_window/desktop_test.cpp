@@ -1,5 +1,7 @@
-// The window as the player left it: size, place and full screen come back on
-// the next start, through the real binary and its save.
+// The game started from a terminal, as a player's desktop starts it: the
+// window as the player left it (size, place and full screen come back on the
+// next start, kept in the save), and a terminal that hears only warnings and
+// errors unless --verbose.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -95,6 +97,23 @@ TEST(WindowPlacement, TheWindowOpensAsItWasLeftAndWindowChoosesTheSize) {
     EXPECT_LE(fits.y, desktop.h);
     EXPECT_GT(fits.y, 0);
     EXPECT_LT(saved().x, desktop.w);
+}
+
+TEST(WindowRun, StandardErrorHasWarningsOnlyUnlessVerboseAndTheEventsKeepEveryLine) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const auto dir = FreshDir("quiet");
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        const std::string events = (dir / (verbose ? "v.jsonl" : "q.jsonl")).string();
+        std::vector<std::string> args{"--frames", "30",  "--save-dir", (dir / "save").string(),
+                                      "--events", events};
+        if (verbose) args.push_back("--verbose");
+        const auto o = RunBeamrun(args, dir, {{"SDL_AUDIODRIVER=dummy"}, "", {}});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.err.find("[info]") != std::string::npos, verbose) << o.err;
+        EXPECT_NE(testing_app::ReadFile(events).find("\"level\":\"info\""), std::string::npos);
+    }
 }
 
 }  // namespace
