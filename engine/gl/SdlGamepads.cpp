@@ -33,6 +33,10 @@ SdlGamepads::~SdlGamepads() {
 
 bool SdlGamepads::Open() {
     if (started_) return true;
+    // Without focus the game is frozen and ignores the pads anyway; hearing
+    // them still keeps what is held right (a release while away would
+    // otherwise be lost, leaving a button stuck down on return).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Warning(std::string("Gamepads are not available: ") + SDL_GetError());
         return false;
