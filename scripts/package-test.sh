@@ -5,7 +5,8 @@
 # unpacked binary started from another folder: --version, then a headless
 # one-run autoplay that must find its data through its own location.
 set -euo pipefail
-build=$1
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 deb="$build/beamrun_${version}_${arch}.deb"
@@ -16,7 +17,7 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 dpkg -x "$deb" "$tmp/root"
-DESTDIR="$tmp/installed" cmake --install "$build" --prefix /usr > /dev/null
+make -C "$root" --no-print-directory install BUILD="$build" PREFIX=/usr DESTDIR="$tmp/installed" > /dev/null
 ( cd "$tmp/root" && find . -type f | sort ) > "$tmp/deb.files"
 ( cd "$tmp/installed" && find . -type f | sort ) > "$tmp/install.files"
 diff -u "$tmp/install.files" "$tmp/deb.files" || fail "make install and the package lay out different trees"

@@ -48,13 +48,16 @@ Plays Beamrun in a window, or headless for tests and automation.
                         {"frame": 70, "online": false}
                         {"frame": 80, "focus": false}
                         {"frame": 90, "reduced_motion": true}
+                        {"frame": 92, "pad": "A", "down": true}
+                        {"frame": 93, "stick": -0.5}
                         {"frame": 95, "consent": "required"}
                         {"frame": 99, "push": {"from": "news", "title": "Hi", "body": "New stage"}}
                       x and y are pixels of a 1080 x 1920 portrait screen, origin top-left
   --events FILE       write one JSON object per line for every state, level, gold,
                       stage, start level, income level, held count, stack,
                       click, ad, notice, sound, setting, scene, consent,
-                      analytics, push, review, url, alert, timescale and log event
+                      analytics, push, review, url, alert, timescale, gamepad
+                      and log event
   --progress-report FILE
                       with --autoplay: write one CSV row per run (stage, result,
                       gold, start level, income level, characters collected,

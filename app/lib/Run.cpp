@@ -26,6 +26,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Gamepads.h"
 #include "engine/platform/Application.h"
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
@@ -314,6 +315,11 @@ struct Session {
         });
         Listen(shell::InternetConnectionChecker::onTimeScale, [](float value) {
             if (auto* r = EventReport::Current()) r->Write("timescale", {{"value", value}});
+        });
+        Listen(engine::Gamepads::onConnection(), [](bool connected, const std::string& name) {
+            if (auto* r = EventReport::Current())
+                r->Write("gamepad",
+                         {{"what", connected ? "connected" : "disconnected"}, {"name", name}});
         });
     }
 

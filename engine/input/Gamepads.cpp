@@ -70,14 +70,17 @@ void Gamepads::Connected(int id, const std::string& name) {
     if (!added) return;
     it->second.name = name;
     Log::Info("Gamepad connected: " + name);
+    onConnection().Invoke(true, name);
 }
 
 void Gamepads::Disconnected(int id) {
     auto it = S().pads.find(id);
     if (it == S().pads.end()) return;
-    Log::Info("Gamepad disconnected: " + it->second.name);
+    const std::string name = it->second.name;
+    Log::Info("Gamepad disconnected: " + name);
     S().pads.erase(it);
     Publish();
+    onConnection().Invoke(false, name);
 }
 
 void Gamepads::Control(int id, PadControl control, bool down) {
@@ -113,6 +116,11 @@ void Gamepads::StickX(int id, float value) {
 
 int Gamepads::connectedCount() {
     return int(S().pads.size());
+}
+
+Event<bool, const std::string&>& Gamepads::onConnection() {
+    static Event<bool, const std::string&> event;
+    return event;
 }
 
 void Gamepads::Reset() {

@@ -7,6 +7,8 @@
 // Main thread only.
 #include <string>
 
+#include "engine/core/Event.h"
+
 namespace engine {
 
 enum class PadControl { A, B, Start, DpadLeft, DpadRight };
@@ -26,6 +28,8 @@ class Gamepads {
     static int connectedCount();
     // Forgets every pad without queueing anything (tests, shutdown).
     static void Reset();
+    // Raised with true and the pad's name when one connects, false when it goes.
+    static Event<bool, const std::string&>& onConnection();
 
     // The stick's lean as it steers: 0 inside the dead zone, then rising to
     // 1 at full tilt.
