@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/gl/Gl.h"
 #include "engine/gl/SdlGamepads.h"
+#include "engine/gl/WindowPlace.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -45,42 +46,6 @@ PictureRect Window::picture() const {
 }
 
 namespace {
-struct Placement {
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = 1, height = 1;
-};
-
-// The asked-for place when a display still shows enough of the window there,
-// else centred; the size no larger than the display's usable area, so the
-// title bar and the bottom of the picture stay on screen.
-Placement Place(const WindowOptions& o) {
-    Placement p;
-    p.width = std::max(o.width, 1);
-    p.height = std::max(o.height, 1);
-    int display = -1;
-    if (o.position) {
-        for (int i = 0; i < SDL_GetNumVideoDisplays() && display < 0; ++i) {
-            SDL_Rect r;
-            if (SDL_GetDisplayBounds(i, &r) != 0) continue;
-            const SDL_Rect want{o.position->x, o.position->y, p.width, p.height};
-            SDL_Rect seen;
-            if (SDL_IntersectRect(&r, &want, &seen) && seen.w >= 64 && seen.h >= 64) display = i;
-        }
-        if (display >= 0) {
-            p.x = o.position->x;
-            p.y = o.position->y;
-        }
-    }
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) == 0 && usable.w > 0 &&
-        usable.h > 0 && (p.width > usable.w || p.height > usable.h)) {
-        // Shrunk to fit, keeping the window's shape.
-        const double k = std::min(double(usable.w) / p.width, double(usable.h) / p.height);
-        p.width = std::max(1, int(p.width * k));
-        p.height = std::max(1, int(p.height * k));
-    }
-    return p;
-}
-
 std::optional<Key> GameKey(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_LEFT:
@@ -144,7 +109,7 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    const Placement place = Place(o);
+    const WindowPlace place = PlaceWindow(o);
     window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.width, place.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
