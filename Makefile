@@ -24,7 +24,7 @@ build-asan: deps
 	@cmake --build $(ASAN) -j $(JOBS)
 
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip > /dev/null
 
 # build/beamrun_<version>_<arch>.deb, its dependencies read from the binary.
 package: build
