@@ -55,6 +55,26 @@ void Click(glm::vec2 screen) {
     }
 }
 
+// Interstitials that play 30 s and can be closed at once.
+sdk::SimulatedAdNetworkSettings ClosableAtOnce() {
+    sdk::SimulatedAdNetworkSettings settings;
+    settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
+    settings.For(sdk::AdFormat::Interstitial).length = 30;
+    return settings;
+}
+
+// An interstitial loaded and on screen; null when it never loaded.
+std::shared_ptr<sdk::FullScreenAd> ShowInterstitial(sdk::SimulatedAdNetwork& net) {
+    std::shared_ptr<sdk::FullScreenAd> ad;
+    net.Load(sdk::AdFormat::Interstitial, net.TestUnitId(sdk::AdFormat::Interstitial), {},
+             [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
+    for (int i = 0; i < 600 && !ad; ++i) net.Advance(1.0 / 60);
+    if (!ad) return nullptr;
+    ad->Show();
+    net.Advance(1.0 / 60);
+    return ad;
+}
+
 class WindowDriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -135,17 +155,9 @@ TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
 
 TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    sdk::SimulatedAdNetworkSettings settings;
-    settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
-    settings.For(sdk::AdFormat::Interstitial).length = 30;
-    auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
-    std::shared_ptr<sdk::FullScreenAd> ad;
-    net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
-              [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
-    for (int i = 0; i < 600 && !ad; ++i) net->Advance(1.0 / 60);
+    auto net = std::make_shared<sdk::SimulatedAdNetwork>(ClosableAtOnce());
+    std::shared_ptr<sdk::FullScreenAd> ad = ShowInterstitial(*net);
     ASSERT_NE(ad, nullptr);
-    ad->Show();
-    net->Advance(1.0 / 60);
     ASSERT_TRUE(net->ShownAd().showing);
 
     bool gameSawPress = false, showingAfterMiss = false;
@@ -178,17 +190,9 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
 // close button, and a second finger meanwhile presses nothing.
 TEST_F(WindowDriverTest, AFingerTapClosesTheShownAdAsAClickWould) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    sdk::SimulatedAdNetworkSettings settings;
-    settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
-    settings.For(sdk::AdFormat::Interstitial).length = 30;
-    auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
-    std::shared_ptr<sdk::FullScreenAd> ad;
-    net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
-              [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
-    for (int i = 0; i < 600 && !ad; ++i) net->Advance(1.0 / 60);
+    auto net = std::make_shared<sdk::SimulatedAdNetwork>(ClosableAtOnce());
+    std::shared_ptr<sdk::FullScreenAd> ad = ShowInterstitial(*net);
     ASSERT_NE(ad, nullptr);
-    ad->Show();
-    net->Advance(1.0 / 60);
     ASSERT_TRUE(net->ShownAd().showing);
 
     // Screen pixels (origin bottom-left) as a finger's fractions of the window.
