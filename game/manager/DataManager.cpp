@@ -173,6 +173,12 @@ void DataManager::ReportOpen() {
                               "Progress cannot be saved here: the save folder is read-only");
             break;
         default:
+            if (report.diskFull) {
+                Notices::PostOnce("save-disk-full",
+                                  "The disk is full: your save is kept as it was, but progress is "
+                                  "not saved this session");
+                break;
+            }
             Notices::PostOnce("save-unavailable",
                               report.message.find("read-only") != std::string::npos
                                   ? "Progress cannot be saved here: the save folder is read-only"
