@@ -309,8 +309,18 @@ void DataManager::SaveProgress() {
     if (groupDepth_ == 0) Flush();
 }
 
+void DataManager::HoldWrites() {
+    holding_ = true;
+}
+
+void DataManager::SaveHeldWrites() {
+    if (!holding_) return;
+    holding_ = false;
+    if (groupDepth_ == 0) Flush();
+}
+
 void DataManager::Flush() {
-    if (!batch_.empty()) {
+    if (!batch_.empty() && !holding_) {
         engine::SaveStore& store = Store();
         if (store.IsWritable()) {
             NoteResult(store.Commit(batch_));
@@ -359,6 +369,13 @@ bool DataManager::AllSaved() const {
 void DataManager::EndSession() {
     if (sessionEnded_) return;
     sessionEnded_ = true;
+    if (holding_) {
+        // Saved alone they would be half a change; the player plays it again.
+        kLog.Info("The game ends before the change its " + std::to_string(batch_.size()) +
+                  " held writes belong to; they are not saved");
+        holding_ = false;
+        batch_.clear();
+    }
     Flush();
     engine::SaveStore& store = Store();
     if (!store.HasPending()) return;

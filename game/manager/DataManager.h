@@ -72,6 +72,16 @@ class DataManager : public SingletonPersistent<DataManager> {
         engine::Ref<DataManager> store_;
     };
 
+    // A change that is made now but belongs with one to come (a won run's
+    // characters, counted at the press, saved with the payout that follows
+    // the ad): from HoldWrites on, writes stay unsaved while their events
+    // are raised as usual; SaveHeldWrites lets them reach the save with the
+    // next commit (the open group's, or at once). When the session ends
+    // first they are dropped, so the save never holds half of that change.
+    void HoldWrites();
+    void SaveHeldWrites();
+    bool HoldsWrites() const { return holding_; }
+
     // a + b, held at the int limits instead of wrapping.
     static int SaturatingAdd(int a, int b);
 
@@ -193,6 +203,7 @@ class DataManager : public SingletonPersistent<DataManager> {
     int groupDepth_ = 0;
     engine::SaveBatch batch_;
     std::vector<std::function<void()>> heldEvents_;
+    bool holding_ = false;      // see HoldWrites
     bool writeFailed_ = false;  // a write of this session did not land
     bool sessionEnded_ = false;
 };
