@@ -9,7 +9,8 @@
 #   copies spent on album pictures;
 # - a purchase (gold and level), a gallery spend (held copies and album
 #   progress) and a won run (its characters, gold and stage) are whole or absent;
-# - a repair killed at any commit leaves, at the next start, what it recovered.
+# - a repair killed at any commit leaves, at the next start, what it recovered;
+# - the consent answer is whole or absent.
 # Usage: scripts/crash-test.sh [BINARY] (KILLS=N random kills, default 50).
 set -euo pipefail
 bin=${1:-build/beamrun}
@@ -168,4 +169,24 @@ done
 [ "$(values "$work/repair")" = "$recovered" ] || fail "the repair left '$(values "$work/repair")' instead of '$recovered'"
 repair_commits=$((n - 1))
 
-echo "crash-test: survived $survived kills ($creation_commits commits of a store creation, $run_commits of spends, a purchase, a run and its payout, $repair_commits of a repair, $kills random)"
+# 5. The consent form's Accept, killed at every commit: the answer is kept
+# whole (asked again, or accepted), never half of it.
+printf '%s\n' '{"frame": 340, "click": "ConsentAcceptButton"}' > "$work/accept.jsonl"
+consent() { sqlite3 "$1/consent.db" "SELECT group_concat(key || '=' || value, ' ') FROM
+  (SELECT key, value FROM entries WHERE key IN ('consent_answered', 'consent_accepted') ORDER BY key)" 2> /dev/null || true; }
+n=1
+while :; do
+  rm -rf "$work/consent"
+  if play "$work/consent" $n --frames 360 --consent required --script "$work/accept.jsonl"; then break; fi
+  c=$(consent "$work/consent")
+  [ -z "$c" ] || [ "$c" = "consent_accepted=1 consent_answered=1" ] ||
+    fail "the consent answer killed at commit $n left '$c'"
+  survived=$((survived + 1))
+  n=$((n + 1))
+  [ $n -lt 100 ] || fail "the consent answer never finished"
+done
+[ "$(consent "$work/consent")" = "consent_accepted=1 consent_answered=1" ] ||
+  fail "the consent answer was not saved: '$(consent "$work/consent")'"
+consent_commits=$((n - 1))
+
+echo "crash-test: survived $survived kills ($creation_commits commits of a store creation, $run_commits of spends, a purchase, a run and its payout, $repair_commits of a repair, $consent_commits of a consent answer, $kills random)"
