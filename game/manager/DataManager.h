@@ -82,8 +82,15 @@ class DataManager : public SingletonPersistent<DataManager> {
     void SaveHeldWrites();
     bool HoldsWrites() const { return holding_; }
 
+    // The highest income level a save may hold: no play reaches it (each
+    // level costs its number x 100 gold or a rewarded ad), and a coin's
+    // worth stays well inside an int below it.
+    static constexpr int kMaxIncomeLevel = 100'000'000;
+
     // a + b, held at the int limits instead of wrapping.
     static int SaturatingAdd(int a, int b);
+    // `v` rounded half to even, held at the int limits (NaN gives 0).
+    static int SaturatingRound(float v);
 
     // Each setter does nothing for an equal value; otherwise it stores, saves
     // and raises its event.
