@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "app/lib/OutputFiles.h"
 #include "app/lib/ProgressReport.h"
 #include "app/lib/Script.h"
+#include "app/lib/StopSignals.h"
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/install/Assets.h"
 #include "app/lib/window/WindowDriver.h"
@@ -78,7 +80,8 @@ struct Session {
     int wavOutput = 0;
     std::string error;
     bool failed = false;
-    bool headless = false;  // a run without a window stops when no stage can be played
+    bool headless = false;    // a run without a window stops when no stage can be played
+    bool stopLogged = false;  // a stop signal has been logged
     // Headless, a store page opened puts the game in the background; it comes back next frame.
     bool awayForURL = false;
 
@@ -339,6 +342,16 @@ struct Session {
     // frame runs). False stops the run.
     bool Feed(long frame) {
         if (failed) return false;
+        if (const int signal = StopSignal()) {
+            // As a window close: the last frame is done, the session ends normally.
+            if (!stopLogged) {
+                stopLogged = true;
+                engine::Log::Warning(std::string("Stopped by ") +
+                                     (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                     ": the session ends as a window close ends it");
+            }
+            return false;
+        }
         if (awayForURL) {
             awayForURL = false;
             engine::World::Get().SetPaused(false);
@@ -409,6 +422,14 @@ struct Session {
         }
         return true;
     }
+};
+
+// SIGTERM and SIGINT are handled while the game runs.
+struct StopSignalsInstalled {
+    StopSignalsInstalled() { InstallStopSignals(); }
+    ~StopSignalsInstalled() { RemoveStopSignals(); }
+    StopSignalsInstalled(const StopSignalsInstalled&) = delete;
+    StopSignalsInstalled& operator=(const StopSignalsInstalled&) = delete;
 };
 
 void LoadFirstScene() {
@@ -482,6 +503,7 @@ int RunInWindow(const Options& o, Session& session) {
 }  // namespace
 
 int Run(const Options& o) {
+    const StopSignalsInstalled signals;
     // A terminal gets warnings and errors; the info lines only when asked
     // (the events file keeps every line either way).
     engine::Log::SetEchoLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
