@@ -682,12 +682,7 @@ bool SaveStore::BuildStore(const fs::path& temp, const SaveBatch& entries) {
         for (const SaveBatch::Entry& e : entries.entries_) {
             if (!ok) break;
             if (e.op == SaveBatch::Op::Erase) continue;
-            sqlite3_bind_text(insert, 1, e.key.data(), int(e.key.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 2, int(e.type));
-            if (e.isText)
-                sqlite3_bind_text(insert, 3, e.text.data(), int(e.text.size()), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(insert, 3, e.integer);
+            BindEntry(insert, e);
             if (sqlite3_step(insert) != SQLITE_DONE) fail(sqlite3_extended_errcode(db));
             sqlite3_reset(insert);
         }
@@ -969,6 +964,15 @@ void SaveBatch::DeleteKey(std::string_view key) {
 
 // --- writes ---
 
+void SaveStore::BindEntry(sqlite3_stmt* stmt, const SaveBatch::Entry& e) {
+    sqlite3_bind_text(stmt, 1, e.key.data(), int(e.key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 2, int(e.type));
+    if (e.isText)
+        sqlite3_bind_text(stmt, 3, e.text.data(), int(e.text.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int64(stmt, 3, e.integer);
+}
+
 SaveResult SaveStore::Step(const SaveBatch::Entry& e) {
     SaveResult result;
     auto failed = [&](int rc) {
@@ -984,12 +988,7 @@ SaveResult SaveStore::Step(const SaveBatch::Entry& e) {
         if (rc != SQLITE_DONE) return failed(rc);
         if (e.op == SaveBatch::Op::Erase) return result;
     }
-    sqlite3_bind_text(upsert_, 1, e.key.data(), int(e.key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, int(e.type));
-    if (e.isText)
-        sqlite3_bind_text(upsert_, 3, e.text.data(), int(e.text.size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_int64(upsert_, 3, e.integer);
+    BindEntry(upsert_, e);
     const int rc = sqlite3_step(upsert_);
     const int changes = sqlite3_changes(db_);
     if (rc != SQLITE_DONE) {

@@ -272,6 +272,8 @@ class SaveStore {
     // One transaction over `entries`; the mutex is held.
     SaveResult Apply(const std::vector<SaveBatch::Entry>& entries);
     SaveResult Step(const SaveBatch::Entry& entry);
+    // Binds key, type and value of `entry` to parameters 1, 2 and 3 of `stmt`.
+    static void BindEntry(sqlite3_stmt* stmt, const SaveBatch::Entry& entry);
     SaveResult CommitLocked(const SaveBatch& batch);
     bool OpenReadOnly();
     void InstallHooks();
