@@ -398,6 +398,8 @@ bool SaveStore::OpenFile(Opening& found) {
     std::error_code ec;
     if (path_.has_parent_path()) {
         fs::create_directories(path_.parent_path(), ec);
+        if (ec && SpaceErrno(ec.value()))
+            return DiskUnavailable(SQLITE_FULL, ec.value(), "creating its directory");
         if (ec) return Unavailable("cannot create its directory (" + ec.message() + ")");
     }
     // A replacement made ready before a kill: finish putting it in place.
