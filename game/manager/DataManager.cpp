@@ -381,8 +381,9 @@ void DataManager::EndSession() {
     sessionEnded_ = true;
     if (holding_) {
         // Saved alone they would be half a change; the player plays it again.
-        kLog.Info("The game ends before the change its " + std::to_string(batch_.size()) +
-                  " held writes belong to; they are not saved");
+        if (!batch_.empty())
+            kLog.Info("The game ends before the change its " + std::to_string(batch_.size()) +
+                      " held writes belong to; they are not saved");
         holding_ = false;
         batch_.clear();
     }

@@ -80,7 +80,6 @@ class DataManager : public SingletonPersistent<DataManager> {
     // first they are dropped, so the save never holds half of that change.
     void HoldWrites();
     void SaveHeldWrites();
-    bool HoldsWrites() const { return holding_; }
 
     // The highest income level a save may hold: no play reaches it (each
     // level costs its number x 100 gold or a rewarded ad), and a coin's
