@@ -80,7 +80,10 @@ TEST(StopSignal, EndsTheSessionAsAWindowCloseDoes) {
         sqlite3* holder = nullptr;
         if (playing && c.busySave) {
             sqlite3_open((save / "save.db").c_str(), &holder);
-            sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            // The game may be writing this moment: wait for the lock.
+            sqlite3_busy_timeout(holder, 10000);
+            EXPECT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
             WaitFor([&] {
                 return ReadFile(dir / "stderr.txt").find("Saving is delayed") != std::string::npos;
             });
