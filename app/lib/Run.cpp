@@ -202,6 +202,11 @@ struct Session {
             return false;
         }
         if (!PrepareServices(o)) return false;
+        // The simulated network is as reachable as the game's connection.
+        ads->SetReachable(!o.offline);
+        Listen(shell::InternetConnectionChecker::onAlert, [this](bool offline) {
+            if (ads) ads->SetReachable(!offline);
+        });
         // As a pointer would: nothing behind a full-screen ad or while away,
         // and only the form's or the sheet's own buttons while one is in front.
         hooks.click = [](const std::string& name) { return engine::ui::ClickByName(name); };

@@ -11,6 +11,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -54,6 +55,7 @@ using rect::kPill;
 using rect::kShadow;
 using rect::kSoftWhite;
 using rect::kTop;
+using rect::kTopLeft;
 using rect::kTopRight;
 using rect::kWhite;
 using rect::Label;
@@ -174,13 +176,26 @@ GameObject* BuildConnectionAlert(engine::Transform* parent) {
     root->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
     GameObject* dim = Fill("Dim", root);
     Flat(dim, kDim, true);  // takes every touch: the game waits beneath
-    GameObject* card = At("Card", dim, kCenter, {0, 0}, {860, 420});
+    GameObject* card = At("Card", dim, kCenter, {0, 0}, {860, 560});
     Picture(card, "panel");
     Label("Heading", card, "No connection", 64, kInk, kTop, {0, -80}, {800, 90});
-    Label("Body", card, "Beamrun needs an internet connection.", 38, kInkSoft, kTop, {0, -210},
+    Label("Body", card, "Beamrun needs an internet connection.", 38, kInkSoft, kTop, {0, -190},
           {800, 60}, false);
-    Label("Waiting", card, "Waiting for the connection to return...", 36, kInkSoft, kTop, {0, -300},
-          {800, 60}, false);
+    ui::Text* status = Label(kConnectionStatusName, card, "Waiting for the connection...", 36,
+                             kInkSoft, kTop, {0, -260}, {800, 60}, false);
+    engine::Ref<ui::Text> statusRef(status);
+    PillButton(kConnectionRetryButtonName, card, "button_green", kBottom, {-190, 60}, {330, 130},
+               "RETRY", 54)
+        ->onClick.AddListener([statusRef] {
+            auto* checker = shell::InternetConnectionChecker::Instance();
+            const bool online = checker && checker->CheckNow();
+            if (ui::Text* t = statusRef.get(); t && !online)
+                t->SetText("Still no connection. Try again soon.");
+        });
+    // A desktop player can always leave; a phone has its own way out.
+    PillButton(kConnectionQuitButtonName, card, "button_grey", kBottom, {190, 60}, {330, 130},
+               "QUIT", 54)
+        ->onClick.AddListener([] { engine::Application::Quit(); });
     return root;
 }
 
@@ -334,6 +349,10 @@ shell::ADMob* CreateAdManager() {
     // Every shown ad restarts the interstitial gap, so the buttons hooked to
     // interstitials show one at most every `duration` seconds.
     ads->ResetOnADShowed = true;
+    // At most one interstitial in 45 seconds: they come at real breaks only.
+    ads->duration = 45.0f;
+    // Nothing is requested or shown until the consent service allows ads.
+    ads->adsAllowed = [] { return shell::GDPR::Service()->CanRequestAds(); };
     return ads;
 }
 
@@ -366,6 +385,8 @@ void BuildLoadingScene() {
     GameObject::Create("InternetConnectionChecker")
         ->AddComponent<shell::InternetConnectionChecker>();
     BuildServiceOverlays();
+    // Consent is asked before anything else, over the loading screen.
+    BuildConsentFlow();
     BuildLoadingScreen();
 }
 
@@ -379,10 +400,12 @@ void BuildServiceOverlays() {
     canvas->AddComponent<ReviewSheetView>();
 }
 
-void BuildConsentControls() {
+void BuildConsentFlow() {
+    if (GameObject::FindObjectOfType<shell::GDPR>(true)) return;
     RegisterSelectableMethods();
     engine::BuildScope scope;
     GameObject* canvas = RootCanvas("ConsentControls", kAlertOrder - 1);
+    engine::DontDestroyOnLoad(canvas);
     GameObject* popup = Fill(kConsentErrorPopupName, canvas);
     Flat(popup, kDim, true);
     GameObject* card = At("Card", popup, kCenter, {0, 0}, {880, 620});
@@ -405,23 +428,43 @@ void BuildConsentControls() {
     // Once ads may be requested, the banner is put on screen.
     if (shell::ADMob* ads = shell::ADMob::Instance()) gdpr->targetScript = ads;
     gdpr->selectedMethodName = "ShowBanner";
+}
 
-    // The two settings buttons live on the home panel, top right, above the tabs.
+// Shown while the consent service says privacy options are required, and
+// only then; the full privacy controls are in Settings.
+class PrivacyIcon : public engine::Component {
+  public:
+    engine::Ref<GameObject> icon;
+
+  protected:
+    void Update() override {
+        GameObject* o = icon.get();
+        if (!o) return;
+        const bool required = shell::GDPR::Service()->GetPrivacyOptionsRequirementStatus() ==
+                              sdk::PrivacyOptionsRequirementStatus::Required;
+        if (o->activeSelf() != required) o->SetActive(required);
+    }
+};
+
+void BuildConsentControls() {
+    // Built by the loading scene; a game started on its own scene builds it here.
+    BuildConsentFlow();
     GameObject* home = GameObject::Find("HomePanel");
     if (!home) {
-        engine::Log::Warning("Consent: no HomePanel; the privacy buttons are left out");
+        engine::Log::Warning("Consent: no HomePanel; the privacy icon is left out");
         return;
     }
-    GameObject* settings = At("PrivacySettings", home, kTopRight, {-36, -36}, {300, 112});
-    ui::Button* privacy = PillButton(kPrivacyOptionsButtonName, settings, "panel_dark", kTopRight,
-                                     {0, 0}, {300, 52}, "Privacy", 28);
+    // A small icon at the top left, under the gold, clear of the tab bar.
+    ui::Button* privacy = PillButton(kPrivacyOptionsButtonName, home, "panel_dark", kTopLeft,
+                                     {36, -160}, {96, 96}, "", 28);
     privacy->GetComponent<ui::Image>()->SetColor(kPill);
-    ui::Button* reset = PillButton(kResetConsentButtonName, settings, "panel_dark", kTopRight,
-                                   {0, -60}, {300, 52}, "Reset consent", 28);
-    reset->GetComponent<ui::Image>()->SetColor(kPill);
-    privacy->SetInteractable(false);  // until the service says options are required
-    gdpr->UpdateConsentButton = privacy;
-    gdpr->ResetConsentButton = reset;
+    Picture(At("Icon", &privacy->gameObject(), kCenter, {0, 0}, {60, 60}), "lock");
+    privacy->onClick.AddListener([] {
+        if (auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>()) gdpr->ShowConsentAgain();
+    });
+    auto* follow = home->AddComponent<PrivacyIcon>();
+    follow->icon = &privacy->gameObject();
+    privacy->gameObject().SetActive(false);
 }
 
 }  // namespace content

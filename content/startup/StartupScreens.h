@@ -14,10 +14,12 @@ inline constexpr const char* kConsentFormName = "ConsentForm";
 inline constexpr const char* kConsentAcceptButtonName = "ConsentAcceptButton";
 inline constexpr const char* kConsentDeclineButtonName = "ConsentDeclineButton";
 inline constexpr const char* kPrivacyOptionsButtonName = "PrivacyOptionsButton";
-inline constexpr const char* kResetConsentButtonName = "ResetConsentButton";
 inline constexpr const char* kConsentErrorPopupName = "ConsentErrorPopup";
 inline constexpr const char* kConsentErrorCloseButtonName = "ConsentErrorCloseButton";
 inline constexpr const char* kConnectionAlertName = "Popup_ConnectionAlert";
+inline constexpr const char* kConnectionRetryButtonName = "ConnectionRetryButton";
+inline constexpr const char* kConnectionQuitButtonName = "ConnectionQuitButton";
+inline constexpr const char* kConnectionStatusName = "Status";
 inline constexpr const char* kReviewSheetName = "ReviewSheet";
 inline constexpr const char* kReviewSubmitButtonName = "ReviewSubmitButton";
 inline constexpr const char* kReviewCloseButtonName = "ReviewCloseButton";
@@ -35,8 +37,11 @@ void BuildServiceOverlays();
 shell::ADMob* CreateAdManager();
 // Registers "Popup_ConnectionAlert". Idempotent.
 void RegisterStartupTemplates();
-// Adds the consent flow to the game scene: GDPR with its error popup, and
-// the privacy options and reset buttons on the home panel.
+// The consent flow for the whole process: GDPR with its error popup. Once;
+// the loading scene builds it, so consent is asked before any ad.
+void BuildConsentFlow();
+// The game scene's part: the consent flow when none exists yet, and the
+// small privacy icon on the home panel (shown while options are required).
 void BuildConsentControls();
 // The method table GDPR's selected method is looked up in.
 void RegisterSelectableMethods();

@@ -13,11 +13,14 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/manager/GameManager.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/ScreenShapeMatch.h"
 #include "game/ui/SettingsPanel.h"
 #include "shell/consent/GDPR.h"
 #include "shell/home/SceneController.h"
@@ -47,6 +50,8 @@ using rect::Picture;
 using rect::Rect;
 
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.78f);
+// Above the connection alert (90), below the consent form (100).
+constexpr int kQuestionSortingOrder = 95;
 constexpr Color kTrack = Color(0.17f, 0.14f, 0.31f, 0.18f);
 constexpr Color kFill = Color::FromHex(0x7A5CFF);
 
@@ -242,8 +247,14 @@ void BuildControls(GameObject* canvas) {
     homeLayer->SetActive(false);
     pauseLayer->SetActive(false);
 
+    // The quit question may be asked over the connection alert: it has a
+    // canvas of its own, in front of the alert's.
+    GameObject* questions = Node("Questions", nullptr);
+    questions->AddComponent<ui::Canvas>()->SetSortingOrder(kQuestionSortingOrder);
+    questions->AddComponent<ui::CanvasScaler>()->SetReferenceResolution({1080, 1920});
+    questions->AddComponent<ScreenShapeMatch>();
     GameObject* quitLayer = nullptr;
-    GameObject* quit = Dialog("QuitConfirm", canvas, {820, 480}, &quitLayer);
+    GameObject* quit = Dialog("QuitConfirm", questions, {820, 480}, &quitLayer);
     Label("Question", quit, "Quit Beamrun?", 64, kInk, kTop, {0, -80}, {760, 90});
     Label("Body", quit, "Your progress is saved.", 38, kInkSoft, kTop, {0, -170}, {760, 60}, false);
     TextButton(kQuitConfirmButtonName, quit, kTop, {-190, -300}, {330, 130}, "button_blue", "QUIT",

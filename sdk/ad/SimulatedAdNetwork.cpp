@@ -93,8 +93,17 @@ struct SimulatedAdNetwork::Core {
     std::weak_ptr<Banner> banner;
     AdTimerQueue queue;
 
+    bool reachable = true;
+
     std::int64_t Now() const { return queue.Now(); }
     AdMode ModeOf(AdFormat f) const { return modes[static_cast<int>(f)]; }
+    // A load's answer: offline nothing can fill, whatever the mode.
+    std::optional<AdError> Outcome(AdFormat f) const {
+        if (!reachable) return AdError{AdErrorCode::NetworkError, "Network error: no connection."};
+        return LoadOutcome(ModeOf(f));
+    }
+    // Offline a held ad cannot be shown: it would need the network to play.
+    bool HoldsNoAds(AdFormat f) const { return !reachable || ModeHoldsNoAds(ModeOf(f)); }
     std::string Response(AdFormat f, const std::string& unitId, std::uint64_t id) const {
         bool test = unitId == "sim-test/" + std::string(AdFormatName(f));
         return "Response id: sim-" + std::to_string(id) +
@@ -149,7 +158,7 @@ struct SimulatedAdNetwork::Core {
             return;
         }
         AdMode mode = ModeOf(ad->format);
-        if (ModeHoldsNoAds(mode)) {
+        if (HoldsNoAds(ad->format)) {
             ScheduleFailedToOpen(ad, {AdErrorCode::Internal, "The ad has expired."});
             return;
         }
@@ -223,7 +232,7 @@ class SimulatedFullScreenAd final : public FullScreenAd {
         auto core = core_.lock();
         if (!core) return false;
         std::lock_guard lock(core->mutex);
-        return !ad_->destroyed && !ad_->shown && !ModeHoldsNoAds(core->ModeOf(ad_->format));
+        return !ad_->destroyed && !ad_->shown && !core->HoldsNoAds(ad_->format);
     }
 
     void Show(std::function<void(const AdReward&)> onReward) override {
@@ -272,7 +281,7 @@ class SimulatedBannerView final : public BannerView {
         auto& b = *banner_;
         if (b.destroyed) return;
         ++core->loads[static_cast<int>(AdFormat::Banner)];
-        std::optional<AdError> error = LoadOutcome(core->ModeOf(AdFormat::Banner));
+        std::optional<AdError> error = core->Outcome(AdFormat::Banner);
         if (b.unitId.empty()) error = AdError{AdErrorCode::InvalidRequest, "Missing ad unit id."};
         std::uint64_t generation = ++b.loadGeneration;
         std::uint64_t id = core->nextId++;
@@ -378,7 +387,7 @@ void SimulatedAdNetwork::Load(AdFormat format, const std::string& unitId, const 
     else if (unitId.empty())
         error = AdError{AdErrorCode::InvalidRequest, "Missing ad unit id."};
     else
-        error = LoadOutcome(c.ModeOf(format));
+        error = c.Outcome(format);
     if (format != AdFormat::Banner) ++c.loads[static_cast<int>(format)];
 
     std::shared_ptr<Core::Ad> ad;
@@ -509,10 +518,20 @@ BannerOnScreen SimulatedAdNetwork::Banner() const {
     BannerOnScreen out;
     auto b = core_->banner.lock();
     if (!b) return out;
-    out.visible = b->loaded && b->visible && !b->destroyed;
+    out.visible = b->loaded && b->visible && !b->destroyed && core_->reachable;
     out.position = b->position;
     out.size = b->size;
     return out;
+}
+
+void SimulatedAdNetwork::SetReachable(bool reachable) {
+    std::lock_guard lock(core_->mutex);
+    core_->reachable = reachable;
+}
+
+bool SimulatedAdNetwork::Reachable() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->reachable;
 }
 
 double SimulatedAdNetwork::Now() const {

@@ -90,6 +90,11 @@ class SimulatedAdNetwork final : public AdNetwork {
     SimulatedAdNetworkSettings Settings() const;
     void SetSettings(const SimulatedAdNetworkSettings& settings);
 
+    // The device's connection: while unreachable every load fails with a
+    // network error, held ads cannot be shown and no banner is on screen.
+    void SetReachable(bool reachable);
+    bool Reachable() const;
+
     ShownAdState ShownAd() const;
     // The overlay's close button: ends the shown ad once closing is allowed.
     // Before the watch time this forfeits the reward. Returns whether it closed.

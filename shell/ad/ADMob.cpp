@@ -20,6 +20,7 @@
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/common/ServiceSlot.h"
 #include "shell/ad/AdTemplates.h"
+#include "shell/connectivity/InternetConnectionChecker.h"
 
 namespace shell {
 namespace {
@@ -228,6 +229,29 @@ void ADMob::Start() {
         Log::Warning("Some production ad unit ids are not configured; those formats cannot load.");
 
     engine::Ref<ADMob> self(this);
+    // Offline nothing can load; back online, whatever failed loads again.
+    alertToken_ = InternetConnectionChecker::onAlert.Subscribe([self](bool offline) {
+        ADMob* m = self.get();
+        if (!m) return;
+        if (offline) {
+            m->wasOffline_ = true;
+        } else if (m->wasOffline_) {
+            m->wasOffline_ = false;
+            m->ReloadAfterOffline();
+        }
+    });
+    lastAllowed_ = AdsAllowed();
+    if (lastAllowed_) StartNetwork();
+}
+
+bool ADMob::AdsAllowed() const {
+    return !adsAllowed || adsAllowed();
+}
+
+void ADMob::StartNetwork() {
+    if (networkStarted_ || !network) return;
+    networkStarted_ = true;
+    engine::Ref<ADMob> self(this);
     // Completes on the network's thread; each load queues its own work.
     network->Initialize([self](const std::string&) {
         PostTo(self, [](ADMob& m) {
@@ -239,7 +263,28 @@ void ADMob::Start() {
     });
 }
 
+void ADMob::ReloadAfterOffline() {
+    if (!networkStarted_) return;
+    _retryCount.clear();
+    if (!bannerLoaded_) LoadBannerAd();
+    for (AdFormat f : {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded}) {
+        const auto& held = HeldAd(f);
+        if (!held || !held->CanShowAd()) LoadAgain(f);
+    }
+}
+
 void ADMob::Update() {
+    // The consent flow may allow ads at any frame (the network starts then),
+    // and a reset of consent takes them back (the banner goes).
+    const bool allowed = AdsAllowed();
+    if (allowed != lastAllowed_) {
+        lastAllowed_ = allowed;
+        if (allowed && !networkStarted_) StartNetwork();
+        if (allowed)
+            ShowBanner();
+        else
+            HideBanner();
+    }
     if (network) network->Advance(engine::Time::realDeltaTime());
     if (EnableTimedInterstitalAds && !FlagInterstitial) {
         elapsedTime += engine::Time::deltaTime();
@@ -260,6 +305,8 @@ void ADMob::OnApplicationPause(bool paused) {
 
 void ADMob::OnDestroy() {
     if (Instance() != this) return;
+    if (alertToken_) InternetConnectionChecker::onAlert.Unsubscribe(alertToken_);
+    alertToken_ = 0;
     for (auto* ad : {&_interstitialAd, &_rewardedAd, &_rewardedInterstitialAd, &_appOpenAd}) {
         if (*ad) (*ad)->Destroy();
         ad->reset();
@@ -457,7 +504,19 @@ engine::Routine ADMob::RetryLoadAdAfter(float delay, AdType type) {
 // ---- showing ----
 
 bool ADMob::CanShowAppOpenAd() const {
-    return _appOpenAd && _appOpenAd->CanShowAd();
+    return AdsAllowed() && _appOpenAd && _appOpenAd->CanShowAd();
+}
+
+void ADMob::ShowStartAppOpenAd() {
+    if (skipStartAppOpen_) {
+        Log::Info("The app open ad of this start is skipped: consent was asked first.");
+        return;
+    }
+    ShowAppOpenAd();
+}
+
+bool ADMob::CanShowRewardedAd() const {
+    return AdsAllowed() && _rewardedAd && _rewardedAd->CanShowAd();
 }
 
 void ADMob::ShowAppOpenAd() {
@@ -468,7 +527,7 @@ void ADMob::ShowAppOpenAd() {
 }
 
 bool ADMob::CanShowInterstitialAd() const {
-    return _interstitialAd && _interstitialAd->CanShowAd() &&
+    return AdsAllowed() && _interstitialAd && _interstitialAd->CanShowAd() &&
            (!EnableTimedInterstitalAds || FlagInterstitial);
 }
 
@@ -494,7 +553,7 @@ void ADMob::ResetTimedInterstitial() {
 
 void ADMob::ShowRewardedAd(RewardMissDelegate onMissed) {
     rewardedShow_ = {std::move(onMissed), false};
-    if (!_rewardedAd || !_rewardedAd->CanShowAd()) {
+    if (!CanShowRewardedAd()) {
         StartCoroutine(ShowLoadFailed());
         MissReward(AdFormat::Rewarded, RewardMiss::NotReady);
         return;
@@ -508,7 +567,7 @@ void ADMob::AddMethodOnRewardAdComplete(ADCompleteDelegate newMethod) {
 
 void ADMob::ShowRewardedInterstitialAd(RewardMissDelegate onMissed) {
     rewardedInterstitialShow_ = {std::move(onMissed), false};
-    if (!_rewardedInterstitialAd || !_rewardedInterstitialAd->CanShowAd()) {
+    if (!AdsAllowed() || !_rewardedInterstitialAd || !_rewardedInterstitialAd->CanShowAd()) {
         // Nothing loads this format at start; the first request for it does.
         if (!_rewardedInterstitialAd && !rewardedInterstitialLoading) LoadRewardedInterstitialAd();
         StartCoroutine(ShowLoadFailed());
@@ -640,10 +699,11 @@ void ADMob::ListenToAdEvents() {
     };
     sdk::BannerViewEvents e;
     e.onAdLoaded = [self, view] {
-        PostTo(self, [view](ADMob&) {
+        PostTo(self, [view](ADMob& m) {
             auto v = view.lock();
             Log::Info(Text(AdFormat::Banner).loadedLabel + (v ? v->ResponseInfo() : std::string()));
             Activity("banner", "loaded");
+            m.bannerLoaded_ = true;
         });
     };
     e.onAdLoadFailed = [self](const sdk::AdError& error) {
@@ -663,7 +723,7 @@ void ADMob::ListenToAdEvents() {
 }
 
 void ADMob::ShowBanner() {
-    if (!_bannerView) return;
+    if (!_bannerView || !AdsAllowed()) return;
     Log::Info("Showing banner view.");
     _bannerView->Show();
 }

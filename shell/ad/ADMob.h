@@ -9,6 +9,7 @@
 // only a handle to this component, so a late callback after destruction is
 // dropped.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,8 +49,19 @@ class ADMob : public SingletonPersistent<ADMob> {
     // "shown", "reward", "closed").
     static engine::Event<const std::string&, const std::string&> onAdActivity;
 
+    // Whether ads may be requested and shown: the consent gate's answer, or
+    // always while no gate is set.
+    bool AdsAllowed() const;
+    // The app-open ad of this start will not be shown: the player was asked
+    // for consent first. The loading screen hands over without waiting for it.
+    void SkipStartAppOpenAd() { skipStartAppOpen_ = true; }
+    bool StartAppOpenAdSkipped() const { return skipStartAppOpen_; }
+    // The app-open ad shown when the game scene has loaded, unless skipped.
+    void ShowStartAppOpenAd();
     // True when an app-open ad is held and the network says it can be shown.
     bool CanShowAppOpenAd() const;
+    // True when a rewarded ad is held and can be shown now.
+    bool CanShowRewardedAd() const;
     // Shows the held app-open ad if it can be shown; otherwise does nothing.
     void ShowAppOpenAd();
     // True when an interstitial is held and ready, and the timed gap allows it.
@@ -80,6 +92,10 @@ class ADMob : public SingletonPersistent<ADMob> {
     bool EnableTimedInterstitalAds = true;
     bool ResetOnADShowed = false;
     float duration = 20.0f;
+    // Whether the consent flow lets ads be requested (content/startup sets it
+    // from the consent service). Until it says yes the network is not even
+    // started, so no request leaves; unset, ads are always allowed.
+    std::function<bool()> adsAllowed;
     // A full-screen ad (or the review flow) was started by the game: the next
     // return to the foreground belongs to it.
     bool isADShowing = false;
@@ -122,6 +138,10 @@ class ADMob : public SingletonPersistent<ADMob> {
     static void Activity(const char* format, const char* what);
     std::shared_ptr<sdk::FullScreenAd>& HeldAd(sdk::AdFormat format);
 
+    // Initialises the network and loads every format, once.
+    void StartNetwork();
+    // Back online: loads again whatever is not held.
+    void ReloadAfterOffline();
     void LoadBannerAd();
     void CreateBannerView();
     void ListenToAdEvents();
@@ -169,6 +189,12 @@ class ADMob : public SingletonPersistent<ADMob> {
     engine::Routine RetryLoadAdAfter(float delay, AdType type);
 
     bool FlagInterstitial = false;
+    bool networkStarted_ = false;
+    bool skipStartAppOpen_ = false;
+    bool bannerLoaded_ = false;
+    bool wasOffline_ = false;
+    bool lastAllowed_ = false;
+    std::uint64_t alertToken_ = 0;
     float elapsedTime = 0.0f;
     std::string bannerId, appopenId, interId, rewardedId, rewardedinterstitalId;
     std::string AndroidBannerId, AndroidAppOpenId, AndroidInterstitalId, AndroidRewardedId,

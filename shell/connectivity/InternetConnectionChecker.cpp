@@ -16,6 +16,11 @@ void InternetConnectionChecker::Update() {
     if (Instance() == this) CheckInternetConnection();
 }
 
+bool InternetConnectionChecker::CheckNow() {
+    CheckInternetConnection();
+    return previousConnectionStatus;
+}
+
 void InternetConnectionChecker::CheckInternetConnection() {
     bool justCreated = false;
     if (!ConnectionAlert) {

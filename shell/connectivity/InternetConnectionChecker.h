@@ -29,6 +29,9 @@ class InternetConnectionChecker : public SingletonPersistent<InternetConnectionC
     // The alert, for tests and the event report; empty before the first frame.
     engine::GameObject* connectionAlert() const { return ConnectionAlert.get(); }
 
+    // Checks the connection at once (the alert's Retry); true when online.
+    bool CheckNow();
+
   protected:
     // Once per frame: CheckInternetConnection.
     void Update() override;

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "sdk/common/ServiceSlot.h"
 #include "sdk/consent/SimulatedConsentService.h"
+#include "shell/ad/ADMob.h"
 #include "shell/consent/PublicMethods.h"
 
 namespace shell {
@@ -62,7 +63,14 @@ void GDPR::Start() {
         ConsentStartup();
 }
 
+void GDPR::Update() {
+    if (started_ || !DisplayConsent) return;
+    if (engine::Application::internetReachability() != engine::NetworkReachability::NotReachable)
+        ConsentStartup();
+}
+
 void GDPR::ConsentStartup() {
+    started_ = true;
     engine::Log::Info("Starting the ad network's consent gathering.");
     GatherConsent([](std::optional<std::string> error) {
         if (error)
@@ -89,6 +97,9 @@ void GDPR::GatherConsent(const OnComplete& onComplete) {
     std::weak_ptr<sdk::ConsentService> weak = Service();
     weak.lock()->Update({}, [self, chain, weak](std::optional<sdk::FormError> updateError) {
         if (GDPR* g = self.get()) g->UpdateConsentInfo();
+        // The form comes first: no app-open ad of this start follows it.
+        if (auto s = weak.lock(); s && s->GetConsentStatus() == sdk::ConsentStatus::Required)
+            if (ADMob* ads = ADMob::Instance()) ads->SkipStartAppOpenAd();
         if (updateError) {
             chain(Message(updateError));
             return;

@@ -3,7 +3,8 @@
 // starts, shows the service's errors in the game's own popup, wires the two
 // settings buttons (privacy options; reset), and once the form has been dealt
 // with and ads may be requested, calls the method the scene selected by name
-// (see PublicMethods). The ad manager does not wait for it.
+// (see PublicMethods). The ad manager waits for it: until the service says
+// ads may be requested, no ad is requested or shown (ADMob::adsAllowed).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,9 +58,12 @@ class GDPR : public engine::Component {
   protected:
     // Wires the buttons and, when online, starts gathering consent.
     void Start() override;
+    // Started offline: gathers consent once the connection is there.
+    void Update() override;
 
   private:
     void ConsentStartup();
+    bool started_ = false;
     void UpdateConsentInfo();
     void UpdateErrorPopup(const std::optional<std::string>& message);
     void CallSelectedFunction();

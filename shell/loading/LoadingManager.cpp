@@ -71,7 +71,7 @@ engine::Routine LoadingManager::LoadSceneProcess() {
                     "The loading screen found no ad manager; it waits out the "
                     "time limit");
             }
-            if (value >= 1.0f && (timer > maxWait || (ads && ads->CanShowAppOpenAd()))) {
+            if (value >= 1.0f && (timer > maxWait || (ads && (ads->CanShowAppOpenAd() || ads->StartAppOpenAdSkipped())))) {
                 op->SetAllowSceneActivation(true);
                 co_return;
             }
@@ -94,7 +94,7 @@ engine::Routine LoadingManager::Fade(bool isFadeIn) {
 }
 
 void LoadingManager::ShowAppOpenAd(const engine::Scene& /*scene*/) {
-    if (ADMob* ads = ADMob::Instance()) ads->ShowAppOpenAd();
+    if (ADMob* ads = ADMob::Instance()) ads->ShowStartAppOpenAd();
     engine::SceneManager::sceneLoaded().Unsubscribe(AppOpenToken());
     AppOpenToken() = 0;
 }

@@ -41,6 +41,8 @@ constexpr long kPayoutRetry = 360;
 constexpr int kHomeAttempts = 8;
 // Frames the consent form stays up before the bot accepts it.
 constexpr long kFormWait = 30;
+// Frames between two presses of the connection alert's Retry.
+constexpr long kRetryEvery = 120;
 // Frames between two presses in the gallery, and the most presses per visit.
 constexpr long kGalleryStep = 12;
 constexpr int kGalleryActions = 400;
@@ -150,6 +152,11 @@ bool AutoPlayer::Interrupted(long frame) {
         const engine::GameObject* alert = engine::GameObject::Find("Popup_ConnectionAlert");
         if (alert && alert->activeInHierarchy()) {
             Release();
+            // Checks again now and then, as a player waiting for the network would.
+            if (frame - retriedAt_ >= kRetryEvery && Clickable("ConnectionRetryButton")) {
+                engine::ui::ClickByName("ConnectionRetryButton");
+                retriedAt_ = frame;
+            }
             return true;
         }
     }

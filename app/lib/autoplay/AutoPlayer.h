@@ -83,6 +83,7 @@ class AutoPlayer {
     bool won_ = false;
     int runStage_ = 0;          // the stage of the run under way
     long formSeenAt_ = 0;       // frame the consent form was first seen; 0 when none
+    long retriedAt_ = 0;        // frame of the last Retry on the connection alert
     bool copiesSpent_ = false;  // the gallery is done for this visit home
     int galleryActions_ = 0;
     float stuckAfter_;
