@@ -28,7 +28,7 @@
 #include "game/ui/SmartImageFitter.h"
 #include "game/ui/SnapPager.h"
 #include "game/ui/StatePanel.h"
-#include "shell/home/AddAdToAllButtons.h"
+#include "shell/ad/ADMob.h"
 #include "shell/home/SceneController.h"
 #include "shell/tweeners/BackgroundScroll.h"
 
@@ -397,6 +397,22 @@ void BuildNavigation(GameObject* safe, UI_Manager* manager) {
     visible->target = bar;
     visible->showInMain = true;
 
+    // The switch between Home and Gallery is a real break: it may show an
+    // interstitial (at most one per the ad manager's gap). Leaving Settings
+    // presses the Home tab too, and asks nothing. Added before the tab
+    // switcher wakes, so it still sees the panel the player is leaving.
+    engine::Ref<GameObject> homeRef(home), galleryRef(panel);
+    for (std::size_t i = 0; i < 2 && i < pairs.size(); ++i) {
+        if (ui::Button* tab = pairs[i].inactiveButton.get())
+            tab->onClick.AddListener([homeRef, galleryRef] {
+                const GameObject* h = homeRef.get();
+                const GameObject* g = galleryRef.get();
+                const bool fromHomeOrGallery = (h && h->activeSelf()) || (g && g->activeSelf());
+                shell::ADMob* ads = shell::ADMob::Instance();
+                if (fromHomeOrGallery && ads && ads->CanShowInterstitialAd())
+                    ads->ShowInterstitialAd();
+            });
+    }
     GameObject::Create("TabSwitcher", &nav->transform())
         ->AddComponent<shell::SceneController>()
         ->SetPairs(pairs);
@@ -404,9 +420,11 @@ void BuildNavigation(GameObject* safe, UI_Manager* manager) {
     // Gold and stage stay in view over the gallery; the full-size picture
     // covers everything.
     if (engine::Transform* top = safe->transform().Find("TopBar")) top->SetAsLastSibling();
-    BuildAlbumPanel(safe, gallery)->AddComponent<shell::AddAdToAllButtons>();
+    // Album pictures and page turns never ask for an ad.
+    BuildAlbumPanel(safe, gallery);
 
-    // The home screen's gallery button opens the Gallery tab.
+    // The home screen's gallery button opens the Gallery tab (and asks for
+    // an interstitial through it).
     if (GameObject* galleryButton = manager->Gallery_Button.get()) {
         if (auto* button = galleryButton->GetComponent<ui::Button>()) {
             engine::Ref<ui::Button> tab(pairs[1].inactiveButton.get());
@@ -414,9 +432,7 @@ void BuildNavigation(GameObject* safe, UI_Manager* manager) {
                 if (ui::Button* t = tab.get()) t->Press();
             });
         }
-        galleryButton->AddComponent<shell::AddAdToAllButtons>();
     }
-    nav->AddComponent<shell::AddAdToAllButtons>();
 }
 
 }  // namespace content

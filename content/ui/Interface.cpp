@@ -9,6 +9,7 @@
 #include "content/ui/AdMobService.h"
 #include "content/ui/Controls.h"
 #include "content/ui/Gallery.h"
+#include "content/ui/PortraitGrid.h"
 #include "content/ui/RectBuild.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
@@ -257,15 +258,16 @@ GameObject* BuildRunHud(GameObject* safe) {
     return hud;
 }
 
+static_assert(kEarnedGirlSlots == kRosterSize, "the end panel shows every character");
+
 void BuildEarnedGirls(GameObject* card, UI_Manager* manager) {
     Label("EarnedTitle", card, "COLLECTED THIS RUN", 38, kSoftWhite, kTop, {0, -350}, {900, 56},
           false);
-    GameObject* row = At("EarnedGirls", card, kTop, {0, -420}, {900, 150});
-    auto* layout = row->AddComponent<ui::HorizontalLayoutGroup>();
-    layout->SetSpacing(16);
-    layout->SetChildAlignment(ui::TextAnchor::MiddleCenter);
-    layout->SetChildForceExpandWidth(false);
-    layout->SetChildForceExpandHeight(false);
+    // Room for every character a run can bring home: the grid lays out the
+    // shown portraits in one or two rows.
+    auto* grid = At("EarnedGirls", card, kTop, {0, -404}, {900, 190})->AddComponent<PortraitGrid>();
+    GameObject* row = &grid->gameObject();
+    grid->area = {900, 190};
     for (int i = 0; i < kEarnedGirlSlots; ++i) {
         GameObject* slot = At("GirlSlot" + std::to_string(i), row, kCenter, {0, 0}, {132, 132});
         ui::Image* portrait = slot->AddComponent<ui::Image>();

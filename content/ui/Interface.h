@@ -20,8 +20,8 @@ inline constexpr const char* kGalleryButtonName = "GalleryButton";
 // The sorting order of the player's level label among the scene's labels.
 inline constexpr int kPlayerLabelSortingOrder = 100;
 
-// How many characters the end panel can show at once.
-inline constexpr int kEarnedGirlSlots = 6;
+// How many characters the end panel can show at once: the whole roster.
+inline constexpr int kEarnedGirlSlots = 20;
 
 // Builds the interface with its UI_Manager and RouletteController wired to
 // the scene's flow controller and stack counter (found by type), and installs
