@@ -55,7 +55,6 @@ using rect::kPill;
 using rect::kShadow;
 using rect::kSoftWhite;
 using rect::kTop;
-using rect::kTopLeft;
 using rect::kTopRight;
 using rect::kWhite;
 using rect::Label;
@@ -379,14 +378,15 @@ void BuildLoadingScene() {
     engine::BuildScope scope;
     ui::EventSystem::EnsureExists();
     // Process-wide services: each keeps its first instance and survives scene loads.
-    if (!shell::ADMob::Instance()) CreateAdManager();
+    shell::ADMob* ads = shell::ADMob::Instance();
+    if (!ads) ads = CreateAdManager();
     if (!shell::FirebaseManager::Instance())
         GameObject::Create("FirebaseManager")->AddComponent<shell::FirebaseManager>();
     GameObject::Create("InternetConnectionChecker")
         ->AddComponent<shell::InternetConnectionChecker>();
     BuildServiceOverlays();
     // Consent is asked before anything else, over the loading screen.
-    BuildConsentFlow();
+    BuildConsentFlow(ads);
     BuildLoadingScreen();
 }
 
@@ -400,7 +400,7 @@ void BuildServiceOverlays() {
     canvas->AddComponent<ReviewSheetView>();
 }
 
-void BuildConsentFlow() {
+void BuildConsentFlow(shell::ADMob* ads) {
     if (GameObject::FindObjectOfType<shell::GDPR>(true)) return;
     RegisterSelectableMethods();
     engine::BuildScope scope;
@@ -426,7 +426,8 @@ void BuildConsentFlow() {
     gdpr->ErrorPopup = popup;
     gdpr->ErrorText = message;
     // Once ads may be requested, the banner is put on screen.
-    if (shell::ADMob* ads = shell::ADMob::Instance()) gdpr->targetScript = ads;
+    if (!ads) ads = shell::ADMob::Instance();
+    if (ads) gdpr->targetScript = ads;
     gdpr->selectedMethodName = "ShowBanner";
 }
 
@@ -454,9 +455,9 @@ void BuildConsentControls() {
         engine::Log::Warning("Consent: no HomePanel; the privacy icon is left out");
         return;
     }
-    // A small icon at the top left, under the gold, clear of the tab bar.
-    ui::Button* privacy = PillButton(kPrivacyOptionsButtonName, home, "panel_dark", kTopLeft,
-                                     {36, -160}, {96, 96}, "", 28);
+    // A small icon on the top row, between the stage and the gallery button.
+    ui::Button* privacy = PillButton(kPrivacyOptionsButtonName, home, "panel_dark", kTopRight,
+                                     {-230, -38}, {96, 96}, "", 28);
     privacy->GetComponent<ui::Image>()->SetColor(kPill);
     Picture(At("Icon", &privacy->gameObject(), kCenter, {0, 0}, {60, 60}), "lock");
     privacy->onClick.AddListener([] {

@@ -39,7 +39,7 @@ shell::ADMob* CreateAdManager();
 void RegisterStartupTemplates();
 // The consent flow for the whole process: GDPR with its error popup. Once;
 // the loading scene builds it, so consent is asked before any ad.
-void BuildConsentFlow();
+void BuildConsentFlow(shell::ADMob* ads = nullptr);
 // The game scene's part: the consent flow when none exists yet, and the
 // small privacy icon on the home panel (shown while options are required).
 void BuildConsentControls();

@@ -380,8 +380,9 @@ void BuildNavigation(GameObject* safe, UI_Manager* manager) {
     panel->SetActive(false);
 
     // --- the tab bar, on the home screen only ---
-    // Under the gold and stage, clear of the banner at the bottom.
-    GameObject* bar = At("TabBar", nav, kTop, {0, -148}, {660, 104});
+    // Under the gold and stage, clear of the banner at the bottom; with the
+    // Settings tab beside it, it ends left of the gallery button.
+    GameObject* bar = At("TabBar", nav, kTop, {-124, -148}, {660, 104});
     Picture(bar, "panel_dark", true, Color(1, 1, 1, 0.92f));
     // Tabs share the bar evenly; another tab is one more entry here.
     const std::vector<Tab> tabs = {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "content/roster/Roster.h"
+#include "content/startup/StartupScreens.h"
 #include "content/ui/Interface.h"
 #include "content/ui/NoticeView.h"
 #include "engine/core/Frames.h"
@@ -33,8 +34,10 @@
 #include "game/ui/AdService.h"
 #include "game/ui/roulette/RouletteController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
+#include "sdk/consent/SimulatedConsentService.h"
 #include "shell/ad/ADMob.h"
 #include "shell/ad/AdTemplates.h"
+#include "shell/consent/GDPR.h"
 
 namespace {
 
@@ -363,6 +366,54 @@ TEST_F(InterfaceTest, LayoutFitsPortraitScreensAndItsSafeArea) {
         apart(content::kClaimButtonName, content::kNoThanksButtonName);
         apart(content::kClaimButtonName, "Amount");
         apart("Scale", "EarnedGirls");
+    }
+}
+
+// The home screen's top bar at the window shapes players use: the game's
+// 9:16 picture inside each, with every top-bar control showing (stage 2 with
+// the gallery's badge, the privacy icon while options are required).
+TEST_F(InterfaceTest, TopBarControlsNeverOverlapAtAnyWindowShape) {
+    struct Window {
+        int width, height;
+    };
+    for (Window w : {Window{540, 960}, Window{1080, 1920}, Window{720, 1600}, Window{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+        // The picture the window driver fits into the window.
+        const bool wide = w.width * 16 > w.height * 9;
+        const int pw = wide ? w.height * 9 / 16 : w.width;
+        const int ph = wide ? w.height : w.width * 16 / 9;
+        TearDown();
+        Build(pw, ph, 0);
+        auto consent = std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
+        shell::GDPR::UseService(consent);
+        content::BuildConsentControls();
+        store->SetCurrentStage(2);
+        store->SetIngameGirlGetCount(1, 1);
+        flow->SetcurrentGameState(GameState::InGame);
+        flow->SetcurrentGameState(GameState::Main);
+        ASSERT_TRUE(RunUntil([] {
+            const engine::GameObject* icon = engine::GameObject::Find(content::kPrivacyOptionsButtonName);
+            return icon && icon->activeInHierarchy();
+        }));
+        const std::vector<std::string> controls = {
+            "GoldPill",         "StagePill", content::kGalleryButtonName,
+            "NeedUpgradeBadge", "TabBar",    "SettingsTabButton",
+            content::kPrivacyOptionsButtonName};
+        for (const std::string& name : controls) {
+            const engine::GameObject* o = engine::GameObject::Find(name);
+            ASSERT_TRUE(o && o->activeInHierarchy()) << name << " is not on screen";
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                const std::string& a = controls[i];
+                const std::string& b = controls[j];
+                if (a == content::kGalleryButtonName && b == "NeedUpgradeBadge") continue;
+                const engine::ui::Rect x = RectOf(a)->worldRect(), y = RectOf(b)->worldRect();
+                EXPECT_TRUE(x.max().x <= y.min().x || y.max().x <= x.min().x ||
+                            x.max().y <= y.min().y || y.max().y <= x.min().y)
+                    << a << " overlaps " << b;
+            }
+        shell::GDPR::UseService(nullptr);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/Resources.h"
@@ -25,7 +26,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/ui/NoticeToast.h"
 #include "game/ui/SmartImageFitter.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
@@ -77,13 +77,13 @@ class StartupScenesTest : public ::testing::Test {
     }
 
     std::shared_ptr<sdk::SimulatedConsentService> consent_;
+
+  private:
     std::filesystem::path dir_;
 };
 
 TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName) {
     ASSERT_EQ(content::FirstSceneIndex(), content::kLoadingSceneIndex);
-    // A folder where the save belongs: the store says so as the game scene loads.
-    std::filesystem::create_directories(dir_ / "save.db" / "inside");
     engine::SceneManager::LoadScene(content::FirstSceneIndex());
     auto* loading = GameObject::FindObjectOfType<shell::LoadingManager>();
     ASSERT_NE(loading, nullptr);
@@ -108,6 +108,23 @@ TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName
     EXPECT_GE(cover.y, area.y - 0.5f);
     EXPECT_GT(tiles->uvRect().y, before.y);
 
+    // The consent form comes first, over the loading screen: until it is
+    // answered nothing is requested from the ad network, let alone shown.
+    auto network = std::dynamic_pointer_cast<sdk::SimulatedAdNetwork>(shell::ADMob::Service());
+    ASSERT_TRUE(network);
+    ASSERT_TRUE(RunUntil([&] { return Clickable(content::kConsentAcceptButtonName); }));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, content::kLoadingSceneIndex);
+    engine::RunFrames(60);  // a player reading the form
+    for (sdk::AdFormat f : {sdk::AdFormat::Banner, sdk::AdFormat::AppOpen,
+                            sdk::AdFormat::Interstitial, sdk::AdFormat::Rewarded})
+        EXPECT_EQ(network->LoadRequests(f), 0) << sdk::AdFormatName(f);
+    EXPECT_FALSE(network->Banner().visible);
+    EXPECT_TRUE(Clickable(content::kConsentDeclineButtonName));
+    EXPECT_TRUE(engine::ui::ClickByName(content::kConsentAcceptButtonName));
+    engine::RunFrames(2);
+    EXPECT_FALSE(Clickable(content::kConsentAcceptButtonName)) << "the form went away";
+    EXPECT_EQ(consent_->Accepted(), std::optional<bool>(true));
+
     ASSERT_TRUE(RunUntil([] {
         return engine::SceneManager::GetActiveScene().buildIndex == content::kGameSceneIndex;
     }));
@@ -117,19 +134,19 @@ TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName
     ASSERT_NE(toast, nullptr);
     EXPECT_NE(toast->current().find("not the game's"), std::string::npos) << toast->current();
     EXPECT_EQ(GameObject::FindObjectsOfType<shell::ADMob>(true).size(), 1u);
+    EXPECT_EQ(GameObject::FindObjectsOfType<shell::GDPR>(true).size(), 1u)
+        << "the consent flow of the loading scene lives on";
     auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>();
     ASSERT_NE(gdpr, nullptr);
     EXPECT_EQ(gdpr->targetScript.get(), ads);
     EXPECT_EQ(gdpr->selectedMethodName, "ShowBanner");
+    EXPECT_TRUE(ads->StartAppOpenAdSkipped());
+    engine::RunFrames(120);
+    EXPECT_EQ(network->ShowRequests(sdk::AdFormat::AppOpen), 0)
+        << "no app-open ad after the consent form";
+    EXPECT_FALSE(network->ShownAd().showing);
 
-    // The consent form over the game scene, answered by name and reopened from Privacy.
-    ASSERT_TRUE(RunUntil([&] { return Clickable(content::kConsentAcceptButtonName); }));
-    EXPECT_TRUE(Clickable(content::kConsentDeclineButtonName));
-    EXPECT_TRUE(engine::ui::ClickByName(content::kConsentAcceptButtonName));
-    engine::RunFrames(2);
-    EXPECT_FALSE(Clickable(content::kConsentAcceptButtonName)) << "the form went away";
-    EXPECT_EQ(consent_->Accepted(), std::optional<bool>(true));
-
+    // The home screen's small privacy icon reopens the options form.
     ASSERT_TRUE(RunUntil([&] { return Clickable(content::kPrivacyOptionsButtonName); }));
     EXPECT_TRUE(engine::ui::ClickByName(content::kPrivacyOptionsButtonName));
     ASSERT_TRUE(RunUntil([&] { return Clickable(content::kConsentDeclineButtonName); }));
@@ -137,17 +154,31 @@ TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName
     engine::RunFrames(2);
     EXPECT_EQ(consent_->Accepted(), std::optional<bool>(false));
 
-    EXPECT_TRUE(engine::ui::ClickByName(content::kResetConsentButtonName));
+    gdpr->ResetConsentInformation();
+    engine::RunFrames(2);
     EXPECT_FALSE(Clickable(content::kPrivacyOptionsButtonName))
         << "nothing to change after a reset";
+    EXPECT_FALSE(ads->AdsAllowed()) << "a reset takes the consent back";
 
-    // The connection alert, from its template, over everything while offline.
+    // The connection alert, from its template, over everything while offline,
+    // with a way out; a question asked over it comes in front.
     EXPECT_EQ(GameObject::Find(content::kConnectionAlertName), nullptr) << "hidden online";
     engine::Application::SetReachabilityOverride(false);
     engine::RunFrames(1);
     EXPECT_NE(GameObject::Find(content::kConnectionAlertName), nullptr) << "shown offline";
-    engine::Application::SetReachabilityOverride(true);
+    EXPECT_TRUE(Clickable(content::kConnectionRetryButtonName));
+    EXPECT_TRUE(Clickable(content::kConnectionQuitButtonName));
+    EXPECT_TRUE(engine::ui::ClickByName(content::kConnectionRetryButtonName));
+    EXPECT_NE(GameObject::Find(content::kConnectionAlertName), nullptr) << "still offline";
+    engine::Input::QueueKey(engine::Key::Escape, true);
     engine::RunFrames(1);
+    engine::Input::QueueKey(engine::Key::Escape, false);
+    engine::RunFrames(1);
+    EXPECT_TRUE(Clickable("QuitCancelButton")) << "the quit question is in front of the alert";
+    EXPECT_TRUE(engine::ui::ClickByName("QuitCancelButton"));
+    engine::Application::SetReachabilityOverride(true);
+    EXPECT_TRUE(engine::ui::ClickByName(content::kConnectionRetryButtonName));
+    EXPECT_EQ(GameObject::Find(content::kConnectionAlertName), nullptr) << "Retry checked at once";
 }
 
 }  // namespace
