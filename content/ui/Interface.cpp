@@ -10,6 +10,7 @@
 #include "content/ui/Controls.h"
 #include "content/ui/Gallery.h"
 #include "content/ui/PortraitGrid.h"
+#include "content/ui/UpgradeAdFace.h"
 #include "content/ui/RectBuild.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
@@ -55,6 +56,7 @@ using rect::kInk;
 using rect::kInkSoft;
 using rect::kLeft;
 using rect::kPill;
+using rect::kRight;
 using rect::kPink;
 using rect::kShadow;
 using rect::kSoftWhite;
@@ -140,7 +142,7 @@ struct UpgradeCard {
 };
 
 // One upgrade: title, level, and two faces in the same place: the gold price
-// when affordable, a free upgrade for a watched ad otherwise.
+// when affordable, the price paid by a watched ad otherwise.
 UpgradeCard BuildUpgradeCard(const std::string& name, GameObject* parent, float x,
                              const std::string& title, const std::string& icon) {
     // Narrow cards at the two sides leave the runner in the middle in view.
@@ -159,10 +161,28 @@ UpgradeCard BuildUpgradeCard(const std::string& name, GameObject* parent, float 
     Picture(At("Coin", out.goldFace, kLeft, {22, 4}, {60, 60}), "coin");
     out.price = Label("Price", out.goldFace, "100", 50, kWhite, kCenter, {26, 6}, {200, 78});
 
+    // Gold short: the same price, paid by watching an ad (the "AD" badge);
+    // greyed, and not pressable, while no rewarded ad is loaded.
     out.adFace = At("AdFace", card, kBottom, {0, 22}, faceSize);
-    Picture(out.adFace, "button_orange");
-    Picture(At("AdIcon", out.adFace, kLeft, {20, 4}, {64, 64}), "ad_icon");
-    Label("Free", out.adFace, "FREE", 50, kWhite, kCenter, {26, 6}, {200, 78});
+    ui::Image* adBack = Picture(out.adFace, "button_orange");
+    Picture(At("Coin", out.adFace, kLeft, {14, 4}, {52, 52}), "coin");
+    ui::Text* adPrice = Label("Price", out.adFace, "100", 44, kWhite, kLeft, {70, 6}, {120, 70},
+                              true, Align::MiddleLeft);
+    GameObject* badge = At("AdBadge", out.adFace, kRight, {-10, 4}, {124, 60});
+    Pill(badge, "panel_dark", kPill);
+    GameObject* play = At("Play", badge, kLeft, {6, 0}, {44, 44});
+    Picture(play, "ad_icon");
+    ui::Text* badgeText = Label("Text", badge, "AD", 30, kWhite, kRight, {-8, 2}, {64, 50});
+    auto* adFace = card->AddComponent<UpgradeAdFace>();
+    adFace->button = out.button;
+    adFace->face = out.adFace;
+    adFace->goldPrice = out.price;
+    adFace->price = adPrice;
+    adFace->back = adBack;
+    adFace->state = badgeText;
+    adFace->play = play;
+    adFace->ready = Art::Sprite("button_orange");
+    adFace->unavailable = Art::Sprite("button_grey");
     return out;
 }
 

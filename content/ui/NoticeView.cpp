@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/NoticeToast.h"
 #include "game/ui/ScreenShapeMatch.h"
+#include "game/ui/roulette/RouletteController.h"
 
 namespace content {
 namespace {
@@ -37,7 +38,7 @@ void BuildNoticeView() {
     root->AddComponent<ScreenShapeMatch>();
 
     // Wide enough for a short sentence at a size read at arm's length; it
-    // takes no touches, so the screen below stays usable.
+    // takes no touches, and it goes where it covers no button.
     GameObject* panel = Centered(kNoticePanelName, root, {940, 160});
     ui::Image* back = panel->AddComponent<ui::Image>();
     back->SetSprite(Art::Sprite("panel_dark"));
@@ -50,6 +51,10 @@ void BuildNoticeView() {
     text->SetAlignment(ui::TextAlign::MiddleCenter);
 
     auto* toast = root->AddComponent<NoticeToast>();
+    // The middle first, then above and below it, then nearer the edges.
+    toast->places = {0.0f, 430.0f, -430.0f, 640.0f, -640.0f, 800.0f, -800.0f};
+    if (auto* roulette = GameObject::FindObjectOfType<RouletteController>(true))
+        toast->keepClear.emplace_back(&roulette->gameObject());
     toast->panel = panel;
     toast->label = text;
     panel->SetActive(false);

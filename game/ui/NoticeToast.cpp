@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/common/Notices.h"
@@ -101,6 +102,51 @@ void NoticeToast::ShowNext() {
         }
     }
     if (engine::GameObject* p = panel.get()) p->SetActive(true);
+    Place();
+}
+
+namespace {
+float Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    const float w = std::min(a.max().x, b.max().x) - std::max(a.min().x, b.min().x);
+    const float h = std::min(a.max().y, b.max().y) - std::max(a.min().y, b.min().y);
+    return w > 0 && h > 0 ? w * h : 0.0f;
+}
+}  // namespace
+
+void NoticeToast::Place() {
+    place_ = 0;
+    engine::GameObject* p = panel.get();
+    auto* rect = p ? dynamic_cast<engine::ui::RectTransform*>(&p->transform()) : nullptr;
+    auto* root = rect ? rect->parentRect() : nullptr;
+    if (!rect || !root || places.empty()) return;
+    // The canvas's units to screen pixels, from the laid-out root.
+    const engine::ui::Rect screen = root->worldRect();
+    const float scale = root->rect().height > 0 ? screen.height / root->rect().height : 1.0f;
+    const glm::vec2 size = rect->sizeDelta() * scale;
+    std::vector<engine::ui::Rect> buttons;
+    for (engine::ui::Button* b : engine::GameObject::FindObjectsOfType<engine::ui::Button>()) {
+        if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+        if (auto* r = dynamic_cast<engine::ui::RectTransform*>(&b->transform()))
+            buttons.push_back(r->worldRect());
+    }
+    for (const auto& ref : keepClear)
+        if (engine::GameObject* o = ref.get(); o && o->activeInHierarchy())
+            if (auto* r = dynamic_cast<engine::ui::RectTransform*>(&o->transform()))
+                buttons.push_back(r->worldRect());
+    float best = -1.0f;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const glm::vec2 centre = screen.center() + glm::vec2(0.0f, places[i] * scale);
+        const engine::ui::Rect at{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x,
+                                  size.y};
+        float covered = 0.0f;
+        for (const engine::ui::Rect& b : buttons) covered += Overlap(at, b);
+        if (best < 0.0f || covered < best) {
+            best = covered;
+            place_ = i;
+        }
+        if (covered <= 0.0f) break;
+    }
+    rect->SetAnchoredPosition({0.0f, places[place_]});
 }
 
 void NoticeToast::Hide() {

@@ -2,13 +2,16 @@
 // Puts each notice posted through Notices on screen for a moment: one at a
 // time, later ones queued in order; a notice already showing or waiting is
 // not queued again, the showing one only stays up longer. Runs on the
-// unscaled clock, so it reads while the game is frozen.
+// unscaled clock, so it reads while the game is frozen. Each notice goes to
+// the first of its places that covers no button on screen (the least covered
+// one when none is clear), so it never hides what the player may press.
 #include <cstddef>
 #include <deque>
 #include <string>
 #include <utility>
 
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -29,6 +32,15 @@ class NoticeToast : public engine::Component {
     float showSeconds = 2.0f;
     // Notices waiting beyond this many are dropped, oldest first.
     std::size_t maxQueued = 3;
+    // Heights (from the canvas's middle, upwards, in its units) the panel
+    // may take, in order of preference.
+    std::vector<float> places{0.0f};
+    // Besides the buttons, what a notice should not cover while it shows
+    // (the roulette while it turns).
+    std::vector<engine::Ref<engine::GameObject>> keepClear;
+
+    // The place the shown notice took (an index into places).
+    std::size_t placeIndex() const { return place_; }
 
     // `text` broken at spaces into lines that fit `box`, and the largest font
     // size up to `fontSize` at which they do (measured as text is laid out:
@@ -52,9 +64,11 @@ class NoticeToast : public engine::Component {
     void OnNotice(const std::string& text);
     void ShowNext();
     void Hide();
+    void Place();
 
     std::deque<std::string> queue_;
     std::string current_;
     float fontSize_ = 0.0f;  // the label's own size, before any fitting
     float hideAt_ = 0.0f;
+    std::size_t place_ = 0;
 };
