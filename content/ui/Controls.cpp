@@ -22,6 +22,7 @@
 #include "game/ui/PauseMenu.h"
 #include "game/ui/ScreenShapeMatch.h"
 #include "game/ui/SettingsPanel.h"
+#include "sdk/consent/ConsentService.h"
 #include "shell/consent/GDPR.h"
 #include "shell/home/SceneController.h"
 
@@ -54,6 +55,9 @@ constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.78f);
 constexpr int kQuestionSortingOrder = 95;
 constexpr Color kTrack = Color(0.17f, 0.14f, 0.31f, 0.18f);
 constexpr Color kFill = Color::FromHex(0x7A5CFF);
+constexpr Color kMuted = Color(0.62f, 0.62f, 0.66f, 1.0f);
+// Tints the orange button art red, for what cannot be undone.
+constexpr Color kDanger = Color(1.0f, 0.42f, 0.42f, 1.0f);
 
 // A button with its sprite and a caption; `onClick` runs on every click.
 ui::Button* TextButton(const std::string& name, GameObject* parent, glm::vec2 anchor,
@@ -126,24 +130,57 @@ void VolumeRow(GameObject* card, SettingsPanel* panel, const std::string& name,
                                });
     ui::Text* muteLabel =
         m->gameObject().transform().Find("Caption")->gameObject().GetComponent<ui::Text>();
+    ui::Image* muteBack = m->gameObject().GetComponent<ui::Image>();
     if (music) {
         panel->musicFill = bar;
         panel->musicValue = value;
         panel->musicMute = muteLabel;
+        panel->musicMuteBack = muteBack;
     } else {
         panel->effectsFill = bar;
         panel->effectsValue = value;
         panel->effectsMute = muteLabel;
+        panel->effectsMuteBack = muteBack;
     }
 }
 
-ui::Text* SwitchRow(GameObject* card, const std::string& name, const std::string& title, float y,
-                    const char* button, std::function<void()> onClick) {
+// An on/off switch: its caption and its back (green on, grey off).
+struct Switch {
+    ui::Text* caption;
+    ui::Image* back;
+};
+
+Switch SwitchRow(GameObject* card, const std::string& name, const std::string& title, float y,
+                 const char* button, std::function<void()> onClick) {
     GameObject* row = Row(card, name, title, y);
     ui::Button* b = TextButton(button, row, kRight, {-4, 0}, {200, 96}, "button_green", "ON", 44,
                                kWhite, std::move(onClick));
-    return b->gameObject().transform().Find("Caption")->gameObject().GetComponent<ui::Text>();
+    return {b->gameObject().transform().Find("Caption")->gameObject().GetComponent<ui::Text>(),
+            b->gameObject().GetComponent<ui::Image>()};
 }
+
+// The privacy row follows the consent service: OPTIONS only while there is
+// something to change, with the reason beside it otherwise.
+class PrivacyRowState : public engine::Component {
+  public:
+    engine::Ref<ui::Button> options;
+    engine::Ref<ui::Text> reason;
+
+  protected:
+    void Update() override {
+        const auto status = shell::GDPR::Service()->GetPrivacyOptionsRequirementStatus();
+        const bool required = status == sdk::PrivacyOptionsRequirementStatus::Required;
+        if (ui::Button* b = options.get(); b && b->interactable() != required)
+            b->SetInteractable(required);
+        if (ui::Text* t = reason.get()) {
+            const char* why = required ? ""
+                              : status == sdk::PrivacyOptionsRequirementStatus::NotRequired
+                                  ? "Nothing to change in your region"
+                                  : "Not known yet: the privacy check has not answered";
+            if (t->text() != why) t->SetText(why);
+        }
+    }
+};
 
 GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) {
     GameObject* layer = nullptr;
@@ -156,35 +193,49 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
               kMusicMuteButtonName, true);
     VolumeRow(card, panel, "EffectsRow", "Effects", -340, kEffectsDownButtonName,
               kEffectsUpButtonName, kEffectsMuteButtonName, false);
-    panel->haptics = SwitchRow(card, "HapticsRow", "Vibration", -480, kHapticsButtonName,
-                               Call(panel, &SettingsPanel::ToggleHaptics));
-    panel->reducedMotion =
-        SwitchRow(card, "MotionRow", "Reduced motion", -620, kReducedMotionButtonName,
-                  Call(panel, &SettingsPanel::ToggleReducedMotion));
+    const Switch haptics = SwitchRow(card, "HapticsRow", "Vibration", -480, kHapticsButtonName,
+                                     Call(panel, &SettingsPanel::ToggleHaptics));
+    panel->haptics = haptics.caption;
+    panel->hapticsBack = haptics.back;
+    const Switch motion = SwitchRow(card, "MotionRow", "Reduced motion", -620,
+                                    kReducedMotionButtonName,
+                                    Call(panel, &SettingsPanel::ToggleReducedMotion));
+    panel->reducedMotion = motion.caption;
+    panel->reducedMotionBack = motion.back;
+    panel->onLook = Art::Sprite("button_green");
+    panel->offLook = Art::Sprite("button_grey");
+    panel->barColor = kFill;
+    panel->mutedBarColor = kMuted;
+    panel->mutedTextColor = kInkSoft;
 
-    // Privacy: the consent flow's options form and its reset, as on the home screen.
+    // Privacy: the consent flow's options form and its reset.
     GameObject* privacy = Row(card, "PrivacyRow", "Privacy", -760);
-    TextButton(kSettingsPrivacyButtonName, privacy, kRight, {-224, 0}, {260, 96}, "button_blue",
-               "OPTIONS", 40, kWhite, [] {
-                   auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>();
-                   const engine::ui::Button* home =
-                       gdpr ? gdpr->UpdateConsentButton.get() : nullptr;
-                   // The service says when the options form applies; the home button shows it.
-                   if (gdpr && (!home || home->interactable()))
-                       gdpr->ShowConsentAgain();
-                   else
-                       engine::Log::Info("Consent: privacy options are not required here");
-               });
+    ui::Button* options =
+        TextButton(kSettingsPrivacyButtonName, privacy, kRight, {-224, 0}, {260, 96}, "button_blue",
+                   "OPTIONS", 40, kWhite, [] {
+                       const auto status =
+                           shell::GDPR::Service()->GetPrivacyOptionsRequirementStatus();
+                       auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>(true);
+                       if (gdpr && status == sdk::PrivacyOptionsRequirementStatus::Required)
+                           gdpr->ShowConsentAgain();
+                   });
     TextButton(kSettingsResetConsentButtonName, privacy, kRight, {-4, 0}, {200, 96}, "button_blue",
                "RESET", 40, kWhite, [] {
-                   if (auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>())
+                   if (auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>(true))
                        gdpr->ResetConsentInformation();
                });
+    ui::Text* reason = Label("Reason", card, "", 28, kInkSoft, kTopRight, {-40, -884}, {600, 36},
+                             false, ui::TextAlign::MiddleRight);
+    auto* privacyState = layer->AddComponent<PrivacyRowState>();
+    privacyState->options = options;
+    privacyState->reason = reason;
 
-    GameObject* resetRow = Row(card, "ResetRow", "Progress", -900);
+    // Starting again throws progress away: it looks dangerous.
+    GameObject* resetRow = Row(card, "ResetRow", "Progress", -930);
     panel->resetButton =
-        TextButton(kResetProgressButtonName, resetRow, kRight, {-4, 0}, {300, 96}, "button_blue",
+        TextButton(kResetProgressButtonName, resetRow, kRight, {-4, 0}, {300, 96}, "button_orange",
                    "RESET", 44, kWhite, Call(panel, &SettingsPanel::AskResetProgress));
+    panel->resetButton->GetComponent<ui::Image>()->SetColor(kDanger);
 
     Label("Version", card, "Version " + engine::Application::version(), 34, kInkSoft, kTop,
           {0, -1080}, {800, 60}, false);
@@ -198,10 +249,12 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
           "Gold, upgrades and characters go back\nto the start. A copy of the old save is kept.",
           34, kInkSoft, kTop, {0, -170}, {780, 130}, false);
     engine::Ref<SettingsPanel> ref(panel);
-    TextButton(kResetConfirmButtonName, confirm, kTop, {-200, -380}, {340, 130}, "button_blue",
+    TextButton(kResetConfirmButtonName, confirm, kTop, {-200, -380}, {340, 130}, "button_orange",
                "RESET", 54, kWhite, [ref] {
                    if (SettingsPanel* p = ref.get()) p->ResetProgress();
-               });
+               })
+        ->GetComponent<ui::Image>()
+        ->SetColor(kDanger);
     TextButton(kResetCancelButtonName, confirm, kTop, {200, -380}, {340, 130}, "button_green",
                "KEEP", 54, kWhite, Call(panel, &SettingsPanel::CancelResetProgress));
     panel->resetConfirm = confirmLayer;

@@ -24,14 +24,30 @@ void SettingsPanel::OnEnable() {
 
 void SettingsPanel::Refresh() {
     using namespace GameSettings;
-    if (auto* t = musicValue.get()) t->SetText(std::to_string(MusicVolume()));
-    if (auto* t = effectsValue.get()) t->SetText(std::to_string(EffectsVolume()));
-    if (auto* f = musicFill.get()) f->SetFillAmount(float(MusicVolume()) / 100.0f);
-    if (auto* f = effectsFill.get()) f->SetFillAmount(float(EffectsVolume()) / 100.0f);
+    auto look = [this](const engine::Ref<engine::ui::Image>& back, bool on) {
+        if (auto* b = back.get(); b && (on ? onLook : offLook)) b->SetSprite(on ? onLook : offLook);
+    };
+    auto bar = [this](const engine::Ref<engine::ui::Image>& fill,
+                      const engine::Ref<engine::ui::Text>& value, int volume, bool muted) {
+        if (auto* t = value.get()) {
+            t->SetText(muted ? "MUTED" : std::to_string(volume));
+            t->SetColor(muted ? mutedTextColor : engine::Color::White());
+        }
+        if (auto* f = fill.get()) {
+            f->SetFillAmount(float(volume) / 100.0f);
+            f->SetColor(muted ? mutedBarColor : barColor);
+        }
+    };
+    bar(musicFill, musicValue, MusicVolume(), MusicMuted());
+    bar(effectsFill, effectsValue, EffectsVolume(), EffectsMuted());
     if (auto* t = musicMute.get()) t->SetText(MusicMuted() ? "MUTED" : "SOUND");
     if (auto* t = effectsMute.get()) t->SetText(EffectsMuted() ? "MUTED" : "SOUND");
     if (auto* t = haptics.get()) t->SetText(OnOff(Haptics()));
     if (auto* t = reducedMotion.get()) t->SetText(OnOff(ReducedMotion()));
+    look(musicMuteBack, !MusicMuted());
+    look(effectsMuteBack, !EffectsMuted());
+    look(hapticsBack, Haptics());
+    look(reducedMotionBack, ReducedMotion());
     const GameManager* gm = gameManager.get();
     if (auto* b = resetButton.get())
         b->SetInteractable(!gm || gm->currentGameState() == GameState::Main);

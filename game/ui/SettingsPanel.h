@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Color.h"
 #include "engine/core/Object.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 class GameObject;
@@ -22,6 +24,13 @@ class SettingsPanel : public engine::Component {
     engine::Ref<engine::ui::Text> musicValue, effectsValue;
     engine::Ref<engine::ui::Image> musicFill, effectsFill;
     engine::Ref<engine::ui::Text> musicMute, effectsMute, haptics, reducedMotion;
+    // The backs of those four switches: the on look or the off look, so a
+    // state reads by its colour as well as its word.
+    engine::Ref<engine::ui::Image> musicMuteBack, effectsMuteBack, hapticsBack, reducedMotionBack;
+    engine::SpritePtr onLook, offLook;
+    // A muted bus's bar and number turn grey.
+    engine::Color barColor = engine::Color::White(), mutedBarColor = engine::Color::White();
+    engine::Color mutedTextColor = engine::Color::White();
     engine::Ref<engine::ui::Button> resetButton;
     engine::Ref<engine::GameObject> resetConfirm;
     engine::Ref<GameManager> gameManager;
