@@ -72,6 +72,8 @@ std::shared_ptr<sdk::SimulatedReviewService> SimulatedReview() {
 
 constexpr Color kNight = Color::FromHex(0x1B1538);
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.80f);
+// A star not chosen: the star's shape, faint.
+constexpr Color kEmptyStar = Color(0.55f, 0.53f, 0.66f, 0.35f);
 
 // Canvas orders: the game's interface is 0; these sit above it.
 constexpr int kAlertOrder = 90;
@@ -241,9 +243,20 @@ void BuildReviewSheet(GameObject* canvas) {
     Label("Heading", card, "Rate Beamrun", 64, kInk, kTop, {0, -70}, {1000, 90});
     Label("Body", card, "How do you like it so far?", 38, kInkSoft, kTop, {0, -170}, {1000, 60},
           false);
-    for (int i = 0; i < 5; ++i)
-        Picture(At("Star" + std::to_string(i), card, kTop, {(i - 2) * 150.0f, -250}, {120, 120}),
-                "star");
+    // Empty until the player taps one: a tap on the n-th star chooses n.
+    auto* rating = card->AddComponent<StarRating>();
+    for (int i = 0; i < 5; ++i) {
+        GameObject* star = At(kReviewStarButtonPrefix + std::to_string(i + 1), card, kTop,
+                              {(i - 2) * 150.0f, -250}, {120, 120});
+        ui::Image* image = Picture(star, "star", true);
+        ui::Button* button = star->AddComponent<ui::Button>();
+        button->SetTargetGraphic(image);
+        engine::Ref<StarRating> ref(rating);
+        button->onClick.AddListener([ref, i] {
+            if (StarRating* r = ref.get()) r->Choose(i + 1);
+        });
+        rating->stars.emplace_back(image);
+    }
     auto close = [] {
         if (auto s = SimulatedReview()) s->CloseFlow();
     };
@@ -294,6 +307,17 @@ class WrapToWidth : public engine::Component {
 };
 
 }  // namespace
+
+void StarRating::OnEnable() {
+    Choose(0);
+}
+
+void StarRating::Choose(int stars) {
+    rating_ = std::clamp(stars, 0, int(this->stars.size()));
+    for (std::size_t i = 0; i < this->stars.size(); ++i)
+        if (ui::Image* image = this->stars[i].get())
+            image->SetColor(int(i) < rating_ ? kWhite : kEmptyStar);
+}
 
 void StartupWarmer::Start() {
     for (const std::string& name : Art::HomeScreenNames()) {

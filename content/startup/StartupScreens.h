@@ -2,7 +2,14 @@
 // What the start-up services show: the loading scene (build index 0), the
 // connection alert template, the consent form of the simulated consent
 // service, and the game scene's consent controls.
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine::ui {
+class Image;
+}
 
 namespace shell {
 class ADMob;
@@ -23,6 +30,8 @@ inline constexpr const char* kConnectionStatusName = "Status";
 inline constexpr const char* kReviewSheetName = "ReviewSheet";
 inline constexpr const char* kReviewSubmitButtonName = "ReviewSubmitButton";
 inline constexpr const char* kReviewCloseButtonName = "ReviewCloseButton";
+// The review sheet's stars: "ReviewStar1" .. "ReviewStar5".
+inline constexpr const char* kReviewStarButtonPrefix = "ReviewStar";
 
 // Builds the loading scene: the loading screen with its LoadingManager, and
 // the process-wide services that must exist from the first frame (the ad
@@ -66,6 +75,23 @@ class ConsentFormView : public engine::Component {
     void Awake() override;
     // Follows the service's form state.
     void Update() override;
+};
+
+// The review sheet's stars: none chosen when it opens; a tap on the n-th
+// chooses n and fills the stars up to it.
+class StarRating : public engine::Component {
+  public:
+    std::vector<engine::Ref<engine::ui::Image>> stars;
+
+    void Choose(int stars);
+    int rating() const { return rating_; }
+
+  protected:
+    // Each time the sheet opens.
+    void OnEnable() override;
+
+  private:
+    int rating_ = 0;
 };
 
 // Shows the simulated review service's sheet while it is in front of the
