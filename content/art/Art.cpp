@@ -116,6 +116,15 @@ engine::SpritePtr Portrait(int id, bool representative) {
                   });
 }
 
+engine::SpritePtr Art::SilhouetteSprite(int stackId) {
+    int id = CheckedId(stackId, "silhouette sprite");
+    return Cached("silhouette_" + std::to_string(id), kFigureWidth, kFigureHeight, {0.5f, 0.0f},
+                  kFigurePixelsPerUnit, engine::TextureWrap::Clamp, [id](Canvas& c) {
+                      DrawCharacter(c, LookFor(id), {});
+                      c.Flatten(engine::Color::White());
+                  });
+}
+
 engine::SpritePtr Art::RepresentativeSprite(int stackId) {
     return Portrait(CheckedId(stackId, "representative sprite"), true);
 }
@@ -156,6 +165,7 @@ engine::SpritePtr Art::Sprite(const std::string& name) {
     int a = 0, b = 0;
     if (ParseIndexed(name, "character_%d_hit%n", &a)) return CharacterSprite(a, true);
     if (ParseIndexed(name, "character_%d%n", &a)) return CharacterSprite(a, false);
+    if (ParseIndexed(name, "silhouette_%d%n", &a)) return SilhouetteSprite(a);
     if (ParseIndexed(name, "player_%d%n", &a)) return PlayerSprite(a);
     if (ParseIndexed(name, "representative_%d%n", &a)) return RepresentativeSprite(a);
     if (ParseIndexed(name, "profile_%d%n", &a)) return ProfileSprite(a);
@@ -176,6 +186,7 @@ std::vector<std::string> Art::Names() {
         std::string id = std::to_string(i);
         names.push_back("character_" + id);
         names.push_back("character_" + id + "_hit");
+        names.push_back("silhouette_" + id);
         names.push_back("representative_" + id);
         names.push_back("profile_" + id);
         for (int k = 0; k < kAlbumPictures; ++k)

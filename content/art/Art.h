@@ -36,6 +36,9 @@ class Art {
     // A target character standing, facing the camera; `hit` is the look while
     // the laser drains her. Out-of-range ids are logged and wrap into 0..19.
     static engine::SpritePtr CharacterSprite(int stackId, bool hit);
+    // The standing character's shape in plain white, to be tinted: how the
+    // gallery shows someone not met yet.
+    static engine::SpritePtr SilhouetteSprite(int stackId);
     // The player's runner seen from behind; looks grow bolder with the index.
     // Out-of-range looks are clamped.
     static engine::SpritePtr PlayerSprite(int look);

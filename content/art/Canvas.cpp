@@ -663,6 +663,16 @@ Color Canvas::Pixel(int x, int y) const {
     return Color(Clamp01(px_[i] / a), Clamp01(px_[i + 1] / a), Clamp01(px_[i + 2] / a), Clamp01(a));
 }
 
+void Canvas::Flatten(const Color& color) {
+    for (std::size_t i = 0; i + 3 < px_.size(); i += 4) {
+        const float a = px_[i + 3] * color.a;
+        px_[i] = color.r * a;
+        px_[i + 1] = color.g * a;
+        px_[i + 2] = color.b * a;
+        px_[i + 3] = a;
+    }
+}
+
 void Canvas::WriteTo(engine::Texture& texture) const {
     if (texture.width() != width_ || texture.height() != height_) {
         engine::Log::Warning("Art canvas " + std::to_string(width_) + "x" +

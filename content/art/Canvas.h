@@ -136,6 +136,8 @@ class Canvas {
 
     // Straight-alpha colour of one pixel; clear outside the canvas.
     engine::Color Pixel(int x, int y) const;
+    // Every pixel becomes `color`, keeping its coverage: the drawing's silhouette.
+    void Flatten(const engine::Color& color);
 
     // Writes the pixels into a texture of the same size (other sizes are logged
     // and skipped).

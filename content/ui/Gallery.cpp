@@ -64,6 +64,10 @@ constexpr Color kBackdrop = Color(0.10f, 0.07f, 0.22f, 0.94f);
 constexpr Color kDim = Color(0.05f, 0.03f, 0.13f, 0.86f);
 constexpr Color kGhost = Color(1.0f, 1.0f, 1.0f, 0.14f);
 constexpr Color kClear = Color(0, 0, 0, 0);
+// A character not met yet, in the page's violets.
+constexpr Color kSilhouetteCard = Color(0.45f, 0.38f, 0.78f, 0.95f);
+constexpr Color kSilhouetteShade = Color(0.11f, 0.08f, 0.24f, 1.0f);
+constexpr Color kSilhouetteMarkInk = Color(0.78f, 0.72f, 1.0f, 0.85f);
 
 // Layout of one page and the viewport that shows one page at a time.
 constexpr glm::vec2 kViewport{1080, 540};
@@ -98,21 +102,63 @@ GameObject* BuildFlyingHeart(engine::Transform* parent) {
     return heart;
 }
 
-// A question mark over a card the gallery shows as a black silhouette.
+// A character not met yet: the gallery tints her picture black; the page
+// shows her figure as a silhouette on a card of the page's own colours
+// instead, with a question mark.
 class SilhouetteMark : public engine::Component {
   public:
     engine::Ref<ui::Image> card;
-    engine::Ref<GameObject> mark;
+    engine::Ref<GameObject> silhouette;
 
   protected:
     // After the gallery's redraws of the frame.
     void LateUpdate() override {
-        const ui::Image* image = card.get();
-        GameObject* m = mark.get();
+        ui::Image* image = card.get();
+        GameObject* s = silhouette.get();
         const bool dark = image && image->color().r < 0.5f;
-        if (m && m->activeSelf() != dark) m->SetActive(dark);
+        // The black square itself is not drawn; the silhouette stands in for it.
+        if (dark && image->color().a > 0.0f) image->SetColor(kClear);
+        if (s && s->activeSelf() != dark) s->SetActive(dark);
     }
 };
+
+// Keeps the profile chip's silhouette the figure of the page shown.
+class SilhouetteFigure : public engine::Component {
+  public:
+    engine::Ref<GalleryPanelController> gallery;
+    engine::Ref<ui::Image> figure;
+
+  protected:
+    void LateUpdate() override {
+        const GalleryPanelController* g = gallery.get();
+        ui::Image* f = figure.get();
+        if (!g || !f || g->CurrentIndex() == shown_) return;
+        shown_ = g->CurrentIndex();
+        f->SetSprite(Art::SilhouetteSprite(shown_));
+    }
+
+  private:
+    int shown_ = 0;
+};
+
+// The stand-in for a picture not yet revealed: a card in the page's style,
+// the figure in its shade, a question mark over it.
+GameObject* Silhouette(GameObject* parent, int g, glm::vec2 size, float mark) {
+    GameObject* back = Fill("Silhouette", parent);
+    Picture(back, "panel_dark", false, kSilhouetteCard);
+    GameObject* figure = Fill("Figure", back);
+    Rect(figure).SetOffsetMin({size.x * 0.12f, size.y * 0.04f});
+    Rect(figure).SetOffsetMax({-size.x * 0.12f, -size.y * 0.04f});
+    ui::Image* shape = figure->AddComponent<ui::Image>();
+    shape->SetSprite(Art::SilhouetteSprite(g));
+    shape->SetPreserveAspect(true);
+    shape->SetRaycastTarget(false);
+    shape->SetColor(kSilhouetteShade);
+    if (mark > 0)
+        Label("Unknown", back, "?", mark, kSilhouetteMarkInk, kCenter, {0, mark * 0.05f}, size);
+    back->SetActive(false);
+    return back;
+}
 
 // One page of the strip: the character's card with her GirlInfo.
 void BuildPage(GameObject* strip, int g, GalleryPanelController* gallery) {
@@ -121,11 +167,9 @@ void BuildPage(GameObject* strip, int g, GalleryPanelController* gallery) {
     card->SetRaycastTarget(false);
     card->SetPreserveAspect(true);
     gallery->grils.emplace_back(AddGirlInfo(page, g, false));  // pictures drawn when shown
-    ui::Text* question = Label("Unknown", page, "?", 300, Color::FromHex(0x4A4470), kCenter,
-                               {0, 10}, {kCard, kCard});
     auto* silhouette = page->AddComponent<SilhouetteMark>();
     silhouette->card = card;
-    silhouette->mark = &question->gameObject();
+    silhouette->silhouette = Silhouette(page, g, {kCard, kCard}, 220);
 }
 
 void BuildPages(GameObject* panel, GalleryPanelController* gallery, ui::Button* previous,
@@ -234,8 +278,18 @@ void BuildProfile(GameObject* panel, GalleryPanelController* gallery) {
 
     GameObject* chip = At("Representative", profile, kLeft, {24, 0}, {222, 222});
     GameObject* chipImage = Fill("Image", chip);
-    chipImage->AddComponent<ui::Image>()->SetRaycastTarget(false);
+    ui::Image* chipPicture = chipImage->AddComponent<ui::Image>();
+    chipPicture->SetRaycastTarget(false);
     gallery->Gril_Representative_Image = chip;
+    // Her silhouette while unknown; the figure follows the page shown.
+    auto* chipMark = chip->AddComponent<SilhouetteMark>();
+    chipMark->card = chipPicture;
+    GameObject* chipSilhouette = Silhouette(chip, 0, {222, 222}, 110);
+    chipMark->silhouette = chipSilhouette;
+    auto* follow = chip->AddComponent<SilhouetteFigure>();
+    follow->gallery = gallery;
+    if (engine::Transform* f = chipSilhouette->transform().Find("Figure"))
+        follow->figure = f->gameObject().GetComponent<ui::Image>();
 
     Label("Name_TMP", profile, "", 62, kInk, kTopLeft, {290, -26}, {440, 80}, true,
           Align::MiddleLeft);
@@ -257,11 +311,13 @@ void BuildProfile(GameObject* panel, GalleryPanelController* gallery) {
 }
 
 void BuildTutorial(GameObject* panel, GalleryPanelController* gallery) {
-    GameObject* tip = At("TutorialPanel2", panel, kTop, {0, -750}, {880, 150});
+    // Under the album row, clear of the portrait; the hand points up at the
+    // first picture's +1.
+    GameObject* tip = At("TutorialPanel2", panel, kTop, {0, -1612}, {880, 150});
     Picture(tip, "panel");
-    Picture(At("Hand", tip, kBottom, {-300, -110}, {120, 120}), "tutorial_hand");
+    Picture(At("Hand", tip, kTop, {-336, 70}, {110, 110}), "tutorial_hand");
     Label("Text", tip, "Tap +1 to spend a copy on her album.\nFull pictures open in full size.", 34,
-          kInk, kCenter, {40, 0}, {760, 120}, false);
+          kInk, kCenter, {0, 0}, {820, 120}, false);
     tip->SetActive(false);
     gallery->Tutorial_Panel_2 = tip;
 }
