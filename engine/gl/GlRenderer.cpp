@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -191,6 +192,8 @@ GlRenderer::~GlRenderer() {
     if (!program_) return;
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_);
+    if (blurFbo_[0]) glDeleteFramebuffers(2, blurFbo_);
+    if (blurTex_[0]) glDeleteTextures(2, blurTex_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
@@ -675,10 +678,11 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::RenderFrame(int width, int height,
-                             const std::vector<ui::DrawItem>& interfaceItems) {
+void GlRenderer::RenderFrame(int width, int height, const std::vector<ui::DrawItem>& interfaceItems,
+                             const std::function<void()>& afterScene) {
     drawCalls_ = 0;
     RenderScene(Camera::main(), width, height);
+    if (afterScene) afterScene();
     RenderInterface(interfaceItems, width, height);
     CheckGlErrors("drawing a frame");
 }
@@ -689,6 +693,83 @@ void GlRenderer::ClearBorder(int fullWidth, int fullHeight, Color color) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+namespace {
+// The blur's two steps: a picture shrunk this far and blown up again keeps
+// only its broad colours.
+constexpr int kBlurSize[2][2] = {{72, 128}, {18, 32}};
+}  // namespace
+
+void GlRenderer::FillBorderWithBlur(int fullWidth, int fullHeight, int x, int y, int width,
+                                    int height, Color dim, float skipBottom) {
+    if (!program_ || width <= 0 || height <= 0) return;
+    if (width >= fullWidth && height >= fullHeight) return;  // no border
+    if (!blurFbo_[0]) {
+        glGenFramebuffers(2, blurFbo_);
+        glGenTextures(2, blurTex_);
+        for (int i = 0; i < 2; ++i) {
+            glBindTexture(GL_TEXTURE_2D, blurTex_[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBlurSize[i][0], kBlurSize[i][1], 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurTex_[i],
+                                   0);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    // Shrink the picture (less its banner) in two steps.
+    const int srcY = y + int(float(height) * std::clamp(skipBottom, 0.0f, 0.5f));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurFbo_[0]);
+    glBlitFramebuffer(x, srcY, x + width, y + height, 0, 0, kBlurSize[0][0], kBlurSize[0][1],
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, blurFbo_[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurFbo_[1]);
+    glBlitFramebuffer(0, 0, kBlurSize[0][0], kBlurSize[0][1], 0, 0, kBlurSize[1][0],
+                      kBlurSize[1][1], GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Blow it up to cover the framebuffer, centred, into each border strip.
+    const float scale = std::max(float(fullWidth) / float(width), float(fullHeight) / float(height));
+    const float coverW = float(width) * scale, coverH = float(height) * scale;
+    const float coverX = (float(fullWidth) - coverW) * 0.5f;
+    const float coverY = (float(fullHeight) - coverH) * 0.5f;
+    const float sw = float(kBlurSize[1][0]), sh = float(kBlurSize[1][1]);
+    struct Strip {
+        int x0, y0, x1, y1;
+    };
+    const Strip strips[4] = {{0, 0, x, fullHeight},
+                             {x + width, 0, fullWidth, fullHeight},
+                             {x, 0, x + width, y},
+                             {x, y + height, x + width, fullHeight}};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, blurFbo_[1]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    std::vector<ui::DrawItem> shade;
+    for (const Strip& st : strips) {
+        if (st.x1 <= st.x0 || st.y1 <= st.y0) continue;
+        auto u = [&](int px) { return int(std::lround((float(px) - coverX) / coverW * sw)); };
+        auto v = [&](int py) { return int(std::lround((float(py) - coverY) / coverH * sh)); };
+        int u0 = u(st.x0), u1 = u(st.x1), v0 = v(st.y0), v1 = v(st.y1);
+        if (u1 <= u0) u1 = u0 + 1;
+        if (v1 <= v0) v1 = v0 + 1;
+        glBlitFramebuffer(u0, v0, u1, v1, st.x0, st.y0, st.x1, st.y1, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        ui::DrawItem item;
+        item.position = {float(st.x0), float(st.y0)};
+        item.size = {float(st.x1 - st.x0), float(st.y1 - st.y0)};
+        item.color = dim;
+        shade.push_back(std::move(item));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Dimmed, so the picture stays what the eye goes to.
+    const glm::ivec2 origin = origin_;
+    origin_ = {0, 0};
+    RenderInterface(shade, fullWidth, fullHeight);
+    origin_ = origin;
+    CheckGlErrors("filling the border");
 }
 
 std::shared_ptr<Texture> GlRenderer::ReadPixels(int width, int height) {

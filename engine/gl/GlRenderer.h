@@ -4,6 +4,7 @@
 // see-through (sprites, lines, labels, tinted or textured meshes) back to
 // front, then the interface in screen pixels. Needs a current GL 3.3 context.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -47,12 +48,20 @@ class GlRenderer {
 
     // The whole frame into a width x height viewport: the main camera's view
     // (black without one), then the interface items on top, in order.
-    void RenderFrame(int width, int height, const std::vector<ui::DrawItem>& interfaceItems);
+    void RenderFrame(int width, int height, const std::vector<ui::DrawItem>& interfaceItems,
+                     const std::function<void()>& afterScene = nullptr);
     // Where the picture's bottom-left corner sits in the framebuffer; the
     // width x height of the calls above is the picture's size.
     void SetPictureOrigin(int x, int y) { origin_ = {x, y}; }
     // Fills the whole framebuffer with the plain border colour.
     void ClearBorder(int fullWidth, int fullHeight, Color color);
+    // Fills the border around the picture already drawn at (x, y, width,
+    // height) with a heavily blurred copy of it, scaled to cover the whole
+    // framebuffer and dimmed by `dim`: the scene's backdrop carries on past
+    // its edges. The picture's bottom `skipBottom` fraction (the banner) is
+    // left out of the copy.
+    void FillBorderWithBlur(int fullWidth, int fullHeight, int x, int y, int width, int height,
+                            Color dim, float skipBottom);
     // Clears to the camera's background and draws every active renderer.
     void RenderScene(const Camera* camera, int width, int height);
     // Screen-pixel items (origin bottom-left), in order, over whatever is drawn.
@@ -156,6 +165,8 @@ class GlRenderer {
                         std::shared_ptr<const Texture>& texture);
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    // Two small framebuffers the border's blur is shrunk through.
+    GLuint blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};
     GLint mvpLocation_ = -1, samplerLocation_ = -1;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     // Frame buffers kept between frames so drawing does not allocate once warm.

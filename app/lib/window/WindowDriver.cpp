@@ -38,6 +38,7 @@ AdOverlay CurrentOverlay(const sdk::SimulatedAdNetwork* network, glm::ivec2 size
 
 // The plain border around the portrait picture in a window of another shape.
 constexpr engine::Color kBorder = engine::Color::FromHex(0x120E24);
+constexpr engine::Color kBorderShade = engine::Color(0.07f, 0.05f, 0.16f, 0.45f);
 
 // `size` is the whole drawable area; the game and its ads go into the picture.
 void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* ads,
@@ -49,7 +50,13 @@ void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* 
                  std::make_move_iterator(overlay.items.end()));
     renderer.ClearBorder(size.x, size.y, kBorder);
     renderer.SetPictureOrigin(pic.x, pic.y);
-    renderer.RenderFrame(pic.width, pic.height, items);
+    // The bars around a portrait picture carry the scene's backdrop on,
+    // blurred and dimmed, rather than a flat colour: taken after the scene and
+    // before the interface, so no button or ad is copied into them.
+    renderer.RenderFrame(pic.width, pic.height, items, [&] {
+        renderer.FillBorderWithBlur(size.x, size.y, pic.x, pic.y, pic.width, pic.height,
+                                    kBorderShade, 0.0f);
+    });
     renderer.SetPictureOrigin(0, 0);
 }
 }  // namespace
