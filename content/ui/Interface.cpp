@@ -144,7 +144,7 @@ struct UpgradeCard {
 // One upgrade: title, level, and two faces in the same place: the gold price
 // when affordable, the price paid by a watched ad otherwise.
 UpgradeCard BuildUpgradeCard(const std::string& name, GameObject* parent, float x,
-                             const std::string& title, const std::string& icon) {
+                             const std::string& title, const std::string& icon, bool startLevel) {
     // Narrow cards at the two sides leave the runner in the middle in view.
     const glm::vec2 size{350, 350};
     GameObject* card = At(name, parent, kBottom, {x, 0}, size);
@@ -175,6 +175,7 @@ UpgradeCard BuildUpgradeCard(const std::string& name, GameObject* parent, float 
     ui::Text* badgeText = Label("Text", badge, "AD", 30, kWhite, kRight, {-8, 2}, {64, 50});
     auto* adFace = card->AddComponent<UpgradeAdFace>();
     adFace->button = out.button;
+    adFace->startLevel = startLevel;
     adFace->face = out.adFace;
     adFace->goldPrice = out.price;
     adFace->price = adPrice;
@@ -228,9 +229,9 @@ void BuildHome(GameObject* safe, UI_Manager* manager) {
 
     GameObject* upgrades = At("Upgrades", home, kBottom, {0, 190}, {1020, 350});
     UpgradeCard startCard =
-        BuildUpgradeCard(kUpgradeStartLevelButtonName, upgrades, -335, "START LEVEL", "star");
+        BuildUpgradeCard(kUpgradeStartLevelButtonName, upgrades, -335, "START LEVEL", "star", true);
     UpgradeCard incomeCard =
-        BuildUpgradeCard(kUpgradeIncomeButtonName, upgrades, 335, "INCOME", "gold_icon");
+        BuildUpgradeCard(kUpgradeIncomeButtonName, upgrades, 335, "INCOME", "gold_icon", false);
     startCard.button->onClick.AddListener([ref] {
         if (UI_Manager* m = ref.get()) m->OnClick_Start_Level_Upgrade_Button();
     });

@@ -30,17 +30,28 @@ class UpgradeAdFace : public engine::Component {
     engine::Ref<engine::ui::Text> state;       // the badge: "AD", or "NO AD" while none is ready
     engine::Ref<engine::GameObject> play;      // the badge's play icon, shown with "AD"
     engine::SpritePtr ready, unavailable;
+    // Which upgrade: the start level, or else the income.
+    bool startLevel = true;
 
     // Whether the face shows an ad that can be watched now.
     bool Available() const { return available_; }
 
+    // Follows the gold and the ad at once (also called every frame).
+    void Refresh();
+
   protected:
+    // Follows the gold and the upgrade's level as they change.
+    void OnEnable() override;
+    void OnDisable() override;
     // Every frame: the ad's readiness changes on the network's time.
     void Update() override;
 
   private:
+    void OnChanged(int) { Refresh(); }
+
     bool available_ = true;
     bool shown_ = false;
+    bool first_ = true;
 };
 
 }  // namespace content

@@ -30,7 +30,7 @@ void SettingsPanel::Refresh() {
     auto bar = [this](const engine::Ref<engine::ui::Image>& fill,
                       const engine::Ref<engine::ui::Text>& value, int volume, bool muted) {
         if (auto* t = value.get()) {
-            t->SetText(muted ? "MUTED" : std::to_string(volume));
+            t->SetText(std::to_string(volume));
             t->SetColor(muted ? mutedTextColor : engine::Color::White());
         }
         if (auto* f = fill.get()) {

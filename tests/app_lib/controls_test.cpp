@@ -31,6 +31,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
@@ -477,6 +478,17 @@ TEST_F(ControlsTest, EverySettingSurvivesARestartAndResetKeepsTheOldSave) {
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->gameObject().GetComponent<engine::ui::Text>()->text(), "50");
     EXPECT_EQ(store->Gold(), 500);
+    // A muted bar is greyed, and its mute switch reads MUTED on the off look.
+    const auto* fill = engine::GameObject::Find("MusicRow")->transform().Find("Track/Fill");
+    const auto* mute = engine::GameObject::Find(content::kMusicMuteButtonName);
+    ASSERT_TRUE(fill && mute);
+    const engine::Color mutedBar = fill->gameObject().GetComponent<engine::ui::Image>()->color();
+    const auto* mutedLook = mute->GetComponent<engine::ui::Image>()->sprite().get();
+    Click(content::kMusicMuteButtonName);
+    EXPECT_NE(fill->gameObject().GetComponent<engine::ui::Image>()->color(), mutedBar);
+    EXPECT_NE(mute->GetComponent<engine::ui::Image>()->sprite().get(), mutedLook)
+        << "on and off look different";
+    Click(content::kMusicMuteButtonName);
 
     // Reset asks first, then starts afresh with the old save kept beside.
     Click(content::kResetProgressButtonName);

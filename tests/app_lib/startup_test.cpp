@@ -36,10 +36,16 @@ nlohmann::json Summary(const std::string& out) {
     return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1));
 }
 
-// Start-up as a player meets it: the loading scene, the app-open ad it hands
-// over with, the consent form answered, then runs; three runs reach the
-// review prompt, whose failing review opens the store page.
-TEST(Startup, LoadingSceneAdConsentThenRunsToTheReviewPrompt) {
+// The frame of the first ad event of any kind, or of `what` when given; -1 if none.
+long FirstAd(const std::vector<nlohmann::json>& events, const std::string& what = {}) {
+    return FirstFrame(events, "ad", what.empty() ? std::string() : "what", what);
+}
+
+// Start-up as a player who must answer meets it: the consent form first, over
+// the loading screen, with no ad requested before the answer and no app-open
+// ad after it; then runs; three runs reach the review prompt, whose failing
+// review opens the store page.
+TEST(Startup, LoadingSceneAsksConsentFirstThenRunsToTheReviewPrompt) {
     const auto dir = FreshDir("startup_flow");
     const auto o = RunBeamrun(
         {"--headless", "--autoplay", "--runs", "3", "--consent", "required", "--review", "error",
@@ -51,17 +57,19 @@ TEST(Startup, LoadingSceneAdConsentThenRunsToTheReviewPrompt) {
 
     const long loading = FirstFrame(events, "scene", "index", 0);
     const long game = FirstFrame(events, "scene", "index", 1);
-    const long appOpen = FirstFrame(events, "ad", "what", "shown");
     const long form = FirstFrame(events, "consent", "what", "form");
     const long accepted = FirstFrame(events, "consent", "what", "accepted");
     const long run = FirstFrame(events, "state", "value", "InGame");
     EXPECT_EQ(loading, 0);
-    EXPECT_GT(game, loading);
-    EXPECT_LE(game, loading + 60 + 6 + 30 + 5) << "fade, load and fill with an ad ready";
-    EXPECT_EQ(appOpen, game + 1);
-    EXPECT_GT(form, game);
+    ASSERT_GT(form, loading);
+    EXPECT_LT(form, game) << "the form is the first thing the player meets";
     EXPECT_GT(accepted, form);
-    EXPECT_GT(run, accepted) << "the bot answers the form before it starts";
+    EXPECT_GT(FirstAd(events), accepted) << "nothing is requested before the answer";
+    EXPECT_GT(FirstAd(events, "shown"), accepted);
+    for (const auto& e : events)
+        EXPECT_FALSE(e["kind"] == "ad" && e["format"] == "app-open" && e["what"] == "shown")
+            << "the app-open ad of a start that asked for consent is skipped: " << e.dump();
+    EXPECT_GT(run, game);
     EXPECT_EQ(FirstFrame(events, "analytics", "name", "Analytics test") > 0, true);
     EXPECT_GT(FirstFrame(events, "push", "what", "token"), 0);
 
@@ -92,7 +100,11 @@ TEST(Startup, OfflineTheGameWaitsBehindTheAlertUntilTheConnectionReturns) {
     EXPECT_EQ(FirstFrame(events, "alert", "shown", false), 700);
     EXPECT_EQ(FirstFrame(events, "timescale", "value", 1.0), 700);
     EXPECT_GT(FirstFrame(events, "state", "value", "InGame"), 700) << "no run progress offline";
-    EXPECT_EQ(FirstFrame(events, "consent"), -1) << "no consent is gathered offline";
+    EXPECT_GT(FirstFrame(events, "consent"), 700) << "consent is gathered once online";
+    EXPECT_GT(FirstAd(events, "loaded"), 700) << "nothing fills offline";
+    EXPECT_GT(FirstAd(events, "shown"), 700);
+    EXPECT_GT(FirstFrame(events, "click", "target", "ConnectionRetryButton"), 1)
+        << "the bot checks again while it waits";
     // The first frame ran before the watcher froze the clock; none after it moves it.
     for (const auto& e : events) {
         if (e["frame"] >= 1 && e["frame"] <= 700) {
@@ -103,9 +115,9 @@ TEST(Startup, OfflineTheGameWaitsBehindTheAlertUntilTheConnectionReturns) {
 
 TEST(Startup, AScriptAnswersTheFormAndPushMessagesArriveWithoutTheToken) {
     const auto dir = FreshDir("startup_script");
-    // After the start-up app-open ad: nothing can be pressed while it is in front.
+    // The form is up over the loading screen from frame 31 or so.
     std::ofstream(dir / "script.jsonl")
-        << "{\"frame\": 340, \"click\": \"ConsentDeclineButton\"}\n"
+        << "{\"frame\": 100, \"click\": \"ConsentDeclineButton\"}\n"
            "{\"frame\": 350, \"push\": {\"from\": \"news\", \"title\": \"Hi\", \"body\": "
            "\"New\"}}\n"
            "{\"frame\": 360, \"push\": {\"from\": \"sync\"}}\n"
@@ -138,7 +150,7 @@ TEST(Startup, AScriptAnswersTheFormAndPushMessagesArriveWithoutTheToken) {
 TEST(Startup, TheSettingsPrivacyRowOpensTheOptionsFormAndResetsConsent) {
     const auto dir = FreshDir("startup_settings_privacy");
     std::ofstream(dir / "script.jsonl")
-        << "{\"frame\": 340, \"click\": \"ConsentAcceptButton\"}\n"
+        << "{\"frame\": 100, \"click\": \"ConsentAcceptButton\"}\n"
            "{\"frame\": 350, \"click\": \"SettingsTabButton\"}\n"
            "{\"frame\": 360, \"click\": \"SettingsPrivacyButton\"}\n"
            "{\"frame\": 400, \"click\": \"ConsentAcceptButton\"}\n"

@@ -177,12 +177,12 @@ TEST_F(GallerySceneTest, CopiesAreSpentByTheLockButtonsAndThePictureOpensFullSiz
     ASSERT_TRUE(ClickByName(content::kGalleryNextButtonName));
     GalleryPanelController* g = Gallery();
     EXPECT_EQ(g->girlCountText->text(), "X" + std::to_string(need + 1));
-    // Spending a copy never asks for an interstitial; paging does.
+    // Neither spending a copy nor paging asks for an interstitial.
     auto listeners = [](const std::string& name) {
         return GameObject::Find(name)->GetComponent<engine::ui::Button>()->onClick.listenerCount();
     };
     EXPECT_EQ(listeners(Lock(0)), 1u);
-    EXPECT_EQ(listeners(content::kGalleryNextButtonName), 3u);  // gallery, pager, hook
+    EXPECT_EQ(listeners(content::kGalleryNextButtonName), 2u);  // gallery, pager
     EXPECT_FALSE(ClickByName(Slot(0)));
     for (int i = 0; i < need; ++i) ASSERT_TRUE(ClickByName(Lock(0)));
     EXPECT_TRUE(store->IsAlbumUnlocked(1, 0));

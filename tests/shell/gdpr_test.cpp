@@ -59,16 +59,18 @@ class GDPRTest : public StartupTest {
     engine::Ref<ui::Button> options, reset;
 };
 
-TEST_F(GDPRTest, OfflineAtStartNothingIsRequestedEvenWhenTheConnectionReturns) {
+TEST_F(GDPRTest, OfflineAtStartConsentIsGatheredOnceTheConnectionReturns) {
     auto consent = Consent(ConsentMode::NotRequired);
     engine::Application::SetReachabilityOverride(false);
     Make();
-    engine::RunFrames(2);
+    engine::RunFrames(30);
+    EXPECT_EQ(consent->GetConsentStatus(), sdk::ConsentStatus::Unknown) << "not asked offline";
+    EXPECT_FALSE(log->Contains("Gathering consent."));
     engine::Application::SetReachabilityOverride(true);
     Settle();
-    EXPECT_EQ(consent->GetConsentStatus(), sdk::ConsentStatus::Unknown) << "never asked";
-    EXPECT_EQ(target->granted, 0);
-    EXPECT_FALSE(log->Contains("Gathering consent."));
+    EXPECT_EQ(consent->GetConsentStatus(), sdk::ConsentStatus::NotRequired);
+    EXPECT_EQ(log->Count(LogLevel::Info, "Gathering consent."), 1) << "asked once";
+    EXPECT_EQ(target->granted, 1);
 }
 
 TEST_F(GDPRTest, OutsideTheRegionsTheFormStepCompletesAndTheSelectedMethodRuns) {
