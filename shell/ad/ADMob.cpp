@@ -13,6 +13,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/json/JsonReader.h"
+#include "engine/platform/Application.h"
 #include "engine/resources/Resources.h"
 #include "engine/routine/Routine.h"
 #include "engine/time/Time.h"
@@ -153,6 +154,20 @@ void ADMob::Awake() {
     jitter_.Reseed(kJitterSalt ^ engine::Random::Seed());
     // An ad plays on while the game beneath it is frozen.
     KeepRunningWhileFrozen();
+    // Offline nothing can load; back online, whatever failed loads again.
+    wasOffline_ =
+        engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
+    engine::Ref<ADMob> self(this);
+    alertToken_ = InternetConnectionChecker::onAlert.Subscribe([self](bool offline) {
+        ADMob* m = self.get();
+        if (!m) return;
+        if (offline) {
+            m->wasOffline_ = true;
+        } else if (m->wasOffline_) {
+            m->wasOffline_ = false;
+            m->ReloadAfterOffline();
+        }
+    });
 
     network = Service();
     if (network)
@@ -228,18 +243,6 @@ void ADMob::Start() {
                                  [&](const UnitSlot& u) { return (this->*u.active).empty(); }))
         Log::Warning("Some production ad unit ids are not configured; those formats cannot load.");
 
-    engine::Ref<ADMob> self(this);
-    // Offline nothing can load; back online, whatever failed loads again.
-    alertToken_ = InternetConnectionChecker::onAlert.Subscribe([self](bool offline) {
-        ADMob* m = self.get();
-        if (!m) return;
-        if (offline) {
-            m->wasOffline_ = true;
-        } else if (m->wasOffline_) {
-            m->wasOffline_ = false;
-            m->ReloadAfterOffline();
-        }
-    });
     lastAllowed_ = AdsAllowed();
     if (lastAllowed_) StartNetwork();
 }

@@ -11,6 +11,7 @@
 #include "content/startup/StartupScreens.h"
 #include "content/ui/Interface.h"
 #include "content/ui/NoticeView.h"
+#include "content/ui/PortraitGrid.h"
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,18 +27,23 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
+#include "game/common/Notices.h"
 #include "game/manager/UI_Manager.h"
+#include "game/ui/NoticeToast.h"
 #include "game/ui/AdService.h"
 #include "game/ui/roulette/RouletteController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
+#include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
 #include "shell/ad/AdTemplates.h"
 #include "shell/consent/GDPR.h"
+#include "shell/review/StoreReview.h"
 
 namespace {
 
@@ -415,6 +421,153 @@ TEST_F(InterfaceTest, TopBarControlsNeverOverlapAtAnyWindowShape) {
             }
         shell::GDPR::UseService(nullptr);
     }
+}
+
+bool Apart(const engine::ui::Rect& x, const engine::ui::Rect& y) {
+    return x.max().x <= y.min().x + 0.5f || y.max().x <= x.min().x + 0.5f ||
+           x.max().y <= y.min().y + 0.5f || y.max().y <= x.min().y + 0.5f;
+}
+
+// However many characters a run brings home, each has its own cell, inside
+// the grid's area and clear of every other.
+TEST(PortraitGridTest, EveryCountUpToTheRosterFitsWithoutOverlap) {
+    content::PortraitGrid grid;
+    for (int count = 1; count <= content::kEarnedGirlSlots; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<engine::ui::Rect> cells;
+        for (int i = 0; i < count; ++i) {
+            const auto c = grid.CellOf(i, count);
+            const engine::ui::Rect r{c.position.x - c.side / 2, c.position.y - c.side / 2, c.side,
+                                     c.side};
+            EXPECT_GE(r.min().x, -grid.area.x / 2 - 0.5f);
+            EXPECT_LE(r.max().x, grid.area.x / 2 + 0.5f);
+            EXPECT_GE(r.min().y, -grid.area.y / 2 - 0.5f);
+            EXPECT_LE(r.max().y, grid.area.y / 2 + 0.5f);
+            EXPECT_GE(c.side, 60.0f) << "still a portrait one can read";
+            for (const auto& other : cells) EXPECT_TRUE(Apart(r, other));
+            cells.push_back(r);
+        }
+    }
+}
+
+// A run that collected twelve different characters (more than the six slots
+// the panel once had) shows every one of them, with its count, and no
+// "too few portrait slots".
+TEST_F(InterfaceTest, TheEndPanelShowsEveryCharacterTheRunCollected) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    const int sink =
+        engine::Log::AddSink([log](const engine::LogLine& line) { log->push_back(line.text); });
+    flow->SetcurrentGameState(GameState::InGame);
+    for (int id = 0; id < 12; ++id)
+        for (int k = 0; k <= id % 3; ++k) stacks->Instantiate_stack(id);
+    flow->SetcurrentGameState(GameState::GameEnd);
+    flow->GameClear();
+    engine::RunFrames(3);
+    engine::Log::RemoveSink(sink);
+    UI_Manager* ui = engine::GameObject::FindObjectOfType<UI_Manager>();
+    std::vector<engine::ui::Rect> shown;
+    for (const auto& ref : ui->Girl_Name_Count_TMPs) {
+        engine::Transform* slot = ref->transform().parent();
+        if (!slot->gameObject().activeSelf()) continue;
+        shown.push_back(static_cast<engine::ui::RectTransform*>(slot)->worldRect());
+        EXPECT_FALSE(ref->text().empty());
+    }
+    EXPECT_EQ(shown.size(), 12u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) EXPECT_TRUE(Apart(shown[i], shown[j]));
+    const engine::ui::Rect scale = RectOf("Scale")->worldRect();
+    for (const auto& r : shown) EXPECT_TRUE(Apart(r, scale)) << "clear of the roulette";
+    for (const auto& line : *log) EXPECT_EQ(line.find("too few portrait slots"), std::string::npos);
+}
+
+// An upgrade the gold cannot pay shows its price with the AD badge, and is
+// pressable only while a rewarded ad is loaded.
+TEST_F(InterfaceTest, AnUnaffordableUpgradeShowsItsPriceAndWhetherAnAdCanPay) {
+    using engine::ui::ClickByName;
+    auto face = [](const char* part) {
+        engine::Transform* t = engine::GameObject::Find(content::kUpgradeStartLevelButtonName)
+                                   ->transform()
+                                   .Find(std::string("AdFace/") + part);
+        return t ? t->gameObject().GetComponent<engine::ui::Text>() : nullptr;
+    };
+    auto button = [] {
+        return engine::GameObject::Find(content::kUpgradeStartLevelButtonName)
+            ->GetComponent<engine::ui::Button>();
+    };
+    struct Case {
+        AdMode rewarded;
+        bool pressable;
+        const char* badge;
+    };
+    for (Case c : {Case{AdMode::NoFill, false, "NO AD"}, Case{AdMode::Fill, true, "AD"}}) {
+        SCOPED_TRACE(c.badge);
+        sim->SetMode(AdFormat::Rewarded, c.rewarded);
+        store->SetGold(40);
+        engine::RunSeconds(3);  // loads (and fails) come and go
+        ASSERT_TRUE(face("Price") && face("AdBadge/Text"));
+        EXPECT_EQ(face("Price")->text(), "100");
+        EXPECT_EQ(face("AdBadge/Text")->text(), std::string(c.badge));
+        EXPECT_EQ(button()->IsInteractable(), c.pressable);
+    }
+    store->SetGold(100);
+    EXPECT_TRUE(button()->IsInteractable()) << "the gold pays at once";
+    EXPECT_TRUE(ClickByName(content::kUpgradeStartLevelButtonName));
+    EXPECT_EQ(store->StartLevel(), 2);
+}
+
+// A notice goes where it covers no button: not over START at home, not over
+// the roulette or the payout buttons at the end of a run.
+TEST_F(InterfaceTest, NoticesCoverNoButton) {
+    auto* toast = engine::GameObject::FindObjectOfType<NoticeToast>();
+    ASSERT_NE(toast, nullptr);
+    auto noticeRect = [] { return RectOf(content::kNoticePanelName)->worldRect(); };
+    auto check = [&](const std::vector<std::string>& names, const std::string& text) {
+        Notices::Post(text);
+        engine::RunFrames(1);
+        ASSERT_EQ(toast->current(), text);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(RectOf(name), nullptr);
+            EXPECT_TRUE(Apart(noticeRect(), RectOf(name)->worldRect()));
+        }
+        engine::RunSeconds(2.5f);
+    };
+    engine::RunFrames(2);
+    check({content::kStartButtonName, content::kUpgradeStartLevelButtonName,
+           content::kUpgradeIncomeButtonName, "TabBar"},
+          "No ad available right now");
+    EndRun(true);
+    check({"Roulette", content::kClaimButtonName, content::kNoThanksButtonName},
+          "Watch the whole ad to get the reward");
+}
+
+// The review sheet opens with no star chosen; a tap on the n-th chooses n.
+TEST_F(InterfaceTest, TheReviewSheetsStarsStartEmptyAndATapChooses) {
+    sdk::SimulatedReviewSettings settings;
+    settings.flowSeconds = 120;
+    shell::StoreReview::UseService(
+        std::make_shared<sdk::SimulatedReviewService>(sdk::ReviewMode::Ok, settings));
+    content::BuildServiceOverlays();
+    auto* rating = engine::GameObject::FindObjectOfType<content::StarRating>(true);
+    ASSERT_NE(rating, nullptr);
+    shell::StoreReview::LaunchReview();
+    ASSERT_TRUE(RunUntil([&] { return rating->gameObject().activeInHierarchy(); }));
+    auto filled = [&] {
+        int n = 0;
+        for (const auto& s : rating->stars) n += s->color().a > 0.9f;
+        return n;
+    };
+    EXPECT_EQ(rating->rating(), 0);
+    EXPECT_EQ(filled(), 0) << "nothing chosen for the player";
+    struct Tap {
+        int star, filled;
+    };
+    for (Tap t : {Tap{4, 4}, Tap{2, 2}, Tap{5, 5}}) {
+        EXPECT_TRUE(engine::ui::ClickByName(content::kReviewStarButtonPrefix + std::to_string(t.star)));
+        EXPECT_EQ(rating->rating(), t.star);
+        EXPECT_EQ(filled(), t.filled);
+    }
+    shell::StoreReview::UseService(nullptr);
 }
 
 }  // namespace

@@ -17,12 +17,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
 #include "game/common/Notices.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
 #include "shell/ad/AdTemplates.h"
+#include "shell/connectivity/InternetConnectionChecker.h"
 
 namespace {
 
@@ -210,6 +212,66 @@ TEST_F(ADMobTest, StartLoadsBannerAppOpenInterstitialRewardedInOrderWithTestIds)
     ASSERT_FALSE(threads.empty());
     EXPECT_EQ(threads.count(mainThread), 0u);
     EXPECT_TRUE(offMainLines.empty());
+}
+
+// Until the consent flow allows ads the network is not even started: nothing
+// is requested, shown or on screen; taking consent back hides the banner and
+// stops every show.
+TEST_F(ADMobTest, NothingIsRequestedOrShownUntilConsentAllowsAds) {
+    auto allowed = std::make_shared<bool>(false);
+    ADMob* m = Make([allowed](ADMob& a) { a.adsAllowed = [allowed] { return *allowed; }; });
+    engine::RunFrames(120);
+    EXPECT_TRUE(net->Requests().empty());
+    EXPECT_FALSE(sim->Banner().visible);
+    EXPECT_FALSE(m->CanShowAppOpenAd());
+    EXPECT_FALSE(m->CanShowRewardedAd());
+
+    *allowed = true;
+    ASSERT_TRUE(RunUntil([&] { return Loaded("rewarded") && Loaded("banner"); }));
+    engine::RunFrames(30);
+    EXPECT_TRUE(sim->Banner().visible);
+    EXPECT_TRUE(m->CanShowAppOpenAd());
+    EXPECT_TRUE(m->CanShowRewardedAd());
+
+    *allowed = false;  // consent reset
+    engine::RunFrames(1);
+    EXPECT_FALSE(sim->Banner().visible);
+    EXPECT_FALSE(m->CanShowAppOpenAd());
+    EXPECT_FALSE(m->CanShowRewardedAd());
+    EXPECT_FALSE(m->CanShowInterstitialAd());
+    const std::size_t before = net->Requests().size();
+    m->ShowAppOpenAd();
+    engine::RunFrames(30);
+    EXPECT_FALSE(sim->ShownAd().showing);
+    EXPECT_EQ(net->Requests().size(), before);
+}
+
+// Offline nothing fills and the retries give up; back online every format
+// loads again at once.
+TEST_F(ADMobTest, OfflineNothingFillsAndBackOnlineEverythingLoadsAgain) {
+    engine::Application::SetReachabilityOverride(false);
+    sim->SetReachable(false);
+    ADMob* m = Make();
+    engine::RunSeconds(30);
+    for (const char* f : {"banner", "app-open", "interstitial", "rewarded"}) {
+        SCOPED_TRACE(f);
+        EXPECT_FALSE(Loaded(f));
+        EXPECT_TRUE(Seen(std::string(f) + " failed"));
+    }
+    EXPECT_FALSE(sim->Banner().visible);
+    EXPECT_FALSE(m->CanShowRewardedAd());
+
+    engine::Application::SetReachabilityOverride(true);
+    sim->SetReachable(true);
+    shell::InternetConnectionChecker::onAlert.Invoke(false);
+    ASSERT_TRUE(RunUntil([&] {
+        return Loaded("banner") && Loaded("app-open") && Loaded("interstitial") &&
+               Loaded("rewarded");
+    }, 120));
+    engine::RunFrames(30);
+    EXPECT_TRUE(sim->Banner().visible);
+    EXPECT_TRUE(m->CanShowRewardedAd());
+    engine::Application::SetReachabilityOverride(std::nullopt);
 }
 
 TEST_F(ADMobTest, ProductionModeUsesTheConfiguredUnitIds) {
