@@ -280,6 +280,44 @@ TEST_F(SimulatedAdNetworkTest, HeldAdExpiresWhileItsFormatIsSetToFail) {
     EXPECT_TRUE(ad->CanShowAd());
 }
 
+// Offline no request can fill, whatever the mode, a held ad cannot be shown
+// and no banner is on screen; back online all of it works again.
+TEST_F(SimulatedAdNetworkTest, UnreachableNothingFillsOrShows) {
+    auto held = LoadOne(AdFormat::Interstitial);
+    ASSERT_TRUE(held);
+    auto view = net.CreateBannerView(net.TestUnitId(AdFormat::Banner), AdSize::Banner(),
+                                     AdPosition::Bottom);
+    view->LoadAd({});
+    Frames(60);
+    ASSERT_TRUE(net.Banner().visible);
+
+    net.SetReachable(false);
+    EXPECT_FALSE(net.Reachable());
+    EXPECT_FALSE(held->CanShowAd());
+    EXPECT_FALSE(net.Banner().visible);
+    for (AdFormat f : {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded}) {
+        SCOPED_TRACE(AdFormatName(f));
+        std::optional<AdError> error;
+        bool done = false;
+        net.Load(f, net.TestUnitId(f), {}, [&](std::shared_ptr<FullScreenAd> ad, auto e) {
+            EXPECT_FALSE(ad);
+            error = e;
+            done = true;
+        });
+        Frames(60);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, AdErrorCode::NetworkError);
+    }
+    held->Show();
+    Frames(5);
+    EXPECT_FALSE(net.ShownAd().showing);
+
+    net.SetReachable(true);
+    EXPECT_TRUE(net.Banner().visible);
+    EXPECT_TRUE(LoadOne(AdFormat::Rewarded)->CanShowAd());
+}
+
 TEST_F(SimulatedAdNetworkTest, ModeNamesAreCheckedBeforeAnythingChanges) {
     EXPECT_TRUE(net.SetMode("all", "error"));
     for (int i = 0; i < kAdFormatCount; ++i)
