@@ -9,9 +9,9 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/vec2.hpp>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
