@@ -197,9 +197,9 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
                                      Call(panel, &SettingsPanel::ToggleHaptics));
     panel->haptics = haptics.caption;
     panel->hapticsBack = haptics.back;
-    const Switch motion = SwitchRow(card, "MotionRow", "Reduced motion", -620,
-                                    kReducedMotionButtonName,
-                                    Call(panel, &SettingsPanel::ToggleReducedMotion));
+    const Switch motion =
+        SwitchRow(card, "MotionRow", "Reduced motion", -620, kReducedMotionButtonName,
+                  Call(panel, &SettingsPanel::ToggleReducedMotion));
     panel->reducedMotion = motion.caption;
     panel->reducedMotionBack = motion.back;
     panel->onLook = Art::Sprite("button_green");
@@ -210,15 +210,14 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
 
     // Privacy: the consent flow's options form and its reset.
     GameObject* privacy = Row(card, "PrivacyRow", "Privacy", -760);
-    ui::Button* options =
-        TextButton(kSettingsPrivacyButtonName, privacy, kRight, {-224, 0}, {260, 96}, "button_blue",
-                   "OPTIONS", 40, kWhite, [] {
-                       const auto status =
-                           shell::GDPR::Service()->GetPrivacyOptionsRequirementStatus();
-                       auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>(true);
-                       if (gdpr && status == sdk::PrivacyOptionsRequirementStatus::Required)
-                           gdpr->ShowConsentAgain();
-                   });
+    ui::Button* options = TextButton(
+        kSettingsPrivacyButtonName, privacy, kRight, {-224, 0}, {260, 96}, "button_blue", "OPTIONS",
+        40, kWhite, [] {
+            const auto status = shell::GDPR::Service()->GetPrivacyOptionsRequirementStatus();
+            auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>(true);
+            if (gdpr && status == sdk::PrivacyOptionsRequirementStatus::Required)
+                gdpr->ShowConsentAgain();
+        });
     TextButton(kSettingsResetConsentButtonName, privacy, kRight, {-4, 0}, {200, 96}, "button_blue",
                "RESET", 40, kWhite, [] {
                    if (auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>(true))
@@ -250,7 +249,8 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
           34, kInkSoft, kTop, {0, -170}, {780, 130}, false);
     engine::Ref<SettingsPanel> ref(panel);
     TextButton(kResetConfirmButtonName, confirm, kTop, {-200, -380}, {340, 130}, "button_orange",
-               "RESET", 54, kWhite, [ref] {
+               "RESET", 54, kWhite,
+               [ref] {
                    if (SettingsPanel* p = ref.get()) p->ResetProgress();
                })
         ->GetComponent<ui::Image>()

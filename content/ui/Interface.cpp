@@ -10,8 +10,8 @@
 #include "content/ui/Controls.h"
 #include "content/ui/Gallery.h"
 #include "content/ui/PortraitGrid.h"
-#include "content/ui/UpgradeAdFace.h"
 #include "content/ui/RectBuild.h"
+#include "content/ui/UpgradeAdFace.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -56,8 +56,8 @@ using rect::kInk;
 using rect::kInkSoft;
 using rect::kLeft;
 using rect::kPill;
-using rect::kRight;
 using rect::kPink;
+using rect::kRight;
 using rect::kShadow;
 using rect::kSoftWhite;
 using rect::kTop;

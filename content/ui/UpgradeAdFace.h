@@ -23,12 +23,12 @@ namespace content {
 class UpgradeAdFace : public engine::Component {
   public:
     engine::Ref<engine::ui::Button> button;
-    engine::Ref<engine::GameObject> face;      // shown by UI_Manager while the gold is short
-    engine::Ref<engine::ui::Text> goldPrice;   // the gold face's price, which UI_Manager sets
-    engine::Ref<engine::ui::Text> price;       // this face's copy of it
-    engine::Ref<engine::ui::Image> back;       // orange while an ad is ready, grey without
-    engine::Ref<engine::ui::Text> state;       // the badge: "AD", or "NO AD" while none is ready
-    engine::Ref<engine::GameObject> play;      // the badge's play icon, shown with "AD"
+    engine::Ref<engine::GameObject> face;     // shown by UI_Manager while the gold is short
+    engine::Ref<engine::ui::Text> goldPrice;  // the gold face's price, which UI_Manager sets
+    engine::Ref<engine::ui::Text> price;      // this face's copy of it
+    engine::Ref<engine::ui::Image> back;      // orange while an ad is ready, grey without
+    engine::Ref<engine::ui::Text> state;      // the badge: "AD", or "NO AD" while none is ready
+    engine::Ref<engine::GameObject> play;     // the badge's play icon, shown with "AD"
     engine::SpritePtr ready, unavailable;
     // Which upgrade: the start level, or else the income.
     bool startLevel = true;

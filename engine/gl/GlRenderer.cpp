@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -733,7 +733,8 @@ void GlRenderer::FillBorderWithBlur(int fullWidth, int fullHeight, int x, int y,
     glBlitFramebuffer(0, 0, kBlurSize[0][0], kBlurSize[0][1], 0, 0, kBlurSize[1][0],
                       kBlurSize[1][1], GL_COLOR_BUFFER_BIT, GL_LINEAR);
     // Blow it up to cover the framebuffer, centred, into each border strip.
-    const float scale = std::max(float(fullWidth) / float(width), float(fullHeight) / float(height));
+    const float scale =
+        std::max(float(fullWidth) / float(width), float(fullHeight) / float(height));
     const float coverW = float(width) * scale, coverH = float(height) * scale;
     const float coverX = (float(fullWidth) - coverW) * 0.5f;
     const float coverY = (float(fullHeight) - coverH) * 0.5f;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Color.h"
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/Texture.h"
 

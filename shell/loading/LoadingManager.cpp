@@ -71,7 +71,8 @@ engine::Routine LoadingManager::LoadSceneProcess() {
                     "The loading screen found no ad manager; it waits out the "
                     "time limit");
             }
-            if (value >= 1.0f && (timer > maxWait || (ads && (ads->CanShowAppOpenAd() || ads->StartAppOpenAdSkipped())))) {
+            if (value >= 1.0f && (timer > maxWait || (ads && (ads->CanShowAppOpenAd() ||
+                                                              ads->StartAppOpenAdSkipped())))) {
                 op->SetAllowSceneActivation(true);
                 co_return;
             }

@@ -44,14 +44,14 @@ Seen Play(const std::string& name, const std::string& script, long frames, bool 
     const auto dir = FreshDir("ad_moments_" + name);
     // One run played first, for what the home screen shows from stage 2.
     if (stage2) {
-        EXPECT_EQ(RunBeamrun({"--headless", "--autoplay", "--save-dir", dir.string()}, dir).exitCode,
-                  0);
+        EXPECT_EQ(
+            RunBeamrun({"--headless", "--autoplay", "--save-dir", dir.string()}, dir).exitCode, 0);
     }
     std::ofstream(dir / "script.jsonl") << script;
-    const auto o = RunBeamrun({"--headless", "--frames", std::to_string(frames), "--save-dir",
-                               dir.string(), "--script", (dir / "script.jsonl").string(),
-                               "--events", (dir / "events.jsonl").string()},
-                              dir);
+    const auto o = RunBeamrun(
+        {"--headless", "--frames", std::to_string(frames), "--save-dir", dir.string(), "--script",
+         (dir / "script.jsonl").string(), "--events", (dir / "events.jsonl").string()},
+        dir);
     EXPECT_EQ(o.exitCode, 0) << o.err;
     Seen seen;
     for (const auto& e : Events(ReadFile(dir / "events.jsonl"))) {

@@ -26,16 +26,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/common/Notices.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
-#include "game/common/Notices.h"
 #include "game/manager/UI_Manager.h"
-#include "game/ui/NoticeToast.h"
 #include "game/ui/AdService.h"
+#include "game/ui/NoticeToast.h"
 #include "game/ui/roulette/RouletteController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
@@ -390,7 +390,8 @@ TEST_F(InterfaceTest, TopBarControlsNeverOverlapAtAnyWindowShape) {
         const int ph = wide ? w.height : w.width * 16 / 9;
         TearDown();
         Build(pw, ph, 0);
-        auto consent = std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
+        auto consent =
+            std::make_shared<sdk::SimulatedConsentService>("", sdk::ConsentMode::Required);
         shell::GDPR::UseService(consent);
         content::BuildConsentControls();
         store->SetCurrentStage(2);
@@ -398,13 +399,13 @@ TEST_F(InterfaceTest, TopBarControlsNeverOverlapAtAnyWindowShape) {
         flow->SetcurrentGameState(GameState::InGame);
         flow->SetcurrentGameState(GameState::Main);
         ASSERT_TRUE(RunUntil([] {
-            const engine::GameObject* icon = engine::GameObject::Find(content::kPrivacyOptionsButtonName);
+            const engine::GameObject* icon =
+                engine::GameObject::Find(content::kPrivacyOptionsButtonName);
             return icon && icon->activeInHierarchy();
         }));
         const std::vector<std::string> controls = {
-            "GoldPill",         "StagePill", content::kGalleryButtonName,
-            "NeedUpgradeBadge", "TabBar",    "SettingsTabButton",
-            content::kPrivacyOptionsButtonName};
+            "GoldPill", "StagePill",         content::kGalleryButtonName,       "NeedUpgradeBadge",
+            "TabBar",   "SettingsTabButton", content::kPrivacyOptionsButtonName};
         for (const std::string& name : controls) {
             const engine::GameObject* o = engine::GameObject::Find(name);
             ASSERT_TRUE(o && o->activeInHierarchy()) << name << " is not on screen";
@@ -563,7 +564,8 @@ TEST_F(InterfaceTest, TheReviewSheetsStarsStartEmptyAndATapChooses) {
         int star, filled;
     };
     for (Tap t : {Tap{4, 4}, Tap{2, 2}, Tap{5, 5}}) {
-        EXPECT_TRUE(engine::ui::ClickByName(content::kReviewStarButtonPrefix + std::to_string(t.star)));
+        EXPECT_TRUE(
+            engine::ui::ClickByName(content::kReviewStarButtonPrefix + std::to_string(t.star)));
         EXPECT_EQ(rating->rating(), t.star);
         EXPECT_EQ(filled(), t.filled);
     }

@@ -264,10 +264,12 @@ TEST_F(ADMobTest, OfflineNothingFillsAndBackOnlineEverythingLoadsAgain) {
     engine::Application::SetReachabilityOverride(true);
     sim->SetReachable(true);
     shell::InternetConnectionChecker::onAlert.Invoke(false);
-    ASSERT_TRUE(RunUntil([&] {
-        return Loaded("banner") && Loaded("app-open") && Loaded("interstitial") &&
-               Loaded("rewarded");
-    }, 120));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Loaded("banner") && Loaded("app-open") && Loaded("interstitial") &&
+                   Loaded("rewarded");
+        },
+        120));
     engine::RunFrames(30);
     EXPECT_TRUE(sim->Banner().visible);
     EXPECT_TRUE(m->CanShowRewardedAd());
