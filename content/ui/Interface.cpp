@@ -172,7 +172,8 @@ UpgradeCard BuildUpgradeCard(const std::string& name, GameObject* parent, float 
     Pill(badge, "panel_dark", kPill);
     GameObject* play = At("Play", badge, kLeft, {6, 0}, {44, 44});
     Picture(play, "ad_icon");
-    ui::Text* badgeText = Label("Text", badge, "AD", 30, kWhite, kRight, {-8, 2}, {64, 50});
+    ui::Text* badgeText = Label("Text", badge, "AD", 28, kWhite, kRight, {-8, 2}, {112, 50}, true,
+                                Align::MiddleRight);
     auto* adFace = card->AddComponent<UpgradeAdFace>();
     adFace->button = out.button;
     adFace->startLevel = startLevel;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 extern char** environ;
 
 namespace testing_app {
@@ -97,6 +99,14 @@ struct TempDir : std::filesystem::path {
 
 inline TempDir FreshDir(const std::string& name) {
     return TempDir(name);
+}
+
+// The lines of an --events file, each parsed.
+inline std::vector<nlohmann::json> EventLines(const std::string& text) {
+    std::vector<nlohmann::json> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(nlohmann::json::parse(line));
+    return all;
 }
 
 }  // namespace testing_app

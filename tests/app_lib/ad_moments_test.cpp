@@ -19,10 +19,7 @@ using testing_app::ReadFile;
 using testing_app::RunBeamrun;
 
 std::vector<nlohmann::json> Events(const std::string& text) {
-    std::vector<nlohmann::json> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) all.push_back(nlohmann::json::parse(line));
-    return all;
+    return testing_app::EventLines(text);
 }
 
 std::string Click(long frame, const std::string& target) {

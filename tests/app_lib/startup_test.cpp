@@ -16,10 +16,7 @@ using testing_app::ReadFile;
 using testing_app::RunBeamrun;
 
 std::vector<nlohmann::json> Events(const std::string& text) {
-    std::vector<nlohmann::json> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) all.push_back(nlohmann::json::parse(line));
-    return all;
+    return testing_app::EventLines(text);
 }
 
 // The frame of the first event matching `kind` and, when given, one field's value; -1 if none.

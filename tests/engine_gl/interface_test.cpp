@@ -168,4 +168,30 @@ TEST_F(InterfaceDrawTest, APictureNarrowerThanTheWindowIsDrawnInsideAPlainBorder
             << p.at.x << "," << p.at.y << ": " << Str(At(*shot, p.at));
 }
 
+TEST_F(InterfaceDrawTest, TheBorderCarriesTheSceneOnBlurredAndDimmedButNotTheInterface) {
+    // The scene is blue, the interface over it green and covering the whole
+    // picture: the border takes the scene's blue, dimmed, and no green.
+    Camera* cam = MakeCamera({0, 0, -10});
+    cam->SetBackgroundColor(Color::Blue());
+    const gl::PictureRect pic{(size_.x - 90) / 2, 20, 90, 160};
+    renderer_->ClearBorder(size_.x, size_.y, Color::Red());
+    renderer_->SetPictureOrigin(pic.x, pic.y);
+    const std::vector<DrawItem> items{Quad({0, 0}, {90, 160}, Color::Green())};
+    renderer_->RenderFrame(pic.width, pic.height, items, [&] {
+        renderer_->FillBorderWithBlur(size_.x, size_.y, pic.x, pic.y, pic.width, pic.height,
+                                      Color(0, 0, 0, 0.5f), 0.0f);
+    });
+    renderer_->SetPictureOrigin(0, 0);
+    auto shot = renderer_->ReadPixels(size_.x, size_.y);
+    renderer_->EndFrame();
+    const Color dimmedBlue(0, 0, 0.5f, 1);
+    for (glm::vec2 at : {glm::vec2(2, 2), glm::vec2(float(pic.x) - 2, float(pic.y + 80)),
+                         glm::vec2(float(pic.x + pic.width) + 2, float(pic.y + 80)),
+                         glm::vec2(float(pic.x + 45), float(pic.y + pic.height) + 2)})
+        EXPECT_TRUE(Near(At(*shot, at), dimmedBlue, 0.05f))
+            << at.x << "," << at.y << ": " << Str(At(*shot, at));
+    EXPECT_TRUE(Near(At(*shot, {float(pic.x + 45), float(pic.y + 80)}), Color::Green()))
+        << "the picture itself is untouched";
+}
+
 }  // namespace
