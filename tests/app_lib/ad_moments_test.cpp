@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,10 @@
 
 namespace {
 
+using testing_app::EventLines;
 using testing_app::FreshDir;
 using testing_app::ReadFile;
 using testing_app::RunBeamrun;
-
-std::vector<nlohmann::json> Events(const std::string& text) {
-    return testing_app::EventLines(text);
-}
 
 std::string Click(long frame, const std::string& target) {
     return "{\"frame\": " + std::to_string(frame) + ", \"click\": \"" + target + "\"}\n";
@@ -51,7 +47,7 @@ Seen Play(const std::string& name, const std::string& script, long frames, bool 
         dir);
     EXPECT_EQ(o.exitCode, 0) << o.err;
     Seen seen;
-    for (const auto& e : Events(ReadFile(dir / "events.jsonl"))) {
+    for (const auto& e : EventLines(ReadFile(dir / "events.jsonl"))) {
         if (e["kind"] == "ad" && e["format"] == "interstitial" && e["what"] == "shown")
             seen.interstitials.push_back(e["frame"]);
         if (e["kind"] == "click") ++seen.clicks;
