@@ -699,6 +699,8 @@ namespace {
 // The blur's two steps: a picture shrunk this far and blown up again keeps
 // only its broad colours.
 constexpr int kBlurSize[2][2] = {{72, 128}, {18, 32}};
+// Frames between two fresh takes of the blur.
+constexpr int kBlurEvery = 10;
 }  // namespace
 
 void GlRenderer::FillBorderWithBlur(int fullWidth, int fullHeight, int x, int y, int width,
@@ -722,16 +724,31 @@ void GlRenderer::FillBorderWithBlur(int fullWidth, int fullHeight, int x, int y,
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glDisable(GL_SCISSOR_TEST);
-    // Shrink the picture (less its banner) in two steps.
-    const int srcY = y + int(float(height) * std::clamp(skipBottom, 0.0f, 0.5f));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurFbo_[0]);
-    glBlitFramebuffer(x, srcY, x + width, y + height, 0, 0, kBlurSize[0][0], kBlurSize[0][1],
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, blurFbo_[0]);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurFbo_[1]);
-    glBlitFramebuffer(0, 0, kBlurSize[0][0], kBlurSize[0][1], 0, 0, kBlurSize[1][0],
-                      kBlurSize[1][1], GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Shrink the picture (less its banner) in two steps; reading the frame
+    // back stalls a software GL, and a blur this coarse changes slowly, so
+    // it is taken anew only every few frames.
+    if (blurAge_ <= 0) {
+        blurAge_ = kBlurEvery;
+        const int srcY = y + int(float(height) * std::clamp(skipBottom, 0.0f, 0.5f));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurFbo_[0]);
+        glBlitFramebuffer(x, srcY, x + width, y + height, 0, 0, kBlurSize[0][0], kBlurSize[0][1],
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, blurFbo_[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurFbo_[1]);
+        glBlitFramebuffer(0, 0, kBlurSize[0][0], kBlurSize[0][1], 0, 0, kBlurSize[1][0],
+                          kBlurSize[1][1], GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // Dimmed once here, so the picture stays what the eye goes to.
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[1]);
+        ui::DrawItem shade;
+        shade.size = {float(kBlurSize[1][0]), float(kBlurSize[1][1])};
+        shade.color = dim;
+        const glm::ivec2 origin = origin_;
+        origin_ = {0, 0};
+        RenderInterface({shade}, kBlurSize[1][0], kBlurSize[1][1]);
+        origin_ = origin;
+    }
+    --blurAge_;
     // Blow it up to cover the framebuffer, centred, into each border strip.
     const float scale =
         std::max(float(fullWidth) / float(width), float(fullHeight) / float(height));
@@ -748,7 +765,6 @@ void GlRenderer::FillBorderWithBlur(int fullWidth, int fullHeight, int x, int y,
                              {x, y + height, x + width, fullHeight}};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, blurFbo_[1]);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    std::vector<ui::DrawItem> shade;
     for (const Strip& st : strips) {
         if (st.x1 <= st.x0 || st.y1 <= st.y0) continue;
         auto u = [&](int px) { return int(std::lround((float(px) - coverX) / coverW * sw)); };
@@ -758,18 +774,8 @@ void GlRenderer::FillBorderWithBlur(int fullWidth, int fullHeight, int x, int y,
         if (v1 <= v0) v1 = v0 + 1;
         glBlitFramebuffer(u0, v0, u1, v1, st.x0, st.y0, st.x1, st.y1, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
-        ui::DrawItem item;
-        item.position = {float(st.x0), float(st.y0)};
-        item.size = {float(st.x1 - st.x0), float(st.y1 - st.y0)};
-        item.color = dim;
-        shade.push_back(std::move(item));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // Dimmed, so the picture stays what the eye goes to.
-    const glm::ivec2 origin = origin_;
-    origin_ = {0, 0};
-    RenderInterface(shade, fullWidth, fullHeight);
-    origin_ = origin;
     CheckGlErrors("filling the border");
 }
 

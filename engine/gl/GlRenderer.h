@@ -167,6 +167,7 @@ class GlRenderer {
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     // Two small framebuffers the border's blur is shrunk through.
     GLuint blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};
+    int blurAge_ = 0;  // frames the blur in blurTex_[1] may still be shown
     GLint mvpLocation_ = -1, samplerLocation_ = -1;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     // Frame buffers kept between frames so drawing does not allocate once warm.
