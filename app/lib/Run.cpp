@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "app/lib/ProgressReport.h"
 #include "app/lib/Script.h"
 #include "app/lib/autoplay/AutoPlayer.h"
+#include "app/lib/record/CrashGuard.h"
+#include "app/lib/record/Recorder.h"
+#include "app/lib/record/WindowRecording.h"
 #include "app/lib/window/WindowDriver.h"
 #include "content/Scenes.h"
 #include "engine/audio/Audio.h"
@@ -95,6 +99,11 @@ struct Session {
     std::optional<Script> script;
     std::optional<AutoPlayer> bot;
     ScriptHooks hooks;
+    // Every input and time step; in a window always, so that a crash leaves
+    // a recording (removed again at a clean end unless --record asked for it).
+    std::unique_ptr<Recorder> recorder;
+    bool keepRecording = false;
+    bool windowInput = false;  // the script's input goes through the window's events
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
     std::shared_ptr<sdk::SimulatedConsentService> consent;
     std::shared_ptr<sdk::SimulatedAnalyticsService> analytics;
@@ -105,6 +114,7 @@ struct Session {
     std::string error;
     bool failed = false;
     bool headless = false;  // a run without a window stops when no stage can be played
+    bool replayOfWindow = false;
     // Headless, a store page opened puts the game in the background; it comes back next frame.
     bool awayForURL = false;
 
@@ -144,7 +154,7 @@ struct Session {
         analytics = std::make_shared<sdk::SimulatedAnalyticsService>(dir, *analyticsMode);
         // In a window the sheet waits for the player; headless nobody presses, so it ends soon.
         sdk::SimulatedReviewSettings reviewSettings;
-        if (!o.headless) reviewSettings.flowSeconds = 120.0;
+        if (!o.headless || o.replayOfWindow) reviewSettings.flowSeconds = 120.0;
         review = std::make_shared<sdk::SimulatedReviewService>(*reviewMode, reviewSettings);
         shell::GDPR::UseService(consent);
         shell::FirebaseManager::UseService(analytics);
@@ -170,7 +180,8 @@ struct Session {
         // A phone leaves the game for the store page and comes back to it;
         // headless there is no browser, so the game only steps away for a frame.
         Listen(engine::Application::onURLOpened(), [this](const std::string&) {
-            if (!headless) return;
+            // A replay of a window session has the window's own focus lines.
+            if (!headless || replayOfWindow) return;
             awayForURL = true;
             engine::World::Get().SetPaused(true);
         });
@@ -181,6 +192,10 @@ struct Session {
         if (!FindAssets(error)) return false;
         engine::Random::InitState(o.seed);
         if (!o.saveDir.empty()) engine::SaveStore::SetDefaultDirectory(o.saveDir);
+        replayOfWindow = o.replayOfWindow;
+        if (auto crash = CrashGuard::TakeLastCrash(engine::SaveStore::DefaultDirectory()))
+            engine::Log::Warning("Beamrun: " + *crash +
+                                 " (replay it with: beamrun --headless --script FILE)");
         // Headless runs must not depend on the machine's network.
         if (o.offline)
             engine::Application::SetReachabilityOverride(false);
@@ -209,6 +224,10 @@ struct Session {
             if (ads->SetMode(format, mode)) return true;
             why = "unknown ad format or mode '" + format + "': '" + mode + "'";
             return false;
+        };
+        hooks.closeAd = [this] { ads->CloseShownAd(); };
+        hooks.applied = [this](const std::string& kind, const nlohmann::json& line) {
+            if (recorder) recorder->Applied(kind, line, windowInput);
         };
 
         // The script is read before the report truncates its file, in case they are one.
@@ -245,10 +264,72 @@ struct Session {
             wavOutput = engine::audio::Audio::AddOutput(
                 [this](const float* samples, int count) { wav.Write(samples, count); });
         }
-        if (o.autoplay) bot.emplace(o.runs);
+        if (!o.recordFile.empty()) {
+            for (const std::string* other : {&o.scriptFile, &o.eventsFile, &o.progressFile,
+                                             &o.audioOutFile})
+                if (!other->empty() && SameFile(o.recordFile, *other)) {
+                    error = "--record names the same file as another option (" + o.recordFile +
+                            ")";
+                    return false;
+                }
+        }
+        if (!StartRecording(o, !o.headless)) return false;
+        if (o.autoplay) bot.emplace(o.runs, AutoPlayer::kStuckAfterSeconds, o.botSkill, o.seed);
         if (bot && progress)
             bot->onRunEnded = [this](const AutoPlayer::RunRecord& r) { progress->Row(r); };
         return true;
+    }
+
+    // Opens the recording: --record's file, or in a window one in the save
+    // folder that only a crash keeps. `window` says how the session is played.
+    bool StartRecording(const Options& o, bool window) {
+        recorder.reset();
+        keepRecording = !o.recordFile.empty();
+        if (!keepRecording && !window) return true;
+        std::filesystem::path file = o.recordFile;
+        const std::filesystem::path dir = engine::SaveStore::DefaultDirectory();
+        if (!keepRecording) {
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            file = dir / ("session-" + std::to_string(::getpid()) + ".jsonl");
+        }
+        nlohmann::json line{{"version", 1},
+                            {"window", window || o.replayOfWindow},
+                            {"seed", o.seed},
+                            {"autoplay", o.autoplay},
+                            {"runs", o.runs},
+                            {"bot_skill", o.botSkill},
+                            {"ads", o.adsMode},
+                            {"consent", o.consentMode},
+                            {"analytics", o.analyticsMode},
+                            {"review", o.reviewMode},
+                            {"offline", o.offline}};
+        auto r = std::make_unique<Recorder>();
+        std::string why;
+        if (!r->Open(file.string(), line, why)) {
+            if (keepRecording) {
+                error = why;
+                return false;
+            }
+            // Only the crash copy is lost: play on.
+            engine::Log::Warning("Recorder: " + why + "; a crash would leave no recording");
+            return true;
+        }
+        recorder = std::move(r);
+        CrashGuard::Install(file, dir);
+        return true;
+    }
+
+    // The recording at the end of a session: kept when asked for, else removed.
+    bool EndRecording() {
+        CrashGuard::Uninstall();
+        if (!recorder) return true;
+        std::unique_ptr<Recorder> r = std::move(recorder);
+        if (!keepRecording) {
+            r->Discard();
+            return true;
+        }
+        return r->Close(error);
     }
 
     template <typename E, typename H>
@@ -349,6 +430,12 @@ struct Session {
     // frame runs). False stops the run.
     bool Feed(long frame) {
         if (failed) return false;
+        CrashGuard::AtFrame(long(engine::Time::frameCount()) + 1);
+        if (recorder && recorder->failed() && keepRecording) {
+            error = recorder->failure();
+            failed = true;
+            return false;
+        }
         if (awayForURL) {
             awayForURL = false;
             engine::World::Get().SetPaused(false);
@@ -428,13 +515,22 @@ void LoadFirstScene() {
 
 int RunHeadless(const Options& o, Session& session) {
     session.headless = true;
+    // A recording's first scene is built for the screen it was played on.
+    if (session.script) session.script->ApplyStartScreen();
     LoadFirstScene();
     long frame = 0;  // frames run
-    const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
+    // A recording plays to its end.
+    const bool replay = session.script && !session.script->session().empty();
+    const long limit = o.frames >= 0   ? o.frames
+                       : o.autoplay ? -1
+                       : replay     ? session.script->lastFrame()
+                                    : 600;
     while (limit < 0 || frame < limit) {
         if (!session.Feed(frame + 1)) break;
+        const float step = session.script ? session.script->step() : engine::kHeadlessStep;
+        if (session.recorder) session.recorder->BeforeTick(step);
         const auto start = std::chrono::steady_clock::now();
-        engine::World::Get().Tick(engine::kHeadlessStep);
+        engine::World::Get().Tick(step);
         session.frameStats.Add(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -460,6 +556,21 @@ int RunInWindow(const Options& o, Session& session) {
     config.stats = &session.frameStats;
     config.ads = session.ads;
     config.reportSlowFrames = o.verbose;
+    config.opened = [&session, &o](engine::gl::Window& window) {
+        if (session.recorder) RecordWindowInput(window, *session.recorder);
+        // Recorded on purpose: the script's input goes through the window,
+        // where the recording takes it as the game receives it.
+        if (session.recorder && !o.recordFile.empty()) {
+            RouteScriptThroughWindow(window, session.hooks);
+            session.windowInput = true;
+        }
+    };
+    config.beforeTick = [&session](float seconds) {
+        if (session.recorder) session.recorder->BeforeTick(seconds);
+    };
+    config.adClosed = [&session] {
+        if (session.recorder) session.recorder->CloseAd();
+    };
     long last = 0;  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.
     engine::Application::SetCanLaunchProcesses(true);
@@ -480,7 +591,38 @@ int RunInWindow(const Options& o, Session& session) {
 
 }  // namespace
 
-int Run(const Options& o) {
+// A recording replays the session it was made in: its seed, services and
+// bot come from its `session` line, whatever the command line says.
+Options WithRecordedSession(const Options& given) {
+    Options o = given;
+    if (o.scriptFile.empty()) return o;
+    std::string ignored;  // a bad script is reported when it is loaded again
+    const std::optional<Script> script = Script::Load(o.scriptFile, ignored);
+    if (!script || script->session().empty()) return o;
+    const nlohmann::json& s = script->session();
+    auto text = [&s](const char* key, std::string& out) {
+        if (s.contains(key) && s[key].is_string()) out = s[key].get<std::string>();
+    };
+    if (s.contains("seed") && s["seed"].is_number_unsigned()) o.seed = s["seed"].get<unsigned>();
+    text("ads", o.adsMode);
+    text("consent", o.consentMode);
+    text("analytics", o.analyticsMode);
+    text("review", o.reviewMode);
+    if (s.contains("offline") && s["offline"].is_boolean()) o.offline = s["offline"].get<bool>();
+    if (s.contains("autoplay") && s["autoplay"].is_boolean())
+        o.autoplay = s["autoplay"].get<bool>();
+    if (s.contains("runs") && s["runs"].is_number_integer() && s["runs"].get<int>() >= 1)
+        o.runs = s["runs"].get<int>();
+    if (s.contains("bot_skill") && s["bot_skill"].is_number()) {
+        const double skill = s["bot_skill"].get<double>();
+        if (skill >= 0.0 && skill <= 1.0) o.botSkill = skill;
+    }
+    o.replayOfWindow = s.value("window", false);
+    return o;
+}
+
+int Run(const Options& given) {
+    const Options o = WithRecordedSession(given);
     if (o.headless) engine::Log::SetEchoLevel(engine::LogLevel::Warning);
     int code = 0;
     // Outlives the session, so the lines its shutdown logs still land in the file.
@@ -498,6 +640,11 @@ int Run(const Options& o) {
         } else if (code == kWindowUnavailable) {
             if (!o.headless) engine::Log::Warning("No window could be opened: running headless");
             engine::World::Get().Reset();
+            // Played headless after all: the recording says so from the start.
+            if (!session.StartRecording(o, false)) {
+                std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
+                return 2;
+            }
             code = RunHeadless(o, session);
         }
         // Straight to standard error, not the log: event files stay the same
@@ -508,6 +655,10 @@ int Run(const Options& o) {
         }
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
+        if (!session.EndRecording() && code != 2) {
+            std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
+            code = 2;
+        }
         report = std::move(session.report);
     }
     // The last events are written only now: a full disk still shows.

@@ -10,6 +10,9 @@
 namespace sdk {
 class SimulatedAdNetwork;
 }
+namespace engine::gl {
+class Window;
+}
 
 namespace app {
 
@@ -21,6 +24,11 @@ struct WindowConfig {
     bool reportSlowFrames = false;  // print frames of 50 ms or more (after the first) to stderr
     // The simulated network whose shown ad and banner are drawn over the game.
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
+    // Called once the window is open (to watch its input), before every
+    // frame runs with its time step, and when a press closes the ad in front.
+    std::function<void(engine::gl::Window&)> opened;
+    std::function<void(float seconds)> beforeTick;
+    std::function<void()> adClosed;
 };
 
 // Exit codes of RunWindowed.
