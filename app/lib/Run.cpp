@@ -521,10 +521,10 @@ int RunHeadless(const Options& o, Session& session) {
     long frame = 0;  // frames run
     // A recording plays to its end.
     const bool replay = session.script && !session.script->session().empty();
-    const long limit = o.frames >= 0   ? o.frames
-                       : o.autoplay ? -1
-                       : replay     ? session.script->lastFrame()
-                                    : 600;
+    const long limit = o.frames >= 0 ? o.frames
+                       : replay      ? session.script->lastFrame()
+                       : o.autoplay  ? -1
+                                     : 600;
     while (limit < 0 || frame < limit) {
         if (!session.Feed(frame + 1)) break;
         const float step = session.script ? session.script->step() : engine::kHeadlessStep;

@@ -122,8 +122,7 @@ void Recorder::BeforeTick(float dt) {
     const long frame = NextFrame();
     CheckScreen(frame);
     started_ = true;
-    if (dt == lastDt_) return;
-    lastDt_ = dt;
+    // Every frame gets its line, so the file shows how far the session got.
     // A float's value exactly, so the replay steps by the very same time.
     Write({{"frame", frame}, {"dt", double(dt)}});
 }

@@ -35,7 +35,7 @@ class Recorder {
     // through the window's events.
     void Applied(const std::string& kind, const nlohmann::json& line, bool fromWindow);
     // Just before a frame of `dt` seconds runs: its screen size when it
-    // changed, and its time step when it differs from the last one written.
+    // changed, and its time step.
     void BeforeTick(float dt);
 
     // Closes the file; false (with `error`) when a line could not be written.
@@ -57,7 +57,6 @@ class Recorder {
     std::string failure_;
     int screenW_ = 0, screenH_ = 0;
     float screenDpi_ = 0;
-    float lastDt_ = 0;
     bool focused_ = true, minimised_ = false;
     bool started_ = false;  // the first frame has run
 };
