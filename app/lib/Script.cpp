@@ -140,11 +140,15 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
 }  // namespace
 
 glm::vec2 Script::ToScreen(glm::vec2 reference) {
+    return ToScreen(double(reference.x), double(reference.y));
+}
+
+glm::vec2 Script::ToScreen(double x, double y) {
     // In double, so a recorded point (written from screen pixels) comes back
     // to the very same float pixels.
     const double sx = double(engine::Screen::width()) / kReferenceWidth;
     const double sy = double(engine::Screen::height()) / kReferenceHeight;
-    return {float(double(reference.x) * sx), float((kReferenceHeight - double(reference.y)) * sy)};
+    return {float(x * sx), float((double(kReferenceHeight) - y) * sy)};
 }
 
 glm::dvec2 Script::FromScreen(glm::vec2 screen) {
@@ -296,7 +300,8 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
         if (a.kind == "pointer" || a.kind == "touch") {
             const bool touch = a.kind == "touch";
             const int id = a.body.value(touch ? "id" : "button", 0);
-            const glm::vec2 p = ToScreen({a.body["x"].get<double>(), a.body["y"].get<double>()});
+            const glm::vec2 p =
+                ToScreen(a.body["x"].get<double>(), a.body["y"].get<double>());
             pointer(v == "down" ? PointerAction::Down
                     : v == "up" ? PointerAction::Up
                                 : PointerAction::Move,

@@ -75,6 +75,7 @@ class Script {
 
     // Reference-screen point (top-left origin) to engine screen pixels (bottom-left origin).
     static glm::vec2 ToScreen(glm::vec2 reference);
+    static glm::vec2 ToScreen(double x, double y);
     // Engine screen pixels to reference-screen coordinates, exact enough that
     // ToScreen gives the same pixels back.
     static glm::dvec2 FromScreen(glm::vec2 screen);

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app_lib/RunBinary.h"
+
+// A window session recorded with --record replays headless to the same game
+// events, frame for frame. The window's own time steps follow the wall clock,
+// so only the recording can make the two agree.
+namespace {
+
+using testing_app::FreshDir;
+using testing_app::RunBeamrun;
+
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Every event but the log lines (the window logs its GL and its frame times).
+std::vector<std::string> GameEvents(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    for (const std::string& line : Lines(file))
+        if (line.find("\"kind\":\"log\"") == std::string::npos) out.push_back(line);
+    return out;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    const auto dir = FreshDir("record_window");
+    // Start with Space, steer with drags and keys, lose focus (the app-open ad
+    // comes back with it), resize the window, steer again.
+    {
+        std::ofstream script(dir / "session.jsonl");
+        script << R"({"frame": 400, "key": "Space", "down": true}
+{"frame": 404, "key": "Space", "down": false}
+{"frame": 440, "drag": {"from": [540, 1500], "to": [820, 1500], "frames": 30}}
+{"frame": 500, "drag": {"from": [540, 1500], "to": [300, 1450], "frames": 25}}
+{"frame": 560, "key": "Left", "down": true}
+{"frame": 590, "key": "Left", "down": false}
+{"frame": 620, "focus": false}
+{"frame": 680, "focus": true}
+{"frame": 700, "window": [450, 800]}
+{"frame": 960, "drag": {"from": [540, 1500], "to": [700, 1500], "frames": 20}}
+{"frame": 1000, "key": "D", "down": true}
+{"frame": 1030, "key": "D", "down": false}
+)";
+    }
+    const auto window =
+        RunBeamrun({"--script", (dir / "session.jsonl").string(), "--record",
+                    (dir / "rec.jsonl").string(), "--events", (dir / "window.jsonl").string(),
+                    "--save-dir", (dir / "save1").string(), "--frames", "1100"},
+                   dir);
+    ASSERT_EQ(window.exitCode, 0) << window.err;
+    const std::vector<std::string> rec = Lines(dir / "rec.jsonl");
+    ASSERT_FALSE(rec.empty());
+    EXPECT_NE(rec[0].find("\"session\""), std::string::npos) << rec[0];
+    EXPECT_NE(rec[0].find("\"window\":true"), std::string::npos) << rec[0];
+    // What the window handed to the game, each kind at least once.
+    for (const char* kind : {"\"pointer\":\"down\"", "\"pointer\":\"move\"", "\"pointer\":\"up\"",
+                             "\"key\":\"Space\"", "\"key\":\"Left\"", "\"focus\":false",
+                             "\"focus\":true", "\"screen\":[450,800]", "\"dt\":"})
+        EXPECT_TRUE(Has(rec, kind)) << kind;
+    // Each frame's step is recorded, the last frame's too.
+    EXPECT_TRUE(Has(rec, "{\"frame\":1100,\"dt\":"));
+
+    const auto replay = RunBeamrun({"--headless", "--script", (dir / "rec.jsonl").string(),
+                                    "--events", (dir / "replay.jsonl").string(), "--save-dir",
+                                    (dir / "save2").string()},
+                                   dir);
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    const std::vector<std::string> played = GameEvents(dir / "window.jsonl");
+    const std::vector<std::string> replayed = GameEvents(dir / "replay.jsonl");
+    // The session really played: a run started and the focus loss froze it.
+    EXPECT_TRUE(Has(played, "\"kind\":\"state\",\"value\":\"InGame\""));
+    EXPECT_TRUE(Has(played, "\"reason\":\"background\""));
+    ASSERT_EQ(played.size(), replayed.size());
+    for (std::size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], replayed[i]) << "line " << i;
+}
+
+}  // namespace
