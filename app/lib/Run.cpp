@@ -257,7 +257,11 @@ struct Session {
                 return false;
             }
             progress = std::make_unique<ProgressReport>();
-            if (!progress->Open(o.progressFile, error)) return false;
+            if (!progress->Open(o.progressFile, error, o.botSkill, o.seed)) return false;
+            Listen(shell::ADMob::onAdActivity, [this](const std::string& format,
+                                                      const std::string& what) {
+                if (what == "shown") progress->CountAd(format);
+            });
         }
         if (!o.audioOutFile.empty()) {
             if (!wav.Open(o.audioOutFile, engine::audio::kSampleRate, error)) return false;
@@ -529,6 +533,7 @@ int RunHeadless(const Options& o, Session& session) {
         if (!session.Feed(frame + 1)) break;
         const float step = session.script ? session.script->step() : engine::kHeadlessStep;
         if (session.recorder) session.recorder->BeforeTick(step);
+        if (session.progress) session.progress->AddPlayTime(step);
         const auto start = std::chrono::steady_clock::now();
         engine::World::Get().Tick(step);
         session.frameStats.Add(
@@ -567,6 +572,7 @@ int RunInWindow(const Options& o, Session& session) {
     };
     config.beforeTick = [&session](float seconds) {
         if (session.recorder) session.recorder->BeforeTick(seconds);
+        if (session.progress) session.progress->AddPlayTime(seconds);
     };
     config.adClosed = [&session] {
         if (session.recorder) session.recorder->CloseAd();
