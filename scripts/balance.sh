@@ -6,6 +6,8 @@
 #   runs.csv      every run of every session (the progress report's columns)
 #   summary.csv   skill,figure,value: the figures docs/BALANCE.md compares
 #   winrate.csv, album.csv, ads.csv, stretches.csv   the plots' tables
+#                 (ads.csv: one row per format, one column per skill)
+# REPLOT=1 redraws the figures and plots from an existing runs.csv.
 #   *.png         stage over play time, win rate per stage, gold and upgrade
 #                 levels over time, time to each album picture, ads per hour
 set -euo pipefail
@@ -21,6 +23,8 @@ if [ "$frames" -lt 1 ]; then
   echo "balance: HOURS must give at least one frame" >&2
   exit 2
 fi
+# REPLOT=1: only the figures and plots again, from the rows already there.
+if [ "${REPLOT:-0}" != 1 ]; then
 rm -rf "$out"
 mkdir -p "$out/sessions"
 
@@ -48,6 +52,7 @@ for f in "$out"/sessions/*.csv; do
   if [ "$first" = 1 ]; then head -n 1 "$f"; first=0; fi
   tail -n +2 "$f"
 done > "$out/runs.csv"
+fi
 
 "$build/balance_summary" "$out/runs.csv" "$out"
 
@@ -103,7 +108,7 @@ set style fill solid 0.8 border -1
 set xlabel "format"
 set ylabel "ads per hour"
 set key top right
-plot for [s in skills] "$out/ads.csv" using (strcol(1) eq s ? \$3 : 1/0):xtic(2) skip 1 title "skill ".s
+plot for [i=2:words(skills)+1] "$out/ads.csv" using i:xtic(1) title columnheader(i)
 PLOT
 
 echo "balance: rows in $out/runs.csv, figures in $out/summary.csv, plots in $out/*.png"

@@ -565,10 +565,8 @@ int RunInWindow(const Options& o, Session& session) {
         if (session.recorder) RecordWindowInput(window, *session.recorder);
         // Recorded on purpose: the script's input goes through the window,
         // where the recording takes it as the game receives it.
-        if (session.recorder && !o.recordFile.empty()) {
-            RouteScriptThroughWindow(window, session.hooks);
-            session.windowInput = true;
-        }
+        session.windowInput = session.recorder && !o.recordFile.empty();
+        RouteScriptThroughWindow(window, session.hooks, session.windowInput);
     };
     config.beforeTick = [&session](float seconds) {
         if (session.recorder) session.recorder->BeforeTick(seconds);

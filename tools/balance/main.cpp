@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     summary << "skill,figure,value\n";
     win << "skill,stage,runs,wins,win_rate\n";
     pics << "skill,pictures,median_hours,sessions\n";
-    ads << "skill,format,per_hour\n";
+    std::map<std::string, std::vector<double>> adsPerHour;  // by skill, in kFormats order
     stretches << "skill,first_stage,last_stage,runs,losses,loss_rate\n";
     for (auto& [skill, bySeed] : sessions) {
         long runs = 0, losses = 0, longestDry = 0;
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         figure("interstitials_per_minute", hours > 0 ? double(adCount[0]) / (hours * 60) : 0.0);
         for (int f = 0; f < 4; ++f) {
             const double perHour = hours > 0 ? double(adCount[f]) / hours : 0.0;
-            ads << skill << ',' << kFormats[f] << ',' << perHour << '\n';
+            adsPerHour[skill].push_back(perHour);
             figure((std::string(kFormats[f]) + "_per_hour").c_str(), perHour);
         }
         for (const auto& [stage, rw] : perStage)
@@ -171,6 +171,15 @@ int main(int argc, char** argv) {
                 << double(rw.second) / double(rw.first) << '\n';
         for (const auto& [k, list] : toPicture)
             pics << skill << ',' << k << ',' << Median(list) << ',' << list.size() << '\n';
+    }
+    // One row per format, one column per skill: the plot's clustered bars.
+    ads << "format";
+    for (const auto& [skill, _] : adsPerHour) ads << ",skill " << skill;
+    ads << '\n';
+    for (int f = 0; f < 4; ++f) {
+        ads << kFormats[f];
+        for (const auto& [_, perHour] : adsPerHour) ads << ',' << perHour[std::size_t(f)];
+        ads << '\n';
     }
     if (!summary || !win || !pics || !ads || !stretches) {
         std::fprintf(stderr, "balance_summary: cannot write into %s\n", out.c_str());

@@ -63,7 +63,11 @@ void RecordWindowInput(engine::gl::Window& window, Recorder& recorder) {
     });
 }
 
-void RouteScriptThroughWindow(engine::gl::Window& window, ScriptHooks& hooks) {
+void RouteScriptThroughWindow(engine::gl::Window& window, ScriptHooks& hooks, bool input) {
+    hooks.window = [](int width, int height) {
+        if (SDL_Window* sdl = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(sdl, width, height);
+    };
+    if (!input) return;
     engine::gl::Window* w = &window;
     hooks.pointer = [w](PointerAction action, bool touch, int id, glm::vec2 p) {
         // Screen pixels back to the window's coordinates (the inverse of the
@@ -107,9 +111,6 @@ void RouteScriptThroughWindow(engine::gl::Window& window, ScriptHooks& hooks) {
     };
     hooks.focus = [](bool focused) {
         PushWindowEvent(focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
-    };
-    hooks.window = [](int width, int height) {
-        if (SDL_Window* sdl = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(sdl, width, height);
     };
 }
 

@@ -14,9 +14,10 @@ class Recorder;
 
 // Records every input the window hands to the game.
 void RecordWindowInput(engine::gl::Window& window, Recorder& recorder);
-// Makes the script's pointer, touch, key, focus and window lines arrive as
-// the window's events (they reach the game one frame later, as real ones
-// pumped at the start of the next frame).
-void RouteScriptThroughWindow(engine::gl::Window& window, ScriptHooks& hooks);
+// Makes the script's `window` lines resize the window and, with `input`, its
+// pointer, touch, key and focus lines arrive as the window's events (they
+// reach the game one frame later, as real ones pumped at the start of the
+// next frame).
+void RouteScriptThroughWindow(engine::gl::Window& window, ScriptHooks& hooks, bool input);
 
 }  // namespace app
