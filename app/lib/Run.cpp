@@ -194,8 +194,7 @@ struct Session {
         if (!o.saveDir.empty()) engine::SaveStore::SetDefaultDirectory(o.saveDir);
         replayOfWindow = o.replayOfWindow;
         if (auto crash = CrashGuard::TakeLastCrash(engine::SaveStore::DefaultDirectory()))
-            engine::Log::Warning("Beamrun: " + *crash +
-                                 " (replay it with: beamrun --headless --script FILE)");
+            engine::Log::Warning("Beamrun: " + *crash);
         // Headless runs must not depend on the machine's network.
         if (o.offline)
             engine::Application::SetReachabilityOverride(false);
@@ -320,7 +319,7 @@ struct Session {
             return true;
         }
         recorder = std::move(r);
-        CrashGuard::Install(file, dir);
+        CrashGuard::Install(file, dir, !keepRecording);
         return true;
     }
 

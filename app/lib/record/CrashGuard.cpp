@@ -23,6 +23,7 @@ char gRecording[kPathMax];
 char gSaveDir[kPathMax];
 std::atomic<long> gFrame{0};
 long gAbortAt = -1;
+bool gRemoveRecording = false;
 bool gInstalled = false;
 
 // Appends to a fixed buffer without allocating.
@@ -129,15 +130,17 @@ void OnFatalSignal(int sig) {
         backtrace_symbols_fd(frames, depth, trace);
         ::close(trace);
     }
-    // The next start reads this out.
+    // The next start reads this out: what happened, the recording, the trace.
     const int n = ::open(note.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (n >= 0) {
-        WriteAll(n, head.data, head.size - std::strlen("stack:\n"));
-        WriteAll(n, "trace: ", 7);
-        WriteAll(n, txt.data, txt.size);
-        WriteAll(n, "\n", 1);
+        Text lines;
+        lines.Add(SignalName(sig)).Add(" at frame ").Add(gFrame.load()).Add("\n");
+        lines.Add(jsonl.data).Add("\n").Add(txt.data).Add("\n");
+        WriteAll(n, lines.data, lines.size);
         ::close(n);
     }
+    // A recording made only for this is kept once, as the copy.
+    if (gRemoveRecording) ::unlink(gRecording);
     const char* say = "beamrun: crashed; the recording and a stack trace are in the save folder\n";
     WriteAll(2, say, std::strlen(say));
     // Die of the same signal, so the exit status still tells what happened.
@@ -153,7 +156,8 @@ void CopyPath(char* to, const std::string& from) {
 }  // namespace
 
 void CrashGuard::Install(const std::filesystem::path& recording,
-                         const std::filesystem::path& saveDir) {
+                         const std::filesystem::path& saveDir, bool removeRecording) {
+    gRemoveRecording = removeRecording;
     CopyPath(gRecording, std::filesystem::absolute(recording).string());
     CopyPath(gSaveDir, std::filesystem::absolute(saveDir).string());
     if (const char* at = std::getenv("BEAMRUN_ABORT_AT_FRAME"); at && *at)
@@ -189,11 +193,13 @@ std::optional<std::string> CrashGuard::TakeLastCrash(const std::filesystem::path
     in.close();
     std::error_code ec;
     std::filesystem::remove(note, ec);
-    std::string message = text.str();
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    for (char& c : message)
-        if (c == '\n') c = ';';
-    return "the last session ended in a crash: " + message;
+    std::string what, recording, trace;
+    std::getline(text, what);
+    std::getline(text, recording);
+    std::getline(text, trace);
+    return "the last session ended in a crash (" + what + "): its recording is " + recording +
+           " and its stack trace " + trace + "; replay it with: beamrun --headless --script " +
+           recording;
 }
 
 }  // namespace app

@@ -13,9 +13,10 @@ namespace app {
 class CrashGuard {
   public:
     // Catches fatal signals from now on, keeping `recording` (the file the
-    // recorder writes) in `saveDir` when one arrives.
+    // recorder writes) in `saveDir` when one arrives; with `removeRecording`
+    // the recording itself goes once it is copied (it was made only for this).
     static void Install(const std::filesystem::path& recording,
-                        const std::filesystem::path& saveDir);
+                        const std::filesystem::path& saveDir, bool removeRecording);
     // Restores the default handlers (a clean end).
     static void Uninstall();
     // The frame the game is on, for the trace; and the test hook: with
@@ -27,7 +28,7 @@ class CrashGuard {
     // nothing when the last session did not crash. The note is removed.
     static std::optional<std::string> TakeLastCrash(const std::filesystem::path& saveDir);
     // The note's name in the save folder.
-    static constexpr const char* kNoteName = "crash-last.txt";
+    static constexpr const char* kNoteName = "last-crash.txt";
 };
 
 }  // namespace app
