@@ -1,7 +1,7 @@
 #include "app/lib/ProgressReport.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/core/GameObject.h"

@@ -18,8 +18,7 @@ class ProgressReport {
     ~ProgressReport();
     // Creates (or empties) the file and writes the header; false with `error`.
     // `skill` and `seed` are the session's, written on every row.
-    bool Open(const std::string& path, std::string& error, double skill = 1.0,
-              unsigned seed = 1);
+    bool Open(const std::string& path, std::string& error, double skill = 1.0, unsigned seed = 1);
     // Each frame's length, for the play time on the rows.
     void AddPlayTime(double seconds) { playSeconds_ += seconds; }
     // Every ad shown, by format ("interstitial", "rewarded", ...).

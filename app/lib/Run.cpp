@@ -1,5 +1,6 @@
 #include "app/lib/Run.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -257,10 +257,10 @@ struct Session {
             }
             progress = std::make_unique<ProgressReport>();
             if (!progress->Open(o.progressFile, error, o.botSkill, o.seed)) return false;
-            Listen(shell::ADMob::onAdActivity, [this](const std::string& format,
-                                                      const std::string& what) {
-                if (what == "shown") progress->CountAd(format);
-            });
+            Listen(shell::ADMob::onAdActivity,
+                   [this](const std::string& format, const std::string& what) {
+                       if (what == "shown") progress->CountAd(format);
+                   });
         }
         if (!o.audioOutFile.empty()) {
             if (!wav.Open(o.audioOutFile, engine::audio::kSampleRate, error)) return false;
@@ -268,11 +268,10 @@ struct Session {
                 [this](const float* samples, int count) { wav.Write(samples, count); });
         }
         if (!o.recordFile.empty()) {
-            for (const std::string* other : {&o.scriptFile, &o.eventsFile, &o.progressFile,
-                                             &o.audioOutFile})
+            for (const std::string* other :
+                 {&o.scriptFile, &o.eventsFile, &o.progressFile, &o.audioOutFile})
                 if (!other->empty() && SameFile(o.recordFile, *other)) {
-                    error = "--record names the same file as another option (" + o.recordFile +
-                            ")";
+                    error = "--record names the same file as another option (" + o.recordFile + ")";
                     return false;
                 }
         }

@@ -20,18 +20,18 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click",   "pointer",   "drag",   "ads",    "online",
-                              "focus",   "key",       "reduced_motion",    "consent",
-                              "push",    "touch",     "dt",     "minimised", "screen",
-                              "window",  "close_ad",  "session"};
+const char* const kKinds[] = {"click",    "pointer", "drag",           "ads",     "online",
+                              "focus",    "key",     "reduced_motion", "consent", "push",
+                              "touch",    "dt",      "minimised",      "screen",  "window",
+                              "close_ad", "session"};
 // The members a line may carry beside its action, by action.
 struct Extra {
     const char* member;
     const char* kinds[2];
 };
-const Extra kExtras[] = {{"x", {"pointer", "touch"}},   {"y", {"pointer", "touch"}},
-                         {"button", {"pointer", ""}},   {"id", {"touch", ""}},
-                         {"down", {"key", ""}},         {"dpi", {"screen", ""}}};
+const Extra kExtras[] = {{"x", {"pointer", "touch"}}, {"y", {"pointer", "touch"}},
+                         {"button", {"pointer", ""}}, {"id", {"touch", ""}},
+                         {"down", {"key", ""}},       {"dpi", {"screen", ""}}};
 // The longest frame the game steps (the engine clamps longer ones).
 constexpr double kMaxStep = 0.25;
 constexpr int kMaxSide = 16384;
@@ -198,8 +198,9 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
                 const bool fits = (*extra->kinds[0] && j.contains(extra->kinds[0])) ||
                                   (*extra->kinds[1] && j.contains(extra->kinds[1]));
                 if (!fits) {
-                    error = where + "\"" + key + "\" belongs only with \"" + extra->kinds[0] +
-                            "\"" + (*extra->kinds[1] ? " or \"" + std::string(extra->kinds[1]) + "\"" : "");
+                    error =
+                        where + "\"" + key + "\" belongs only with \"" + extra->kinds[0] + "\"" +
+                        (*extra->kinds[1] ? " or \"" + std::string(extra->kinds[1]) + "\"" : "");
                     return std::nullopt;
                 }
                 continue;
@@ -254,8 +255,7 @@ void Script::ApplyStartScreen() {
         if (a.frame > 0) break;
         if (a.kind != "screen") continue;
         const nlohmann::json& v = a.body["screen"];
-        engine::Screen::SetSize(v[0].get<int>(), v[1].get<int>(),
-                                a.body.value("dpi", 160.0f));
+        engine::Screen::SetSize(v[0].get<int>(), v[1].get<int>(), a.body.value("dpi", 160.0f));
     }
 }
 
@@ -300,8 +300,7 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
         if (a.kind == "pointer" || a.kind == "touch") {
             const bool touch = a.kind == "touch";
             const int id = a.body.value(touch ? "id" : "button", 0);
-            const glm::vec2 p =
-                ToScreen(a.body["x"].get<double>(), a.body["y"].get<double>());
+            const glm::vec2 p = ToScreen(a.body["x"].get<double>(), a.body["y"].get<double>());
             pointer(v == "down" ? PointerAction::Down
                     : v == "up" ? PointerAction::Up
                                 : PointerAction::Move,

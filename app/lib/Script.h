@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
 #include <glm/ext/vector_double2.hpp>
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Frames.h"
@@ -71,7 +71,6 @@ class Script {
     // Applies the `screen` lines of frame 0 now, before the first scene is
     // built, so the scene is laid out for the recorded screen.
     void ApplyStartScreen();
-
 
     // Reference-screen point (top-left origin) to engine screen pixels (bottom-left origin).
     static glm::vec2 ToScreen(glm::vec2 reference);

@@ -39,15 +39,13 @@ TEST(Balance, ASmallLabRunWritesRowsFiguresAndPlots) {
     const fs::path out = dir / "lab";
     ChildSetup setup;
     setup.binary = "/bin/bash";
-    setup.env = {"SESSIONS=2", "SKILLS=0 1", "HOURS=0.06", "JOBS=4",
-                 "BALANCE_OUT=" + out.string()};
-    const auto run =
-        RunBeamrun({std::string(BEAMRUN_SOURCE_DIR) + "/scripts/balance.sh", BEAMRUN_BINARY_DIR},
-                   dir, setup);
+    setup.env = {"SESSIONS=2", "SKILLS=0 1", "HOURS=0.06", "JOBS=4", "BALANCE_OUT=" + out.string()};
+    const auto run = RunBeamrun(
+        {std::string(BEAMRUN_SOURCE_DIR) + "/scripts/balance.sh", BEAMRUN_BINARY_DIR}, dir, setup);
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
 
-    for (const char* plot : {"stage_time.png", "win_rate.png", "economy.png", "album.png",
-                             "ads.png"}) {
+    for (const char* plot :
+         {"stage_time.png", "win_rate.png", "economy.png", "album.png", "ads.png"}) {
         const std::string png = ReadFile(out / plot);
         ASSERT_GT(png.size(), 1000u) << plot;
         EXPECT_EQ(png.substr(1, 3), "PNG") << plot;

@@ -100,10 +100,10 @@ TEST(Record, ACleanEndLeavesOnlyTheRequestedRecording) {
     EXPECT_TRUE(Matching(dir / "save", ".jsonl").empty());
     const std::string rec = ReadFile(dir / "rec.jsonl");
     EXPECT_NE(rec.find("{\"frame\":30,\"dt\":"), std::string::npos);
-    const auto same = RunBeamrun(
-        {"--headless", "--frames", "1", "--record", (dir / "rec.jsonl").string(), "--events",
-         (dir / "rec.jsonl").string()},
-        dir);
+    const auto same =
+        RunBeamrun({"--headless", "--frames", "1", "--record", (dir / "rec.jsonl").string(),
+                    "--events", (dir / "rec.jsonl").string()},
+                   dir);
     EXPECT_EQ(same.exitCode, 2);
 }
 

@@ -76,10 +76,10 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
     // Each frame's step is recorded, the last frame's too.
     EXPECT_TRUE(Has(rec, "{\"frame\":1100,\"dt\":"));
 
-    const auto replay = RunBeamrun({"--headless", "--script", (dir / "rec.jsonl").string(),
-                                    "--events", (dir / "replay.jsonl").string(), "--save-dir",
-                                    (dir / "save2").string()},
-                                   dir);
+    const auto replay =
+        RunBeamrun({"--headless", "--script", (dir / "rec.jsonl").string(), "--events",
+                    (dir / "replay.jsonl").string(), "--save-dir", (dir / "save2").string()},
+                   dir);
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     const std::vector<std::string> played = GameEvents(dir / "window.jsonl");
     const std::vector<std::string> replayed = GameEvents(dir / "replay.jsonl");
@@ -87,7 +87,8 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
     EXPECT_TRUE(Has(played, "\"kind\":\"state\",\"value\":\"InGame\""));
     EXPECT_TRUE(Has(played, "\"reason\":\"background\""));
     ASSERT_EQ(played.size(), replayed.size());
-    for (std::size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], replayed[i]) << "line " << i;
+    for (std::size_t i = 0; i < played.size(); ++i)
+        ASSERT_EQ(played[i], replayed[i]) << "line " << i;
 }
 
 }  // namespace

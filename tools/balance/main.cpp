@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
         long runs = 0, losses = 0, longestDry = 0;
         double seconds = 0;
         long long adCount[4] = {0, 0, 0, 0};
-        std::map<int, std::pair<long, long>> perStage;      // stage: runs, wins
-        std::map<int, std::pair<long, long>> perStretch;    // stretch: runs, losses
+        std::map<int, std::pair<long, long>> perStage;       // stage: runs, wins
+        std::map<int, std::pair<long, long>> perStretch;     // stretch: runs, losses
         std::map<long long, std::vector<double>> toPicture;  // k pictures: hours, per session
         std::vector<double> albumHours, finalStage;
         for (auto& [seed, list] : bySeed) {

@@ -459,8 +459,7 @@ void AutoPlayer::Steer() {
     }
     if (!drag->isDragging || drag->dragSensitivity <= 0.0f) return;
 
-    float wanted =
-        drag->dragStartPosition.x + (aim - drag->startPlayerX) / drag->dragSensitivity;
+    float wanted = drag->dragStartPosition.x + (aim - drag->startPlayerX) / drag->dragSensitivity;
     if (wanted < 0.0f || wanted > width) {
         // Off the screen's edge: lift the thumb and grab again in the middle.
         Release();

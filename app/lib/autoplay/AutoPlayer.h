@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <random>
 #include <optional>
+#include <random>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"

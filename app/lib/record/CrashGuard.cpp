@@ -39,7 +39,8 @@ struct Text {
         char digits[24];
         int n = 0;
         const bool negative = v < 0;
-        unsigned long u = negative ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        unsigned long u =
+            negative ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
         do {
             digits[n++] = char('0' + u % 10);
             u /= 10;

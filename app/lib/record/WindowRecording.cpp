@@ -94,7 +94,7 @@ void RouteScriptThroughWindow(engine::gl::Window& window, ScriptHooks& hooks, bo
                 ev.motion.y = y;
             } else {
                 ev.type = action == PointerAction::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                ev.button.button = id == 1 ? SDL_BUTTON_RIGHT
+                ev.button.button = id == 1   ? SDL_BUTTON_RIGHT
                                    : id == 2 ? SDL_BUTTON_MIDDLE
                                              : SDL_BUTTON_LEFT;
                 ev.button.x = x;
