@@ -135,8 +135,9 @@ int main(int argc, char** argv) {
             if (reached >= album) albumHours.push_back(toPicture[album].back());
         }
         const double hours = seconds / 3600.0;
+        const std::string level = skill;  // a lambda may not capture a binding (clang 14)
         auto figure = [&](const char* name, double value) {
-            summary << skill << ',' << name << ',' << value << '\n';
+            summary << level << ',' << name << ',' << value << '\n';
         };
         figure("sessions", double(bySeed.size()));
         figure("runs", double(runs));

@@ -20,7 +20,7 @@ bool Recorder::Open(const std::string& path, const nlohmann::json& session, std:
     }
     path_ = path;
     nlohmann::ordered_json line{{"frame", 0}, {"session", session}};
-    Write(std::move(line));
+    Write(line);
     if (failed()) {
         error = failure_;
         return false;
@@ -36,7 +36,7 @@ long Recorder::NextFrame() {
     return long(engine::Time::frameCount()) + 1;
 }
 
-void Recorder::Write(nlohmann::ordered_json line) {
+void Recorder::Write(const nlohmann::ordered_json& line) {
     if (fd_ < 0 || failed()) return;
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
@@ -64,7 +64,7 @@ void Recorder::CheckScreen(long frame) {
     // The screen before the first frame is the one the first scene is built for.
     nlohmann::ordered_json line{{"frame", started_ ? frame : 0}, {"screen", {w, h}}};
     if (dpi != 160.0f) line["dpi"] = dpi;
-    Write(std::move(line));
+    Write(line);
 }
 
 void Recorder::Pointer(PointerAction action, bool touch, int id, glm::vec2 screen) {
@@ -81,7 +81,7 @@ void Recorder::Pointer(PointerAction action, bool touch, int id, glm::vec2 scree
         line["id"] = id;
     else if (id != 0)
         line["button"] = id;
-    Write(std::move(line));
+    Write(line);
 }
 
 void Recorder::Key(engine::Key key, bool down) {
@@ -115,7 +115,7 @@ void Recorder::Applied(const std::string& kind, const nlohmann::json& line, bool
     nlohmann::ordered_json copy{{"frame", NextFrame()}};
     for (const auto& [key, value] : line.items())
         if (key != "frame") copy[key] = value;
-    Write(std::move(copy));
+    Write(copy);
 }
 
 void Recorder::BeforeTick(float dt) {

@@ -49,7 +49,7 @@ class Recorder {
   private:
     // The frame the input arriving now applies to: the one about to run.
     static long NextFrame();
-    void Write(nlohmann::ordered_json line);
+    void Write(const nlohmann::ordered_json& line);
     void CheckScreen(long frame);
 
     int fd_ = -1;
