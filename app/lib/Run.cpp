@@ -29,7 +29,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/gl/Window.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
@@ -225,6 +227,7 @@ struct Session {
             return false;
         };
         hooks.closeAd = [this] { ads->CloseShownAd(); };
+        HeadlessInput();
         hooks.applied = [this](const std::string& kind, const nlohmann::json& line) {
             if (recorder) recorder->Applied(kind, line, windowInput);
         };
@@ -280,6 +283,21 @@ struct Session {
         if (bot && progress)
             bot->onRunEnded = [this](const AutoPlayer::RunRecord& r) { progress->Row(r); };
         return true;
+    }
+
+    // Script input straight to the game, as headless runs take it (a window
+    // routes it through its own events instead).
+    void HeadlessInput() {
+        hooks.pointer = nullptr;
+        hooks.key = nullptr;
+        hooks.focus = nullptr;
+        hooks.minimise = nullptr;
+        hooks.screen = nullptr;
+        hooks.window = [](int width, int height) {
+            const engine::gl::PictureRect pic = engine::gl::FitPicture({width, height});
+            engine::Screen::SetSize(pic.width, pic.height);
+        };
+        windowInput = false;
     }
 
     // Opens the recording: --record's file, or in a window one in the save
@@ -643,6 +661,7 @@ int Run(const Options& given) {
             if (!o.headless) engine::Log::Warning("No window could be opened: running headless");
             engine::World::Get().Reset();
             // Played headless after all: the recording says so from the start.
+            session.HeadlessInput();
             if (!session.StartRecording(o, false)) {
                 std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
                 return 2;

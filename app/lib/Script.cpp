@@ -8,7 +8,6 @@
 #include "engine/core/Frames.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/gl/Window.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -368,18 +367,14 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
         } else if (a.kind == "dt") {
             step_ = float(v.get<double>());
         } else if (a.kind == "screen") {
-            // A window sizes its own screen; only a replay without one takes it.
-            if (!hooks.window)
-                engine::Screen::SetSize(v[0].get<int>(), v[1].get<int>(),
-                                        a.body.value("dpi", 160.0f));
+            const int w = v[0].get<int>(), h = v[1].get<int>();
+            const float dpi = a.body.value("dpi", 160.0f);
+            if (hooks.screen)
+                hooks.screen(w, h, dpi);
+            else
+                engine::Screen::SetSize(w, h, dpi);
         } else if (a.kind == "window") {
-            if (hooks.window) {
-                hooks.window(v[0].get<int>(), v[1].get<int>());
-            } else {
-                const engine::gl::PictureRect pic =
-                    engine::gl::FitPicture({v[0].get<int>(), v[1].get<int>()});
-                engine::Screen::SetSize(pic.width, pic.height);
-            }
+            if (hooks.window) hooks.window(v[0].get<int>(), v[1].get<int>());
         } else if (a.kind == "close_ad") {
             if (hooks.closeAd) hooks.closeAd();
         }

@@ -42,8 +42,11 @@ struct ScriptHooks {
     std::function<void(bool focused)> focus;
     std::function<void(bool minimised)> minimise;
     // Resizes the window (logical size); headless the screen becomes the
-    // portrait picture such a window shows.
+    // portrait picture such a window shows. Without a hook the line does nothing.
     std::function<void(int width, int height)> window;
+    // Sets the game's screen; empty, engine::Screen directly (a window sizes
+    // its own screen and ignores the line).
+    std::function<void(int width, int height, float dpi)> screen;
     // Presses the close button of the full-screen ad in front.
     std::function<void()> closeAd;
     // Told of every line as it is applied: `kind` and the whole line.

@@ -67,6 +67,7 @@ void RouteScriptThroughWindow(engine::gl::Window& window, ScriptHooks& hooks, bo
     hooks.window = [](int width, int height) {
         if (SDL_Window* sdl = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(sdl, width, height);
     };
+    hooks.screen = [](int, int, float) {};
     if (!input) return;
     engine::gl::Window* w = &window;
     hooks.pointer = [w](PointerAction action, bool touch, int id, glm::vec2 p) {
