@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Frames.h"
@@ -56,12 +57,15 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         if (!line.contains("x") || !line.contains("y") || !line["x"].is_number() ||
             !line["y"].is_number())
             return "\"" + kind + "\" needs numbers \"x\" and \"y\"";
-        const char* idKey = kind == "pointer" ? "button" : "id";
-        if (line.contains(idKey) &&
-            (!line[idKey].is_number_integer() || line[idKey].get<long>() < 0 ||
-             line[idKey].get<long>() > (kind == "pointer" ? 2 : 1000000)))
-            return "\"" + std::string(idKey) + "\" must be a whole number from 0 to " +
-                   (kind == "pointer" ? "2" : "1000000");
+        // A mouse has three buttons; a finger's id is whatever the system gave it.
+        const bool mouse = kind == "pointer";
+        const char* idKey = mouse ? "button" : "id";
+        const long lo = mouse ? 0 : std::numeric_limits<int>::min();
+        const long hi = mouse ? 2 : std::numeric_limits<int>::max();
+        if (line.contains(idKey) && (!line[idKey].is_number_integer() ||
+                                     line[idKey].get<long>() < lo || line[idKey].get<long>() > hi))
+            return "\"" + std::string(idKey) + "\" must be a whole number from " +
+                   std::to_string(lo) + " to " + std::to_string(hi);
         return "";
     }
     if (kind == "dt")

@@ -41,7 +41,7 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     const auto dir = FreshDir("record_window");
     // Start with Space, steer with drags and keys, lose focus (the app-open ad
-    // comes back with it), resize the window, steer again.
+    // comes back with it), resize the window, steer again, with a finger too.
     {
         std::ofstream script(dir / "session.jsonl");
         script << R"({"frame": 400, "key": "Space", "down": true}
@@ -56,6 +56,10 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
 {"frame": 960, "drag": {"from": [540, 1500], "to": [700, 1500], "frames": 20}}
 {"frame": 1000, "key": "D", "down": true}
 {"frame": 1030, "key": "D", "down": false}
+{"frame": 1050, "touch": "down", "id": 3, "x": 540, "y": 1500}
+{"frame": 1055, "touch": "move", "id": 3, "x": 640, "y": 1500}
+{"frame": 1060, "touch": "move", "id": 3, "x": 740, "y": 1480}
+{"frame": 1070, "touch": "up", "id": 3, "x": 740, "y": 1480}
 )";
     }
     const auto window =
@@ -69,9 +73,10 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
     EXPECT_NE(rec[0].find("\"session\""), std::string::npos) << rec[0];
     EXPECT_NE(rec[0].find("\"window\":true"), std::string::npos) << rec[0];
     // What the window handed to the game, each kind at least once.
-    for (const char* kind : {"\"pointer\":\"down\"", "\"pointer\":\"move\"", "\"pointer\":\"up\"",
-                             "\"key\":\"Space\"", "\"key\":\"Left\"", "\"focus\":false",
-                             "\"focus\":true", "\"screen\":[450,800]", "\"dt\":"})
+    for (const char* kind :
+         {"\"pointer\":\"down\"", "\"pointer\":\"move\"", "\"pointer\":\"up\"", "\"key\":\"Space\"",
+          "\"key\":\"Left\"", "\"focus\":false", "\"focus\":true", "\"screen\":[450,800]",
+          "\"dt\":", "\"touch\":\"down\"", "\"touch\":\"up\""})
         EXPECT_TRUE(Has(rec, kind)) << kind;
     // Each frame's step is recorded, the last frame's too.
     EXPECT_TRUE(Has(rec, "{\"frame\":1100,\"dt\":"));
