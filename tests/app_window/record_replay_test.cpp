@@ -40,11 +40,14 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
 TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     const auto dir = FreshDir("record_window");
-    // Start with Space, steer with drags and keys, lose focus (the app-open ad
-    // comes back with it), resize the window, steer again, with a finger too.
+    // Start with Space, steer with drags and keys, lose focus, resize the
+    // window, steer again, with a finger too. Without app-open ads nothing
+    // covers the game at a moment the window's frame times decide, so the
+    // home screen is up by frame 400 however slowly the frames come.
     {
         std::ofstream script(dir / "session.jsonl");
-        script << R"({"frame": 400, "key": "Space", "down": true}
+        script << R"({"frame": 1, "ads": {"app-open": "no-fill"}}
+{"frame": 400, "key": "Space", "down": true}
 {"frame": 404, "key": "Space", "down": false}
 {"frame": 440, "drag": {"from": [540, 1500], "to": [820, 1500], "frames": 30}}
 {"frame": 500, "drag": {"from": [540, 1500], "to": [300, 1450], "frames": 25}}
