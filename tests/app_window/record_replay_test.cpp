@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,7 +37,10 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
 }
 
 TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    // A display of its own: other window tests on a shared one take the
+    // focus, and a window away from the focus takes no keys.
+    const std::string xvfb = "/usr/bin/xvfb-run";
+    if (!std::filesystem::exists(xvfb)) GTEST_SKIP() << "needs xvfb-run";
     const auto dir = FreshDir("record_window");
     // Start with Space, steer with drags and keys, lose focus, resize the
     // window, steer again, with a finger too. Without app-open ads nothing
@@ -65,11 +67,14 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
 {"frame": 1070, "touch": "up", "id": 3, "x": 740, "y": 1480}
 )";
     }
-    const auto window =
-        RunBeamrun({"--script", (dir / "session.jsonl").string(), "--record",
-                    (dir / "rec.jsonl").string(), "--events", (dir / "window.jsonl").string(),
-                    "--save-dir", (dir / "save1").string(), "--frames", "1100"},
-                   dir);
+    testing_app::ChildSetup ownDisplay;
+    ownDisplay.binary = xvfb;
+    const auto window = RunBeamrun(
+        {"-a", "-s", "-screen 0 1280x1024x24", std::string(BEAMRUN_BINARY_DIR) + "/beamrun",
+         "--script", (dir / "session.jsonl").string(), "--record", (dir / "rec.jsonl").string(),
+         "--events", (dir / "window.jsonl").string(), "--save-dir", (dir / "save1").string(),
+         "--frames", "1100"},
+        dir, ownDisplay);
     ASSERT_EQ(window.exitCode, 0) << window.err;
     const std::vector<std::string> rec = Lines(dir / "rec.jsonl");
     ASSERT_FALSE(rec.empty());
