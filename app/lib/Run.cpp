@@ -482,7 +482,10 @@ struct Session {
         }
         if (bot) {
             if (bot->Finished()) return false;
-            bot->BeforeFrame(frame);
+            // The world's frame, not the driver's: a window skips the frames
+            // it runs minimised, a replay of it does not, and the bot's waits
+            // must count the same frames in both.
+            bot->BeforeFrame(long(engine::Time::frameCount()) + 1);
         }
         return true;
     }
