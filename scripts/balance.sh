@@ -72,15 +72,18 @@ plot for [s in skills] "$out/runs.csv" using (\$12/3600):(strcol(10) eq s ? \$2 
 
 set output "$out/win_rate.png"
 set title "win rate per stage"
+set key bottom right
 set xlabel "stage"
 set ylabel "runs won"
 set yrange [0:1.05]
 plot for [s in skills] "$out/winrate.csv" using 2:(strcol(1) eq s ? \$5 : 1/0) skip 1 \
   with linespoints pt 7 ps 0.6 title "skill ".s
 set autoscale y
+set key top left
 
 set output "$out/economy.png"
 set multiplot layout 3,1 title "gold and upgrade levels over play time"
+unset title
 set xlabel "hours of play"
 set ylabel "gold"
 plot for [s in skills] "$out/runs.csv" using (\$12/3600):(strcol(10) eq s ? \$4 : 1/0) skip 1 \
