@@ -10,7 +10,7 @@ export JOBS
 # make install PREFIX=/usr/local DESTDIR=/tmp/root: the installed tree (DESTDIR optional).
 PREFIX ?= /usr/local
 
-.PHONY: play test deps build build-asan install package bench fuzz clean crash-test format format-check layers lint golden stages progression
+.PHONY: play test deps build build-asan install package bench fuzz clean crash-test format format-check layers lint golden stages progression balance
 
 deps:
 	@bash scripts/install-deps.sh
@@ -66,6 +66,12 @@ stages: build
 # Plays RUNS autoplay runs on a fresh save and plots them to build/progression.png.
 progression: build
 	@RUNS=$(or $(RUNS),60) bash scripts/progression.sh $(BUILD)
+
+# The balance lab: SESSIONS fresh-save sessions of HOURS of play at each of
+# SKILLS, in parallel; rows, figures and plots in build/balance/.
+balance: build
+	@SESSIONS=$(or $(SESSIONS),8) SKILLS="$(or $(SKILLS),0.25 0.5 1)" HOURS=$(or $(HOURS),8) \
+	  bash scripts/balance.sh $(BUILD)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

@@ -1,6 +1,7 @@
 #include "app/lib/Options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ Plays Beamrun in a window, or headless for tests and automation.
                       click, ad, notice, sound, setting, scene, consent,
                       analytics, push, review, url, alert, timescale, gamepad
                       and log event
+  --record FILE       write every input the game receives and each frame's time
+                      step as script lines; --script FILE replays it headless
+  --bot-skill S       with --autoplay: how well the bot plays, 0 to 1 (default 1,
+                      its best): lower reacts later, steers less surely, picks
+                      worse gates and sometimes takes No thanks over Claim
   --progress-report FILE
                       with --autoplay: write one CSV row per run (stage, result,
                       gold, start level, income level, characters collected,
@@ -139,6 +145,17 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (a == "--progress-report") {
             if (!value(v) || v.empty()) return fail("--progress-report needs a file");
             o.progressFile = v;
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file");
+            o.recordFile = v;
+        } else if (a == "--bot-skill") {
+            std::string text(value(v) ? v : std::string_view());
+            char* end = nullptr;
+            const double skill = text.empty() ? -1.0 : std::strtod(text.c_str(), &end);
+            if (text.empty() || !end || *end != 0 || !(skill >= 0.0 && skill <= 1.0))
+                return fail("--bot-skill needs a number from 0 to 1" +
+                            (text.empty() ? std::string() : ", not '" + text + "'"));
+            o.botSkill = skill;
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.screenshotFile = v;

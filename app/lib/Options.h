@@ -15,6 +15,8 @@ struct Options {
     std::string scriptFile;
     std::string eventsFile;
     std::string progressFile;                   // autoplay: one CSV row per run
+    std::string recordFile;                     // every input and time step, as a script
+    double botSkill = 1.0;                      // autoplay: 1 plays best, 0 like a beginner
     std::string screenshotFile;                 // window only: write the last frame as PNG
     std::string adsMode;                        // every format's mode at start
     std::string consentMode;                    // the consent service's region answer at start
@@ -27,6 +29,9 @@ struct Options {
     bool verbose = false;  // info lines and frame-time figures on standard error
     bool help = false;
     bool version = false;
+    // Set from a recording's session line: it was played in a window, so
+    // the services behave as they did there.
+    bool replayOfWindow = false;
 };
 
 struct ParseResult {

@@ -1,5 +1,6 @@
 #include "app/lib/Run.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,9 @@
 #include "app/lib/StopSignals.h"
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/install/Assets.h"
+#include "app/lib/record/CrashGuard.h"
+#include "app/lib/record/Recorder.h"
+#include "app/lib/record/WindowRecording.h"
 #include "app/lib/window/WindowDriver.h"
 #include "content/Scenes.h"
 #include "engine/audio/Audio.h"
@@ -29,8 +33,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/gl/Window.h"
 #include "engine/input/Gamepads.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
@@ -71,6 +77,11 @@ struct Session {
     std::optional<Script> script;
     std::optional<AutoPlayer> bot;
     ScriptHooks hooks;
+    // Every input and time step; in a window always, so that a crash leaves
+    // a recording (removed again at a clean end unless --record asked for it).
+    std::unique_ptr<Recorder> recorder;
+    bool keepRecording = false;
+    bool windowInput = false;  // the script's input goes through the window's events
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
     std::shared_ptr<sdk::SimulatedConsentService> consent;
     std::shared_ptr<sdk::SimulatedAnalyticsService> analytics;
@@ -82,6 +93,7 @@ struct Session {
     bool failed = false;
     bool headless = false;    // a run without a window stops when no stage can be played
     bool stopLogged = false;  // a stop signal has been logged
+    bool replayOfWindow = false;
     // Headless, a store page opened puts the game in the background; it comes back next frame.
     bool awayForURL = false;
 
@@ -121,7 +133,7 @@ struct Session {
         analytics = std::make_shared<sdk::SimulatedAnalyticsService>(dir, *analyticsMode);
         // In a window the sheet waits for the player; headless nobody presses, so it ends soon.
         sdk::SimulatedReviewSettings reviewSettings;
-        if (!o.headless) reviewSettings.flowSeconds = 120.0;
+        if (!o.headless || o.replayOfWindow) reviewSettings.flowSeconds = 120.0;
         review = std::make_shared<sdk::SimulatedReviewService>(*reviewMode, reviewSettings);
         shell::GDPR::UseService(consent);
         shell::FirebaseManager::UseService(analytics);
@@ -147,7 +159,8 @@ struct Session {
         // A phone leaves the game for the store page and comes back to it;
         // headless there is no browser, so the game only steps away for a frame.
         Listen(engine::Application::onURLOpened(), [this](const std::string&) {
-            if (!headless) return;
+            // A replay of a window session has the window's own focus lines.
+            if (!headless || replayOfWindow) return;
             awayForURL = true;
             engine::World::Get().SetPaused(true);
         });
@@ -189,6 +202,9 @@ struct Session {
         if (!CheckCommandLine(o)) return false;
         engine::Random::InitState(o.seed);
         if (!o.saveDir.empty()) engine::SaveStore::SetDefaultDirectory(o.saveDir);
+        replayOfWindow = o.replayOfWindow;
+        if (auto crash = CrashGuard::TakeLastCrash(engine::SaveStore::DefaultDirectory()))
+            engine::Log::Warning("Beamrun: " + *crash);
         // Headless runs must not depend on the machine's network.
         if (o.offline)
             engine::Application::SetReachabilityOverride(false);
@@ -223,6 +239,11 @@ struct Session {
             why = "unknown ad format or mode '" + format + "': '" + mode + "'";
             return false;
         };
+        hooks.closeAd = [this] { ads->CloseShownAd(); };
+        HeadlessInput();
+        hooks.applied = [this](const std::string& kind, const nlohmann::json& line) {
+            if (recorder) recorder->Applied(kind, line, windowInput);
+        };
 
         if (!o.eventsFile.empty()) {
             report = std::make_unique<EventReport>();
@@ -231,17 +252,97 @@ struct Session {
         }
         if (!o.progressFile.empty()) {
             progress = std::make_unique<ProgressReport>();
-            if (!progress->Open(o.progressFile, error)) return false;
+            if (!progress->Open(o.progressFile, error, o.botSkill, o.seed)) return false;
+            Listen(shell::ADMob::onAdActivity,
+                   [this](const std::string& format, const std::string& what) {
+                       if (what == "shown") progress->CountAd(format);
+                   });
         }
         if (!o.audioOutFile.empty()) {
             if (!wav.Open(o.audioOutFile, engine::audio::kSampleRate, error)) return false;
             wavOutput = engine::audio::Audio::AddOutput(
                 [this](const float* samples, int count) { wav.Write(samples, count); });
         }
-        if (o.autoplay) bot.emplace(o.runs);
+        if (!o.recordFile.empty()) {
+            for (const std::string* other :
+                 {&o.scriptFile, &o.eventsFile, &o.progressFile, &o.audioOutFile})
+                if (!other->empty() && SameFile(o.recordFile, *other)) {
+                    error = "--record names the same file as another option (" + o.recordFile + ")";
+                    return false;
+                }
+        }
+        if (!StartRecording(o, !o.headless)) return false;
+        if (o.autoplay) bot.emplace(o.runs, AutoPlayer::kStuckAfterSeconds, o.botSkill, o.seed);
         if (bot && progress)
             bot->onRunEnded = [this](const AutoPlayer::RunRecord& r) { progress->Row(r); };
         return true;
+    }
+
+    // Script input straight to the game, as headless runs take it (a window
+    // routes it through its own events instead).
+    void HeadlessInput() {
+        hooks.pointer = nullptr;
+        hooks.key = nullptr;
+        hooks.focus = nullptr;
+        hooks.minimise = nullptr;
+        hooks.screen = nullptr;
+        hooks.window = [](int width, int height) {
+            const engine::gl::PictureRect pic = engine::gl::FitPicture({width, height});
+            engine::Screen::SetSize(pic.width, pic.height);
+        };
+        windowInput = false;
+    }
+
+    // Opens the recording: --record's file, or in a window one in the save
+    // folder that only a crash keeps. `window` says how the session is played.
+    bool StartRecording(const Options& o, bool window) {
+        recorder.reset();
+        keepRecording = !o.recordFile.empty();
+        if (!keepRecording && !window) return true;
+        std::filesystem::path file = o.recordFile;
+        const std::filesystem::path dir = engine::SaveStore::DefaultDirectory();
+        if (!keepRecording) {
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            file = dir / ("session-" + std::to_string(::getpid()) + ".jsonl");
+        }
+        nlohmann::json line{{"version", 1},
+                            {"window", window || o.replayOfWindow},
+                            {"seed", o.seed},
+                            {"autoplay", o.autoplay},
+                            {"runs", o.runs},
+                            {"bot_skill", o.botSkill},
+                            {"ads", o.adsMode},
+                            {"consent", o.consentMode},
+                            {"analytics", o.analyticsMode},
+                            {"review", o.reviewMode},
+                            {"offline", o.offline}};
+        auto r = std::make_unique<Recorder>();
+        std::string why;
+        if (!r->Open(file.string(), line, why)) {
+            if (keepRecording) {
+                error = why;
+                return false;
+            }
+            // Only the crash copy is lost: play on.
+            engine::Log::Warning("Recorder: " + why + "; a crash would leave no recording");
+            return true;
+        }
+        recorder = std::move(r);
+        CrashGuard::Install(file, dir, !keepRecording);
+        return true;
+    }
+
+    // The recording at the end of a session: kept when asked for, else removed.
+    bool EndRecording() {
+        CrashGuard::Uninstall();
+        if (!recorder) return true;
+        std::unique_ptr<Recorder> r = std::move(recorder);
+        if (!keepRecording) {
+            r->Discard();
+            return true;
+        }
+        return r->Close(error);
     }
 
     template <typename E, typename H>
@@ -347,6 +448,12 @@ struct Session {
     // frame runs). False stops the run.
     bool Feed(long frame) {
         if (failed) return false;
+        CrashGuard::AtFrame(long(engine::Time::frameCount()) + 1);
+        if (recorder && recorder->failed() && keepRecording) {
+            error = recorder->failure();
+            failed = true;
+            return false;
+        }
         if (const int signal = StopSignal()) {
             // As a window close: the last frame is done, the session ends normally.
             if (!stopLogged) {
@@ -383,7 +490,10 @@ struct Session {
         }
         if (bot) {
             if (bot->Finished()) return false;
-            bot->BeforeFrame(frame);
+            // The world's frame, not the driver's: a window skips the frames
+            // it runs minimised, a replay of it does not, and the bot's waits
+            // must count the same frames in both.
+            bot->BeforeFrame(long(engine::Time::frameCount()) + 1);
         }
         return true;
     }
@@ -444,13 +554,23 @@ void LoadFirstScene() {
 
 int RunHeadless(const Options& o, Session& session) {
     session.headless = true;
+    // A recording's first scene is built for the screen it was played on.
+    if (session.script) session.script->ApplyStartScreen();
     LoadFirstScene();
     long frame = 0;  // frames run
-    const long limit = o.frames >= 0 ? o.frames : (o.autoplay ? -1 : 600);
+    // A recording plays to its end.
+    const bool replay = session.script && !session.script->session().empty();
+    const long limit = o.frames >= 0 ? o.frames
+                       : replay      ? session.script->lastFrame()
+                       : o.autoplay  ? -1
+                                     : 600;
     while (limit < 0 || frame < limit) {
         if (!session.Feed(frame + 1)) break;
+        const float step = session.script ? session.script->step() : engine::kHeadlessStep;
+        if (session.recorder) session.recorder->BeforeTick(step);
+        if (session.progress) session.progress->AddPlayTime(step);
         const auto start = std::chrono::steady_clock::now();
-        engine::World::Get().Tick(engine::kHeadlessStep);
+        engine::World::Get().Tick(step);
         session.frameStats.Add(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -487,6 +607,20 @@ int RunInWindow(const Options& o, Session& session) {
     config.keepPlacement = [](const GameSettings::WindowPlacement& p) {
         GameSettings::SaveWindow(p);
     };
+    config.opened = [&session, &o](engine::gl::Window& window) {
+        if (session.recorder) RecordWindowInput(window, *session.recorder);
+        // Recorded on purpose: the script's input goes through the window,
+        // where the recording takes it as the game receives it.
+        session.windowInput = session.recorder && !o.recordFile.empty();
+        RouteScriptThroughWindow(window, session.hooks, session.windowInput);
+    };
+    config.beforeTick = [&session](float seconds) {
+        if (session.recorder) session.recorder->BeforeTick(seconds);
+        if (session.progress) session.progress->AddPlayTime(seconds);
+    };
+    config.adClosed = [&session] {
+        if (session.recorder) session.recorder->CloseAd();
+    };
     long last = 0;  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.
     engine::Application::SetCanLaunchProcesses(true);
@@ -507,7 +641,38 @@ int RunInWindow(const Options& o, Session& session) {
 
 }  // namespace
 
-int Run(const Options& o) {
+// A recording replays the session it was made in: its seed, services and
+// bot come from its `session` line, whatever the command line says.
+Options WithRecordedSession(const Options& given) {
+    Options o = given;
+    if (o.scriptFile.empty()) return o;
+    std::string ignored;  // a bad script is reported when it is loaded again
+    const std::optional<Script> script = Script::Load(o.scriptFile, ignored);
+    if (!script || script->session().empty()) return o;
+    const nlohmann::json& s = script->session();
+    auto text = [&s](const char* key, std::string& out) {
+        if (s.contains(key) && s[key].is_string()) out = s[key].get<std::string>();
+    };
+    if (s.contains("seed") && s["seed"].is_number_unsigned()) o.seed = s["seed"].get<unsigned>();
+    text("ads", o.adsMode);
+    text("consent", o.consentMode);
+    text("analytics", o.analyticsMode);
+    text("review", o.reviewMode);
+    if (s.contains("offline") && s["offline"].is_boolean()) o.offline = s["offline"].get<bool>();
+    if (s.contains("autoplay") && s["autoplay"].is_boolean())
+        o.autoplay = s["autoplay"].get<bool>();
+    if (s.contains("runs") && s["runs"].is_number_integer() && s["runs"].get<int>() >= 1)
+        o.runs = s["runs"].get<int>();
+    if (s.contains("bot_skill") && s["bot_skill"].is_number()) {
+        const double skill = s["bot_skill"].get<double>();
+        if (skill >= 0.0 && skill <= 1.0) o.botSkill = skill;
+    }
+    o.replayOfWindow = s.value("window", false);
+    return o;
+}
+
+int Run(const Options& given) {
+    const Options o = WithRecordedSession(given);
     const StopSignalsInstalled signals;
     // A terminal gets warnings and errors; the info lines only when asked
     // (the events file keeps every line either way).
@@ -533,6 +698,12 @@ int Run(const Options& o) {
         } else if (code == kWindowUnavailable) {
             if (!o.headless) engine::Log::Warning("No window could be opened: running headless");
             engine::World::Get().Reset();
+            // Played headless after all: the recording says so from the start.
+            session.HeadlessInput();
+            if (!session.StartRecording(o, false)) {
+                std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
+                return 2;
+            }
             code = RunHeadless(o, session);
         }
         // Straight to standard error, not the log: event files stay the same
@@ -543,6 +714,10 @@ int Run(const Options& o) {
         }
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
+        if (!session.EndRecording() && code != 2) {
+            std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
+            code = 2;
+        }
         report = std::move(session.report);
     }
     // The last events are written only now: a full disk still shows.

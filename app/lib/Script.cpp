@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/core/Frames.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Gamepads.h"
@@ -19,8 +21,10 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click", "pointer", "drag",  "ads",     "online", "focus",
-                              "key",   "pad",     "stick", "consent", "push",   "reduced_motion"};
+const char* const kKinds[] = {"click",    "pointer", "drag",           "ads",     "online",
+                              "focus",    "key",     "reduced_motion", "consent", "push",
+                              "touch",    "dt",      "minimised",      "screen",  "window",
+                              "close_ad", "session", "pad",            "stick"};
 // A script's gamepad: one more pad beside any plugged in, as a player would hold it.
 constexpr int kScriptPad = -1;
 std::optional<engine::PadControl> PadControlFromName(const std::string& name) {
@@ -32,6 +36,17 @@ std::optional<engine::PadControl> PadControlFromName(const std::string& name) {
     if (name == "DpadRight") return PadControl::DpadRight;
     return std::nullopt;
 }
+// The members a line may carry beside its action, by action.
+struct Extra {
+    const char* member;
+    const char* kinds[2];
+};
+const Extra kExtras[] = {{"x", {"pointer", "touch"}}, {"y", {"pointer", "touch"}},
+                         {"button", {"pointer", ""}}, {"id", {"touch", ""}},
+                         {"down", {"key", "pad"}},    {"dpi", {"screen", ""}}};
+// The longest frame the game steps (the engine clamps longer ones).
+constexpr double kMaxStep = 0.25;
+constexpr int kMaxSide = 16384;
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
@@ -48,14 +63,38 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
     if (kind == "click")
         return v.is_string() && !v.get<std::string>().empty() ? ""
                                                               : "\"click\" needs an object name";
-    if (kind == "pointer") {
+    if (kind == "pointer" || kind == "touch") {
         if (!v.is_string() || (v != "down" && v != "move" && v != "up"))
-            return "\"pointer\" must be \"down\", \"move\" or \"up\"";
+            return "\"" + kind + "\" must be \"down\", \"move\" or \"up\"";
         if (!line.contains("x") || !line.contains("y") || !line["x"].is_number() ||
             !line["y"].is_number())
-            return "\"pointer\" needs numbers \"x\" and \"y\"";
+            return "\"" + kind + "\" needs numbers \"x\" and \"y\"";
+        // A mouse has three buttons; a finger's id is whatever the system gave it.
+        const bool mouse = kind == "pointer";
+        const char* idKey = mouse ? "button" : "id";
+        const long lo = mouse ? 0 : std::numeric_limits<int>::min();
+        const long hi = mouse ? 2 : std::numeric_limits<int>::max();
+        if (line.contains(idKey) && (!line[idKey].is_number_integer() ||
+                                     line[idKey].get<long>() < lo || line[idKey].get<long>() > hi))
+            return "\"" + std::string(idKey) + "\" must be a whole number from " +
+                   std::to_string(lo) + " to " + std::to_string(hi);
         return "";
     }
+    if (kind == "dt")
+        return v.is_number() && v.get<double>() > 0.0 && v.get<double>() <= kMaxStep
+                   ? ""
+                   : "\"dt\" needs seconds above 0, at most 0.25";
+    if (kind == "screen" || kind == "window") {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() ||
+            !v[1].is_number_integer() || v[0].get<long>() < 1 || v[1].get<long>() < 1 ||
+            v[0].get<long>() > kMaxSide || v[1].get<long>() > kMaxSide)
+            return "\"" + kind + "\" needs [width, height], whole numbers from 1 to 16384";
+        if (line.contains("dpi") && (!line["dpi"].is_number() || line["dpi"].get<double>() <= 0))
+            return "\"dpi\" must be a number above 0";
+        return "";
+    }
+    if (kind == "close_ad") return v == true ? "" : "\"close_ad\" needs true";
+    if (kind == "session") return v.is_object() ? "" : "\"session\" needs an object";
     if (kind == "drag") {
         if (!v.is_object() || !IsPoint(v.value("from", nlohmann::json())) ||
             !IsPoint(v.value("to", nlohmann::json())))
@@ -101,7 +140,7 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         }
         return "";
     }
-    if (kind == "online" || kind == "focus" || kind == "reduced_motion")
+    if (kind == "online" || kind == "focus" || kind == "reduced_motion" || kind == "minimised")
         return v.is_boolean() ? "" : "\"" + kind + "\" needs true or false";
     if (kind == "key") {
         if (!v.is_string() || !engine::KeyFromName(v.get<std::string>()))
@@ -127,9 +166,21 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
 }  // namespace
 
 glm::vec2 Script::ToScreen(glm::vec2 reference) {
-    const float sx = float(engine::Screen::width()) / kReferenceWidth;
-    const float sy = float(engine::Screen::height()) / kReferenceHeight;
-    return {reference.x * sx, (kReferenceHeight - reference.y) * sy};
+    return ToScreen(double(reference.x), double(reference.y));
+}
+
+glm::vec2 Script::ToScreen(double x, double y) {
+    // In double, so a recorded point (written from screen pixels) comes back
+    // to the very same float pixels.
+    const double sx = double(engine::Screen::width()) / kReferenceWidth;
+    const double sy = double(engine::Screen::height()) / kReferenceHeight;
+    return {float(x * sx), float((double(kReferenceHeight) - y) * sy)};
+}
+
+glm::dvec2 Script::FromScreen(glm::vec2 screen) {
+    const double sx = kReferenceWidth / double(std::max(1, engine::Screen::width()));
+    const double sy = kReferenceHeight / double(std::max(1, engine::Screen::height()));
+    return {double(screen.x) * sx, kReferenceHeight - double(screen.y) * sy};
 }
 
 std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
@@ -166,10 +217,16 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         std::vector<std::string> found;
         for (const auto& [key, _] : j.items()) {
             if (key == "frame") continue;
-            if (key == "down" && (j.contains("key") || j.contains("pad"))) continue;
-            if (key == "x" || key == "y") {
-                if (!j.contains("pointer")) {
-                    error = where + "\"" + key + "\" belongs only with \"pointer\"";
+            const Extra* extra = nullptr;
+            for (const Extra& e : kExtras)
+                if (key == e.member) extra = &e;
+            if (extra) {
+                const bool fits = (*extra->kinds[0] && j.contains(extra->kinds[0])) ||
+                                  (*extra->kinds[1] && j.contains(extra->kinds[1]));
+                if (!fits) {
+                    error =
+                        where + "\"" + key + "\" belongs only with \"" + extra->kinds[0] + "\"" +
+                        (*extra->kinds[1] ? " or \"" + std::string(extra->kinds[1]) + "\"" : "");
                     return std::nullopt;
                 }
                 continue;
@@ -182,14 +239,16 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         }
         if (found.size() != 1) {
             error = where +
-                    "needs exactly one action (click, pointer, drag, ads, online, focus, key, "
-                    "pad, stick, reduced_motion, consent or push)";
+                    "needs exactly one action (click, pointer, touch, drag, ads, online, focus, "
+                    "minimised, key, pad, stick, reduced_motion, consent, push, dt, screen, "
+                    "window, close_ad or session)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {
             error = where + problem;
             return std::nullopt;
         }
+        if (found[0] == "session") script.session_ = j["session"];
         script.actions_.push_back({j["frame"].get<long>(), lineNo, found[0], j});
     }
     std::stable_sort(script.actions_.begin(), script.actions_.end(),
@@ -217,16 +276,43 @@ long Script::lastFrame() const {
     return last;
 }
 
+void Script::ApplyStartScreen() {
+    for (const Action& a : actions_) {
+        if (a.frame > 0) break;
+        if (a.kind != "screen") continue;
+        const nlohmann::json& v = a.body["screen"];
+        engine::Screen::SetSize(v[0].get<int>(), v[1].get<int>(), a.body.value("dpi", 160.0f));
+    }
+}
+
 bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
     using engine::Input;
+    auto pointer = [&hooks](PointerAction action, bool touch, int id, glm::vec2 p) {
+        if (hooks.pointer) return hooks.pointer(action, touch, id, p);
+        if (touch)
+            Input::QueueTouch(id,
+                              action == PointerAction::Down ? engine::TouchPhase::Began
+                              : action == PointerAction::Up ? engine::TouchPhase::Ended
+                                                            : engine::TouchPhase::Moved,
+                              p);
+        else if (action == PointerAction::Move)
+            Input::QueueMouseMove(p);
+        else
+            Input::QueueMouseButton(id, action == PointerAction::Down, p);
+    };
+    // The game is away while the window has lost focus or is minimised.
+    auto away = [this] {
+        engine::Application::SetFocused(focused_);
+        engine::World::Get().SetPaused(!focused_ || minimised_);
+    };
     // Drags under way: one move per frame, release on the last.
     for (auto it = drags_.begin(); it != drags_.end();) {
         const long step = frame - it->start;
         const float t = std::min(1.0f, float(step) / float(it->frames));
         const glm::vec2 p = ToScreen(it->from + (it->to - it->from) * t);
-        Input::QueueMouseMove(p);
+        pointer(PointerAction::Move, false, 0, p);
         if (step >= it->frames) {
-            Input::QueueMouseButton(0, false, p);
+            pointer(PointerAction::Up, false, 0, p);
             it = drags_.erase(it);
         } else {
             ++it;
@@ -236,15 +322,19 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
         const Action& a = actions_[next_];
         const std::string where = "script line " + std::to_string(a.line) + ": ";
         const nlohmann::json& v = a.body[a.kind];
-        if (a.kind == "pointer") {
-            const glm::vec2 p = ToScreen({a.body["x"].get<float>(), a.body["y"].get<float>()});
-            if (v == "down") Input::QueueMouseButton(0, true, p);
-            if (v == "move") Input::QueueMouseMove(p);
-            if (v == "up") Input::QueueMouseButton(0, false, p);
+        if (hooks.applied) hooks.applied(a.kind, a.body);
+        if (a.kind == "pointer" || a.kind == "touch") {
+            const bool touch = a.kind == "touch";
+            const int id = a.body.value(touch ? "id" : "button", 0);
+            const glm::vec2 p = ToScreen(a.body["x"].get<double>(), a.body["y"].get<double>());
+            pointer(v == "down" ? PointerAction::Down
+                    : v == "up" ? PointerAction::Up
+                                : PointerAction::Move,
+                    touch, id, p);
         } else if (a.kind == "drag") {
             const glm::vec2 from(v["from"][0].get<float>(), v["from"][1].get<float>());
             const glm::vec2 to(v["to"][0].get<float>(), v["to"][1].get<float>());
-            Input::QueueMouseButton(0, true, ToScreen(from));
+            pointer(PointerAction::Down, false, 0, ToScreen(from));
             drags_.push_back({from, to, frame, v.value("frames", 10L)});
         } else if (a.kind == "click") {
             if (!hooks.click) {
@@ -280,7 +370,11 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
         } else if (a.kind == "online") {
             engine::Application::SetReachabilityOverride(v.get<bool>());
         } else if (a.kind == "key") {
-            Input::QueueKey(*engine::KeyFromName(v.get<std::string>()), a.body["down"].get<bool>());
+            const engine::Key key = *engine::KeyFromName(v.get<std::string>());
+            if (hooks.key)
+                hooks.key(key, a.body["down"].get<bool>());
+            else
+                Input::QueueKey(key, a.body["down"].get<bool>());
         } else if (a.kind == "pad" || a.kind == "stick") {
             engine::Gamepads::Connected(kScriptPad, "script");
             if (a.kind == "pad")
@@ -288,15 +382,35 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
                                           a.body["down"].get<bool>());
             else
                 engine::Gamepads::StickX(kScriptPad, v.get<float>());
-        } else if (a.kind == "focus") {
-            engine::Application::SetFocused(v.get<bool>());
-            engine::World::Get().SetPaused(!v.get<bool>());
+        } else if (a.kind == "focus" || a.kind == "minimised") {
+            const bool on = v.get<bool>();
+            if (a.kind == "focus" && hooks.focus) {
+                hooks.focus(on);
+            } else if (a.kind == "minimised" && hooks.minimise) {
+                hooks.minimise(on);
+            } else {
+                (a.kind == "focus" ? focused_ : minimised_) = on;
+                away();
+            }
         } else if (a.kind == "reduced_motion") {
             if (!hooks.reducedMotion) {
                 error = where + "this build has no motion setting";
                 return false;
             }
             hooks.reducedMotion(v.get<bool>());
+        } else if (a.kind == "dt") {
+            step_ = float(v.get<double>());
+        } else if (a.kind == "screen") {
+            const int w = v[0].get<int>(), h = v[1].get<int>();
+            const float dpi = a.body.value("dpi", 160.0f);
+            if (hooks.screen)
+                hooks.screen(w, h, dpi);
+            else
+                engine::Screen::SetSize(w, h, dpi);
+        } else if (a.kind == "window") {
+            if (hooks.window) hooks.window(v[0].get<int>(), v[1].get<int>());
+        } else if (a.kind == "close_ad") {
+            if (hooks.closeAd) hooks.closeAd();
         }
     }
     return true;

@@ -7,10 +7,17 @@
 #include <string>
 #include <vector>
 
+#include <glm/ext/vector_double2.hpp>
 #include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Frames.h"
+#include "engine/input/Input.h"
+
 namespace app {
+
+// How a pointer line moves the pointer.
+enum class PointerAction { Down, Move, Up };
 
 struct ScriptHooks {
     // Presses the interface object with this name; false when it could not be pressed.
@@ -25,6 +32,25 @@ struct ScriptHooks {
     std::function<void(const std::string& from, const std::optional<std::string>& title,
                        const std::optional<std::string>& body)>
         push;
+
+    // Input, as a player gives it. Empty hooks hand it to engine::Input and
+    // the world directly (headless); a window routes it through its own
+    // events instead, so it reaches the game as the devices' input does.
+    // `screen` is in engine screen pixels; `id` is the mouse button or finger.
+    std::function<void(PointerAction action, bool touch, int id, glm::vec2 screen)> pointer;
+    std::function<void(engine::Key key, bool down)> key;
+    std::function<void(bool focused)> focus;
+    std::function<void(bool minimised)> minimise;
+    // Resizes the window (logical size); headless the screen becomes the
+    // portrait picture such a window shows. Without a hook the line does nothing.
+    std::function<void(int width, int height)> window;
+    // Sets the game's screen; empty, engine::Screen directly (a window sizes
+    // its own screen and ignores the line).
+    std::function<void(int width, int height, float dpi)> screen;
+    // Presses the close button of the full-screen ad in front.
+    std::function<void()> closeAd;
+    // Told of every line as it is applied: `kind` and the whole line.
+    std::function<void(const std::string& kind, const nlohmann::json& line)> applied;
 };
 
 class Script {
@@ -40,9 +66,21 @@ class Script {
     bool Apply(long frame, const ScriptHooks& hooks, std::string& error);
     // The last frame any action needs.
     long lastFrame() const;
+    // The time step of the frame Apply last prepared: the latest `dt` line's,
+    // else a headless frame's 1/60 s.
+    float step() const { return step_; }
+    // The `session` line a recording starts with (an empty object when none).
+    const nlohmann::json& session() const { return session_; }
+    // Applies the `screen` lines of frame 0 now, before the first scene is
+    // built, so the scene is laid out for the recorded screen.
+    void ApplyStartScreen();
 
     // Reference-screen point (top-left origin) to engine screen pixels (bottom-left origin).
     static glm::vec2 ToScreen(glm::vec2 reference);
+    static glm::vec2 ToScreen(double x, double y);
+    // Engine screen pixels to reference-screen coordinates, exact enough that
+    // ToScreen gives the same pixels back.
+    static glm::dvec2 FromScreen(glm::vec2 screen);
 
   private:
     struct Action {
@@ -59,6 +97,9 @@ class Script {
     std::vector<Action> actions_;  // sorted by frame, then line
     std::size_t next_ = 0;
     std::vector<Drag> drags_;
+    float step_ = engine::kHeadlessStep;
+    nlohmann::json session_ = nlohmann::json::object();
+    bool focused_ = true, minimised_ = false;
 };
 
 }  // namespace app

@@ -205,6 +205,7 @@ bool Window::fullscreen() const {
 void Window::Pointer(const PointerEvent& e,
                      const std::function<bool(const PointerEvent&)>& filter) {
     if (filter && filter(e)) return;
+    if (observer_) observer_({WindowInput::Kind::Pointer, e});
     if (e.touch) {
         const TouchPhase phase = e.kind == PointerEvent::Kind::Down ? TouchPhase::Began
                                  : e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended
@@ -227,6 +228,7 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
     auto setPaused = [&] {
         Application::SetFocused(focused_);
         World::Get().SetPaused(!focused_ || minimised_);
+        if (observer_) observer_({WindowInput::Kind::Away, {}, {}, false, focused_, minimised_});
     };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -246,7 +248,10 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
                 }
                 // Auto-repeat adds nothing: a held key stays held.
                 if (ev.key.repeat) break;
-                if (const std::optional<Key> key = GameKey(sym)) Input::QueueKey(*key, down);
+                if (const std::optional<Key> key = GameKey(sym)) {
+                    Input::QueueKey(*key, down);
+                    if (observer_) observer_({WindowInput::Kind::Key, {}, *key, down});
+                }
                 break;
             }
             case SDL_MOUSEMOTION:

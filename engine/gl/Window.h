@@ -13,6 +13,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/input/Input.h"
+
 struct SDL_Window;
 
 namespace engine::gl {
@@ -50,6 +52,18 @@ struct PointerEvent {
     bool touch = false;
     int id = 0;  // mouse button (0 left) or finger
     glm::vec2 position{0.0f};
+};
+
+// Game input as the window hands it on, for a recorder: a pointer event the
+// filter let through, a game key, or the window's focus and minimised state
+// (both given whenever either changes).
+struct WindowInput {
+    enum class Kind { Pointer, Key, Away };
+    Kind kind = Kind::Pointer;
+    PointerEvent pointer;
+    Key key = Key::Left;
+    bool down = false;
+    bool focused = true, minimised = false;
 };
 
 // The game's picture inside the drawable area: the largest portrait 9:16
@@ -102,6 +116,10 @@ class Window {
     // Handles pending events. A pointer event goes to `filter` first; when it
     // returns true the game does not see it.
     void PumpEvents(const std::function<bool(const PointerEvent&)>& filter = {});
+    // Told of every input the game receives from the window's events.
+    void SetInputObserver(std::function<void(const WindowInput&)> observer) {
+        observer_ = std::move(observer);
+    }
     // Sets engine::Screen from the drawable size (and the display's density).
     void UpdateScreen();
     // Shows the frame just drawn.
@@ -121,6 +139,7 @@ class Window {
     PrimaryFinger finger_;
     WindowGeometry windowed_;  // the last size and place out of full screen
     std::unique_ptr<SdlGamepads> gamepads_;
+    std::function<void(const WindowInput&)> observer_;
 };
 
 }  // namespace engine::gl

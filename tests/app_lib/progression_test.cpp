@@ -36,7 +36,7 @@ std::vector<Row> ReadRows(const std::string& text, std::string& header) {
         std::string cell;
         std::vector<std::string> cells;
         while (std::getline(f, cell, ',')) cells.push_back(cell);
-        if (cells.size() != 9) {
+        if (cells.size() != 17) {
             ADD_FAILURE() << "bad row: " << line;
             continue;
         }

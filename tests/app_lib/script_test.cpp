@@ -187,6 +187,9 @@ TEST(Options, NumbersOutOfRangeSayTheRange) {
         {"--runs", "0", "--runs needs a whole number from 1 to 2147483647, not '0'"},
         {"--seed", "-1", "--seed needs a whole number from 0 to 4294967295, not '-1'"},
         {"--frames", "-5", "--frames needs a whole number from 0 to 9223372036854775807, not '-5'"},
+        {"--bot-skill", "1.5", "--bot-skill needs a number from 0 to 1, not '1.5'"},
+        {"--bot-skill", "nan", "--bot-skill needs a number from 0 to 1, not 'nan'"},
+        {"--bot-skill", "0.5x", "--bot-skill needs a number from 0 to 1, not '0.5x'"},
     };
     for (const Case& c : cases) {
         const char* argv[] = {"beamrun", c.option, c.value};
@@ -200,7 +203,7 @@ TEST(Options, HelpListsEveryOption) {
     const std::string help = app::HelpText();
     for (const char* o : {"--headless", "--autoplay", "--runs", "--frames", "--seed", "--save-dir",
                           "--script", "--events", "--screenshot", "--ads", "--offline", "--help",
-                          "--version", "--verbose", "--window"})
+                          "--version", "--verbose", "--window", "--record", "--bot-skill"})
         EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 

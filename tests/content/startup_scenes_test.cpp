@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ui/NoticeToast.h"
 #include "game/ui/SmartImageFitter.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"

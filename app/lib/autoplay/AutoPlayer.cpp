@@ -126,8 +126,36 @@ Sweep SweepOf(const engine::Collider& c, const std::unordered_map<std::uint64_t,
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(int runs, float stuckAfterSeconds)
-    : runs_(std::max(0, runs)), stuckAfter_(stuckAfterSeconds) {}
+// At the lowest skill: the share of the horizon still seen, the share of the
+// side speed, the frames of late reaction, the widest miss of its line
+// (world units) and how often it draws a new one.
+constexpr float kLeastHorizon = 0.4f;
+constexpr float kLeastSideSpeed = 0.5f;
+constexpr double kMostReactionFrames = 12.0;
+constexpr float kWidestMiss = 1.0f;
+constexpr int kMissFrames = 20;
+constexpr double kMostGatesMisread = 0.5;
+constexpr double kMostClaimsSkipped = 0.5;
+
+AutoPlayer::AutoPlayer(int runs, float stuckAfterSeconds, double skill, unsigned seed)
+    : runs_(std::max(0, runs)),
+      stuckAfter_(stuckAfterSeconds),
+      skill_(std::clamp(skill, 0.0, 1.0)),
+      rng_(seed ^ 0x5eed5u),
+      horizon_(kHorizon),
+      sideSpeed_(kMaxSideSpeed) {
+    if (skill_ < 1.0) {
+        const float lack = float(1.0 - skill_);
+        horizon_ = kHorizon * (1.0f - (1.0f - kLeastHorizon) * lack);
+        sideSpeed_ = kMaxSideSpeed * (1.0f - (1.0f - kLeastSideSpeed) * lack);
+        reactionFrames_ = std::size_t(std::lround(kMostReactionFrames * (1.0 - skill_)));
+    }
+}
+
+bool AutoPlayer::Slip(double atZeroSkill) {
+    if (skill_ >= 1.0) return false;
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < atZeroSkill * (1.0 - skill_);
+}
 
 GameManager* AutoPlayer::Manager() {
     if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>(true);
@@ -240,6 +268,10 @@ void AutoPlayer::OnState(GameState state, long frame) {
         if (onRunEnded) onRunEnded({runStage_, won_, false, frame});
     } else if (state == GameState::InGame) {
         targetX_ = 0.0f;
+        choices_.clear();
+        misread_.clear();
+        missFrames_ = 0;
+        miss_ = 0.0f;
         if (const DataManager* store = DataManager::Instance()) runStage_ = store->CurrentStage();
     }
     if (state == GameState::Main) {
@@ -353,7 +385,9 @@ void AutoPlayer::Payout(long frame) {
         return;
     }
     // Alternate between the two payouts from run to run; a retry takes the other.
-    const bool claim = (summary_.runs + attempts_) % 2 == 0;
+    bool claim = (summary_.runs + attempts_) % 2 == 0;
+    // A weaker player sometimes passes on the ad and its bigger payout.
+    if (claim && attempts_ == 0 && Slip(kMostClaimsSkipped)) claim = false;
     ++attempts_;
     const char* first = claim ? "ClaimButton" : "NoThanksButton";
     const char* second = claim ? "NoThanksButton" : "ClaimButton";
@@ -407,6 +441,19 @@ void AutoPlayer::Steer() {
     if (!drag) return;
 
     targetX_ = ChooseX(*player, *drag, gm->CurrentGameLevel());
+    float aim = targetX_;
+    if (skill_ < 1.0) {
+        // Steers for an older choice, and off its line a little.
+        choices_.push_back(targetX_);
+        while (choices_.size() > reactionFrames_ + 1) choices_.pop_front();
+        aim = choices_.front();
+        if (missFrames_-- <= 0) {
+            const float widest = kWidestMiss * float(1.0 - skill_);
+            miss_ = std::uniform_real_distribution<float>(-widest, widest)(rng_);
+            missFrames_ = kMissFrames;
+        }
+        aim = std::clamp(aim + miss_, drag->minXRange, drag->maxXRange);
+    }
 
     const float width = float(std::max(1, engine::Screen::width()));
     if (!pressed_) {
@@ -419,14 +466,13 @@ void AutoPlayer::Steer() {
     }
     if (!drag->isDragging || drag->dragSensitivity <= 0.0f) return;
 
-    float wanted =
-        drag->dragStartPosition.x + (targetX_ - drag->startPlayerX) / drag->dragSensitivity;
+    float wanted = drag->dragStartPosition.x + (aim - drag->startPlayerX) / drag->dragSensitivity;
     if (wanted < 0.0f || wanted > width) {
         // Off the screen's edge: lift the thumb and grab again in the middle.
         Release();
         return;
     }
-    const float maxStep = kMaxSideSpeed / 60.0f / drag->dragSensitivity;
+    const float maxStep = sideSpeed_ / 60.0f / drag->dragSensitivity;
     pointerX_ += std::clamp(wanted - pointerX_, -maxStep, maxStep);
     engine::Input::QueueMouseMove({pointerX_, pointerY_});
 }
@@ -453,8 +499,8 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
         if (o.CompareTag("Player") || o.CompareTag("FinishLine")) continue;
         const engine::Bounds b = c->bounds();
         const float ahead = b.min.z - playerZ;
-        if (b.max.z < playerZ - 0.3f || ahead > kHorizon) continue;
-        Thing t{b.min.x, b.max.x, 1.5f - std::max(0.0f, ahead) / kHorizon, ahead, 0.0f, 0.0f};
+        if (b.max.z < playerZ - 0.3f || ahead > horizon_) continue;
+        Thing t{b.min.x, b.max.x, 1.5f - std::max(0.0f, ahead) / horizon_, ahead, 0.0f, 0.0f};
         if (const Sweep sweep = SweepOf(*c, lastCentre_, seen); sweep.speed != 0.0f) {
             // Where it will be while the player passes it.
             const float arrive = std::max(0.0f, ahead) / runSpeed;
@@ -484,6 +530,14 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
                 std::int64_t(Gate::Apply(g->Operator, g->Value, level)) - std::int64_t(level);
             // Capped, so no gate outweighs something deadly.
             t.reward = std::clamp(40.0f * float(gain), -0.1f * kLethal, 0.1f * kLethal);
+            if (skill_ < 1.0) {
+                // Each gate is read once a run, rightly or not.
+                const engine::ObjectId id = c->id();
+                const std::uint64_t key = (std::uint64_t(id.generation) << 32) | id.index;
+                const auto [it, fresh] = misread_.try_emplace(key, false);
+                if (fresh) it->second = Slip(kMostGatesMisread);
+                if (it->second) t.reward = -t.reward;
+            }
         } else if (o.CompareTag("Woman")) {
             const Woman* w = o.GetComponent<Woman>();
             if (!w || w->CurrentHp() <= 0 || w->isMovingToPlayer) continue;
@@ -503,7 +557,7 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
     auto score = [&](float x) {
         float s = -0.05f * std::fabs(x - playerX) - 0.02f * std::fabs(x);
         // Forward distance run while moving over to x.
-        const float reach = runSpeed * std::fabs(x - playerX) / kMaxSideSpeed + kPlayerDepth;
+        const float reach = runSpeed * std::fabs(x - playerX) / sideSpeed_ + kPlayerDepth;
         for (const Thing& t : things) {
             const float value = t.reward - t.danger;
             bool counts;

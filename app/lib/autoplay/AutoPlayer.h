@@ -3,8 +3,10 @@
 // it presses the interface's buttons by name and steers with pointer drags
 // fed to engine::Input. It reads only game state, so a seeded run repeats.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <random>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -25,7 +27,21 @@ class AutoPlayer {
     // Plays `runs` complete loops (start, run, payout, back home). A loop
     // still going after `stuckAfterSeconds` of unscaled game time is logged,
     // counted as stuck and lost, and the game is sent home for the next one.
-    explicit AutoPlayer(int runs, float stuckAfterSeconds = kStuckAfterSeconds);
+    //
+    // `skill` (0 to 1) makes it play like a weaker player; at 1 it plays its
+    // best and draws no random numbers at all. Below 1, each part scales with
+    // the shortfall (1 - skill), from its own generator seeded by `seed`:
+    // - reactions: it looks less far ahead (down to 40 % of its horizon at 0)
+    //   and steers for what it chose up to 12 frames earlier;
+    // - steering: it moves sideways more slowly (down to half speed) and
+    //   misses its line by up to a world unit either side, a new miss every
+    //   20 frames;
+    // - gates: it misreads up to half of the gates, taking a bad one for a
+    //   good one and the other way round;
+    // - payout: up to half of the times it means to press Claim it presses
+    //   No thanks instead.
+    explicit AutoPlayer(int runs, float stuckAfterSeconds = kStuckAfterSeconds, double skill = 1.0,
+                        unsigned seed = 1);
 
     // Call before each frame runs; `frame` counts from 1.
     void BeforeFrame(long frame);
@@ -97,6 +113,19 @@ class AutoPlayer {
     // Last seen centre x of each swept lane object's collider, to tell which
     // way it is moving.
     std::unordered_map<std::uint64_t, float> lastCentre_;
+
+    // How well it plays (see the constructor).
+    double skill_ = 1.0;
+    std::mt19937 rng_;
+    float horizon_;
+    float sideSpeed_;
+    std::size_t reactionFrames_ = 0;
+    std::deque<float> choices_;  // recent choices, oldest first, for the late reaction
+    float miss_ = 0.0f;          // how far off its line it steers now
+    int missFrames_ = 0;
+    std::unordered_map<std::uint64_t, bool> misread_;  // gates seen this run: misread or not
+    // A chance scaled by the skill's shortfall; false at full skill without a draw.
+    bool Slip(double atZeroSkill);
 };
 
 }  // namespace app

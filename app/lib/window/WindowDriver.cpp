@@ -98,8 +98,17 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
                                             : AdInputGate::Kind::Move;
         const auto verdict =
             gate.Filter(kind, e.touch, e.id, e.position, CurrentOverlay(ads, PictureSize(window)));
-        if (verdict == AdInputGate::Verdict::Close && ads) ads->CloseShownAd();
+        if (verdict == AdInputGate::Verdict::Close && ads) {
+            if (config.adClosed) config.adClosed();
+            ads->CloseShownAd();
+        }
         return verdict != AdInputGate::Verdict::Pass;
+    };
+
+    if (config.opened) config.opened(window);
+    auto tick = [&config](float seconds) {
+        if (config.beforeTick) config.beforeTick(seconds);
+        engine::World::Get().Tick(seconds);
     };
 
     FrameTimer timer;
@@ -133,7 +142,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
             const Clock::time_point asleep = Clock::now();
             window.WaitForEvent(100);
             hidden = true;
-            engine::World::Get().Tick(float(std::min(Seconds(Clock::now() - asleep), 0.1)));
+            tick(float(std::min(Seconds(Clock::now() - asleep), 0.1)));
             hidden = false;
             delta = targetSeconds();
             lastSwap = Clock::now();
@@ -142,7 +151,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         ++frame;
         if (beforeFrame && !beforeFrame(frame)) break;
         window.UpdateScreen();
-        engine::World::Get().Tick(float(std::min(delta, 0.1)));
+        tick(float(std::min(delta, 0.1)));
         const double workMs = Seconds(Clock::now() - start) * 1000.0;
         timer.Add(workMs);
         // Sleep off what is left of the budget since the last swap, less what

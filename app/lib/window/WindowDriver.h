@@ -12,6 +12,9 @@
 namespace sdk {
 class SimulatedAdNetwork;
 }
+namespace engine::gl {
+class Window;
+}
 
 namespace app {
 
@@ -27,6 +30,11 @@ struct WindowConfig {
     std::optional<GameSettings::WindowPlacement> placement;
     // Gets the window's placement as it closes, to keep for the next start.
     std::function<void(const GameSettings::WindowPlacement&)> keepPlacement;
+    // Called once the window is open (to watch its input), before every
+    // frame runs with its time step, and when a press closes the ad in front.
+    std::function<void(engine::gl::Window&)> opened;
+    std::function<void(float seconds)> beforeTick;
+    std::function<void()> adClosed;
 };
 
 // Exit codes of RunWindowed.
