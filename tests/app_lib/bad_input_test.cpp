@@ -109,7 +109,8 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
              fs::remove(stages / "Stage_1.json");
              Write(stages / "Stage_2.json", deep);
              Write(stages / "Stage_3.json",
-                   R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912},)"
+                   R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912,)"
+                   R"("position": {"x": 0, "y": 0, "z": 20}},)"
                    R"({"objectType": "FinishLine", "position": {"x": 0, "y": 0, "z": 90}}]})");
              Write(stages / "Stage_4.json", R"({"objects": [{"objectType": "Wo)");
          },
@@ -119,6 +120,37 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
           "StageData/Stage_3.json: objects[0] (Woman): girlLevel 536870912 is outside",
           "StageData/Stage_4.json: JSON is unreadable"},
          "Stage 1 could not be loaded: playing stage 5"},
+        {"unplayable, unknown or too many objects",
+         [&](const fs::path& stages) {
+             const std::string finish =
+                 R"({"objectType": "FinishLine", "position": {"x": 0, "y": 0, "z": 90}})";
+             // No position: it stands where the player starts.
+             Write(stages / "Stage_1.json",
+                   R"({"objects": [{"objectType": "Obstacle"}, )" + finish + "]}");
+             Write(stages / "Stage_2.json",
+                   R"({"objects": [{"objectType": "Gaet", "position": {"x": 0, "y": 0, "z": 30}},)" +
+                       finish + "]}");
+             Write(stages / "Stage_3.json",
+                   R"({"objects": [{"objectType": "Ga\u0000te", "position": {"x": 0, "y": 0, "z": 30}},)" +
+                       finish + "]}");
+             std::string many = R"({"objects": [)";
+             for (int i = 0; i < 10001; ++i)
+                 many += R"({"objectType": "Money", "position": {"x": 0, "y": 0, "z": )" +
+                         std::to_string(20 + i / 8) + "}},";
+             Write(stages / "Stage_4.json", many + finish + "]}");
+             std::string crowd = R"({"objects": [)";
+             for (int i = 0; i < 9; ++i)
+                 crowd += R"({"objectType": "Money", "position": {"x": 1, "y": 0, "z": 40}},)";
+             Write(stages / "Stage_5.json", crowd + finish + "]}");
+         },
+         0,
+         {"StageData/Stage_1.json: objects[0] (Obstacle): position.z 0 is at the player's start",
+          "StageData/Stage_2.json: objects[0] (\"Gaet\"): objectType is not a lane object",
+          "StageData/Stage_3.json: objects[0] (\"Ga\\x00te\"): objectType is not a lane object",
+          "StageData/Stage_4.json: 10002 objects, more than the 10000 a stage may hold",
+          "StageData/Stage_5.json: objects[8] (Money): more than 8 objects within 1 unit of the "
+          "lane at z 40"},
+         "Stage 1 could not be loaded: playing stage 6"},
         {"none left",
          [](const fs::path& stages) {
              for (const auto& e : fs::directory_iterator(stages)) Write(e.path(), "{}");

@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StageFile, ManyProblemsAreCountedNotAllListed) {
     std::string objects;
-    for (int i = 0; i < 8; ++i) objects += R"({"objectType": "Woman", "girlLevel": -1}, )";
+    for (int i = 0; i < 8; ++i)
+        objects += R"({"objectType": "Woman", "girlLevel": -1,
+                       "position": {"x": 0, "y": 0, "z": )" +
+                   std::to_string(10 + 2 * i) + "}}, ";
     const StageFileResult r = ReadStageFile(R"({"objects": [)" + objects + kFinish + "]}", kFile);
     EXPECT_NE(r.error.find("objects[4] (Woman)"), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find("objects[5] (Woman)"), std::string::npos) << r.error;

@@ -87,10 +87,10 @@ TEST_F(StageLoader, BrokenStageFilesAreToldOnceAndNoRunStartsWithoutAStage) {
         {"empty", "", LogLevel::Warning, "StageData/Stage_1"},
         {"deep nesting", R"({"objects": )" + deep + "}", LogLevel::Error,
          "StageData/Stage_1.json: JSON is nested deeper than"},
-        {"no finish line", R"({"objects": [{"objectType": "Woman"}]})", LogLevel::Error,
+        {"no finish line", R"({"objects": [{"objectType": "Woman", "position": {"x": 0, "y": 0, "z": 20}}]})", LogLevel::Error,
          "StageData/Stage_1.json: no FinishLine"},
         {"huge level",
-         std::string(R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912}, )") +
+         std::string(R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912, "position": {"x": 0, "y": 0, "z": 20}}, )") +
              kFinish + "]}",
          LogLevel::Error, "StageData/Stage_1.json: objects[0] (Woman): girlLevel 536870912"},
     };
@@ -280,7 +280,7 @@ TEST_F(StageLoader, EmptyObjectListSpawnsNothingAndMissingEnemiesFallsBack) {
     EXPECT_TRUE(log->Contains("[StageDataManager] spawned 0 objects"));
 
     WriteStage("Stage_2",
-               std::string(R"({"objects": [{"objectType": "Woman"}, )") + kFinish + "]}");
+               std::string(R"({"objects": [{"objectType": "Woman", "position": {"x": 0, "y": 0, "z": 20}}, )") + kFinish + "]}");
     engine::Destroy(enemies);
     engine::World::Get().FlushDestroys();
     Loader()->LoadAndSpawnStage(2);
