@@ -108,7 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
                             R"({"objects": )" + std::string(100000, '[') +
                                 std::string(100000, ']') + "}",
                             "JSON is nested deeper than 32 levels at line 1"},
-                    Refused{"not an object", "[1, 2, 3]", "expected an object"}));
+                    Refused{"not an object", "[1, 2, 3]", "expected an object"},
+                    // The parser would stop at the NUL and take what came before.
+                    Refused{"NUL byte", std::string("{\"objects\": []}\0{\"x\": 1}", 24),
+                            "JSON has a NUL byte at line 1, column 16"},
+                    Refused{"huge unreadable token",
+                            "{\"objects\": [" + std::string(1 << 20, 'q') + "]}",
+                            "JSON is unreadable"}));
+
+TEST(StageFile, AnUnreadableHugeTokenIsCutInTheMessage) {
+    const StageFileResult r =
+        ReadStageFile("{\"objects\": [" + std::string(1 << 20, 'q') + "]}", kFile);
+    EXPECT_LT(r.error.size(), 400u) << r.error.substr(0, 400);
+}
 
 TEST(StageFile, ManyProblemsAreCountedNotAllListed) {
     std::string objects;
