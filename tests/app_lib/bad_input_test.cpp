@@ -80,6 +80,15 @@ TEST(BadInput, WriteErrorsStopWithExitTwoAndAMessage) {
          "/dev/full",
          "cannot write the summary to standard output"},
         {"help", {"--help"}, "/dev/full", "cannot write to standard output"},
+        {"audio",
+         {"--headless", "--frames", "30", "--save-dir", save, "--audio-out", "/dev/full"},
+         "",
+         "cannot write the audio file /dev/full: No space left on device"},
+        // Less than a buffer's worth: the loss shows only when the file is closed.
+        {"audio, one frame",
+         {"--headless", "--frames", "1", "--save-dir", save, "--audio-out", "/dev/full"},
+         "",
+         "cannot write the audio file /dev/full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
