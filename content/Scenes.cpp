@@ -29,6 +29,7 @@ void BuildGameScene() {
     content::BuildInterface();
     content::BuildFeel();
     content::BuildNoticeView();
+    content::PostStoredDataNotices();
     // The ad manager comes from the loading scene; a game started on this
     // scene directly (tests) makes its own, with the same scene values.
     if (!shell::ADMob::Instance()) content::CreateAdManager();

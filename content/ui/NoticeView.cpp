@@ -8,8 +8,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/common/Notices.h"
 #include "game/ui/NoticeToast.h"
 #include "game/ui/ScreenShapeMatch.h"
+#include "shell/analytics/FirebaseManager.h"
+#include "shell/consent/GDPR.h"
 
 namespace content {
 namespace {
@@ -53,6 +56,15 @@ void BuildNoticeView() {
     toast->panel = panel;
     toast->label = text;
     panel->SetActive(false);
+}
+
+void PostStoredDataNotices() {
+    // The services open their files before any screen is up; once one is,
+    // the player hears what was found there, as of the save.
+    if (const std::string t = shell::FirebaseManager::Service()->StoredDataNotice(); !t.empty())
+        Notices::PostOnce("analytics-file", t);
+    if (const std::string t = shell::GDPR::Service()->StoredDataNotice(); !t.empty())
+        Notices::PostOnce("consent-file", t);
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/save/SaveStore.h"
 #include "tests/app_lib/RunBinary.h"
 
 namespace {
@@ -186,6 +187,76 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
         if (c.exitCode == 0) {
             EXPECT_NE(o.out.find("\"runs\":1"), std::string::npos) << o.out;
         }
+    }
+}
+
+// The service files beside the save are treated as the save is: one that is
+// not the game's, or is damaged, is kept aside untouched (never added to),
+// the player is told, and the game starts a fresh one and plays on.
+TEST(BadInput, ForeignOrDamagedServiceFilesAreKeptAsideWithANotice) {
+    // Overwrites all but the first page, so the header still says SQLite.
+    auto damage = [](const fs::path& file) {
+        std::string bytes = ReadFile(file);
+        ASSERT_GT(bytes.size(), 4200u) << file;
+        for (std::size_t i = 4104; i < bytes.size(); ++i) bytes[i] = char((i * 7) & 0xFF);
+        Write(file, bytes);
+    };
+    // An outbox of the game's own, with rows in it, from a short session.
+    const auto first = FreshDir("service_files_first");
+    ASSERT_EQ(RunBeamrun({"--headless", "--frames", "400", "--save-dir", (first / "save").string()},
+                         first)
+                  .exitCode,
+              0);
+    ASSERT_TRUE(fs::exists(first / "save" / "analytics.db"));
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        const char* aside;  // the kept file's name starts so
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"another program's analytics.db", "analytics.db",
+         [](const fs::path& f) { engine::SaveStore(f).SetInt("theirs", 7); }, "analytics.db.foreign-",
+         "The analytics file was not the game's: it was kept aside"},
+        {"damaged analytics.db", "analytics.db",
+         [&](const fs::path& f) {
+             fs::copy_file(first / "save" / "analytics.db", f);
+             damage(f);
+         },
+         "analytics.db.corrupt-", "The analytics file was damaged: a copy was kept aside"},
+        {"damaged consent.db", "consent.db",
+         [&](const fs::path& f) {
+             {
+                 engine::SaveStore store(f);
+                 for (int i = 0; i < 400; ++i) store.SetInt("key" + std::to_string(i), i);
+             }
+             damage(f);
+         },
+         "consent.db.corrupt-", "Your privacy choice was damaged: a copy was kept aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = FreshDir(std::string("service_files_") + c.file);
+        fs::create_directories(dir / "save");
+        c.make(dir / "save" / c.file);
+        const std::string before = ReadFile(dir / "save" / c.file);
+        const auto o = RunBeamrun({"--headless", "--frames", "400", "--save-dir",
+                                   (dir / "save").string(), "--events",
+                                   (dir / "events.jsonl").string()},
+                                  dir);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(dir / "save"))
+            if (const std::string n = e.path().filename().string();
+                n.rfind(c.aside, 0) == 0 && n.find("-wal") == std::string::npos &&
+                n.find("-shm") == std::string::npos)
+                kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u) << o.err;
+        EXPECT_EQ(ReadFile(kept[0]), before) << "kept as it was";
+        EXPECT_NE(ReadFile(dir / "events.jsonl")
+                      .find("\"kind\":\"notice\",\"text\":\"" + std::string(c.notice) + "\""),
+                  std::string::npos);
     }
 }
 
