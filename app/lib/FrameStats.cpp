@@ -47,7 +47,9 @@ double FrameStats::Quantile(double q) const {
     return max_;
 }
 
-double FrameStats::MaxMs() const { return counted_ == 0 ? 0 : max_; }
+double FrameStats::MaxMs() const {
+    return counted_ == 0 ? 0 : max_;
+}
 
 std::string FrameStats::Summary() const {
     char text[128];

@@ -246,7 +246,8 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
                 return false;
             }
             if (!hooks.click(v.get<std::string>()))
-                engine::Log::Warning(where + "could not click " + engine::Quoted(v.get<std::string>()));
+                engine::Log::Warning(where + "could not click " +
+                                     engine::Quoted(v.get<std::string>()));
         } else if (a.kind == "ads") {
             for (const auto& [format, mode] : v.items()) {
                 std::string problem;

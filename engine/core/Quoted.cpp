@@ -41,8 +41,7 @@ std::string Quoted(std::string_view text, std::size_t limit) {
         }
     }
     out += '"';
-    if (shown < text.size())
-        out += "... (" + std::to_string(text.size()) + " bytes)";
+    if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 

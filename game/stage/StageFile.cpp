@@ -40,9 +40,9 @@ std::string Number(double v) {
 // "objects[3] (Gate): " — an unknown type quoted, so a NUL or a huge name in it
 // cannot cut or flood the message.
 std::string ObjectWhere(size_t index, const StageObjectData& o) {
-    const std::string type = o.objectType.empty()            ? "no objectType"
-                             : SpawnNamed(o.objectType)      ? o.objectType
-                                                             : engine::Quoted(o.objectType);
+    const std::string type = o.objectType.empty()       ? "no objectType"
+                             : SpawnNamed(o.objectType) ? o.objectType
+                                                        : engine::Quoted(o.objectType);
     return "objects[" + std::to_string(index) + "] (" + type + "): ";
 }
 
@@ -129,9 +129,9 @@ std::vector<std::string> CheckStageData(const StageData& data, const StageLimits
                 known += (known.empty() ? "" : ", ") + std::string(t.name);
             object.Add("objectType is not a lane object (" + known + ")");
         }
-        const bool deadly = type && (type->kind == SpawnKind::Obstacle ||
-                                     type->kind == SpawnKind::MovingObstacle ||
-                                     type->kind == SpawnKind::Woman);
+        const bool deadly =
+            type && (type->kind == SpawnKind::Obstacle || type->kind == SpawnKind::MovingObstacle ||
+                     type->kind == SpawnKind::Woman);
         if (deadly && o.position.z >= p.position.z - kStartClearBehind &&
             o.position.z <= p.position.z + kStartClearAhead)
             object.Add("position.z " + Number(o.position.z) + " is at the player's start (z " +
@@ -164,8 +164,8 @@ std::vector<std::string> CheckStageData(const StageData& data, const StageLimits
             const StageObjectData& o = data.objects[along[last].second];
             Checker(problems, ObjectWhere(along[last].second, o))
                 .Add("more than " + std::to_string(kMaxObjectsPerDensityLength) +
-                     " objects within " + Number(kStageDensityLength) +
-                     " unit of the lane at z " + Number(along[first].first));
+                     " objects within " + Number(kStageDensityLength) + " unit of the lane at z " +
+                     Number(along[first].first));
             break;
         }
     }

@@ -100,9 +100,9 @@ std::optional<std::string> SettingsPanel::ResetProgress() {
             const bool wasUnlocked =
                 g < unlockedBefore.size() && p < unlockedBefore[g].size() && unlockedBefore[g][p];
             if (progressBefore[g][p] == 0 && !wasUnlocked) continue;
-            GalleryPanelController::onAlbumChanged.Invoke(
-                int(g), int(p), store->GetAlbumProgress(int(g), int(p)),
-                store->IsAlbumUnlocked(int(g), int(p)));
+            GalleryPanelController::onAlbumChanged.Invoke(int(g), int(p),
+                                                          store->GetAlbumProgress(int(g), int(p)),
+                                                          store->IsAlbumUnlocked(int(g), int(p)));
         }
     store->girlChangeCount = 0;
     store->mapCycle = 0;

@@ -99,7 +99,8 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, const char* k
     const std::string base = file.string() + "." + kind + "-" + stamp;
     std::error_code ec;
     std::filesystem::path target = base;
-    for (int n = 2; std::filesystem::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; std::filesystem::exists(target, ec); ++n)
+        target = base + "-" + std::to_string(n);
     std::filesystem::rename(file, target, ec);
     if (ec) return {};
     for (const char* sidecar : {"-wal", "-shm", "-journal"}) {
@@ -151,7 +152,8 @@ struct SimulatedAnalyticsService::Core {
     void CheckExisting() {
         const std::filesystem::path file = directory / "analytics.db";
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0)
+        if (!std::filesystem::is_regular_file(file, ec) ||
+            std::filesystem::file_size(file, ec) == 0)
             return;
         std::string why;
         const OutboxFile found = Inspect(file, why);

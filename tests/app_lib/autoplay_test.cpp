@@ -196,8 +196,8 @@ TEST_F(AutoPlayTest, ClaimWaitsForTheAppOpenAdAReturnBrings) {
     for (long frame = 1; frame <= kTenMinutes && !bot.Finished(); ++frame) {
         const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
         shell::ADMob* ads = shell::ADMob::Instance();
-        if (gm && ads && gm->currentGameState() == GameState::GameEnd &&
-            ads->CanShowAppOpenAd() && !ads->isADShowing && !engine::World::Get().paused()) {
+        if (gm && ads && gm->currentGameState() == GameState::GameEnd && ads->CanShowAppOpenAd() &&
+            !ads->isADShowing && !engine::World::Get().paused()) {
             engine::World::Get().SetPaused(true);
             engine::World::Get().SetPaused(false);
             returnsWithAnAd += ads->isADShowing ? 1 : 0;
@@ -224,8 +224,7 @@ TEST_F(AutoPlayTest, ARichSaveBuysAFewUpgradesAndPlaysOn) {
     DataManager::Instance()->SetGold(INT_MAX);
     int bought = 0;
     const auto token = DataManager::onStartLevelChanged.Subscribe([&](int) { ++bought; });
-    const auto token2 =
-        DataManager::onUpgradeIncomeLevelChanged.Subscribe([&](int) { ++bought; });
+    const auto token2 = DataManager::onUpgradeIncomeLevelChanged.Subscribe([&](int) { ++bought; });
     app::AutoPlayer bot(1, 60.0f);
     for (long frame = 1; frame <= kTenMinutes && !bot.Finished(); ++frame) {
         bot.BeforeFrame(frame);

@@ -137,12 +137,14 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
              // No position: it stands where the player starts.
              Write(stages / "Stage_1.json",
                    R"({"objects": [{"objectType": "Obstacle"}, )" + finish + "]}");
-             Write(stages / "Stage_2.json",
-                   R"({"objects": [{"objectType": "Gaet", "position": {"x": 0, "y": 0, "z": 30}},)" +
-                       finish + "]}");
-             Write(stages / "Stage_3.json",
-                   R"({"objects": [{"objectType": "Ga\u0000te", "position": {"x": 0, "y": 0, "z": 30}},)" +
-                       finish + "]}");
+             Write(
+                 stages / "Stage_2.json",
+                 R"({"objects": [{"objectType": "Gaet", "position": {"x": 0, "y": 0, "z": 30}},)" +
+                     finish + "]}");
+             Write(
+                 stages / "Stage_3.json",
+                 R"({"objects": [{"objectType": "Ga\u0000te", "position": {"x": 0, "y": 0, "z": 30}},)" +
+                     finish + "]}");
              std::string many = R"({"objects": [)";
              for (int i = 0; i < 10001; ++i)
                  many += R"({"objectType": "Money", "position": {"x": 0, "y": 0, "z": )" +
@@ -217,8 +219,8 @@ TEST(BadInput, ForeignOrDamagedServiceFilesAreKeptAsideWithANotice) {
     };
     const Case cases[] = {
         {"another program's analytics.db", "analytics.db",
-         [](const fs::path& f) { engine::SaveStore(f).SetInt("theirs", 7); }, "analytics.db.foreign-",
-         "The analytics file was not the game's: it was kept aside"},
+         [](const fs::path& f) { engine::SaveStore(f).SetInt("theirs", 7); },
+         "analytics.db.foreign-", "The analytics file was not the game's: it was kept aside"},
         {"damaged analytics.db", "analytics.db",
          [&](const fs::path& f) {
              fs::copy_file(first / "save" / "analytics.db", f);
@@ -241,10 +243,10 @@ TEST(BadInput, ForeignOrDamagedServiceFilesAreKeptAsideWithANotice) {
         fs::create_directories(dir / "save");
         c.make(dir / "save" / c.file);
         const std::string before = ReadFile(dir / "save" / c.file);
-        const auto o = RunBeamrun({"--headless", "--frames", "400", "--save-dir",
-                                   (dir / "save").string(), "--events",
-                                   (dir / "events.jsonl").string()},
-                                  dir);
+        const auto o =
+            RunBeamrun({"--headless", "--frames", "400", "--save-dir", (dir / "save").string(),
+                        "--events", (dir / "events.jsonl").string()},
+                       dir);
         EXPECT_EQ(o.exitCode, 0) << o.err;
         std::vector<fs::path> kept;
         for (const auto& e : fs::directory_iterator(dir / "save"))

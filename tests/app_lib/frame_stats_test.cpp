@@ -23,8 +23,7 @@ TEST(FrameStats, QuantilesAndMaxLeaveOutTheFirstFrame) {
         double q, expected;
     } cases[] = {{0.0, 1.0}, {0.5, 50.0}, {0.99, 99.0}, {1.0, 100.0}};
     for (const Case& c : cases)
-        EXPECT_NEAR(stats.Quantile(c.q), c.expected,
-                    c.expected * app::FrameStats::kRelativeError)
+        EXPECT_NEAR(stats.Quantile(c.q), c.expected, c.expected * app::FrameStats::kRelativeError)
             << c.q;
     EXPECT_EQ(stats.Quantile(0.0), 1.0);
     EXPECT_EQ(stats.Quantile(1.0), 100.0);

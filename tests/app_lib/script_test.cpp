@@ -122,7 +122,8 @@ TEST(Script, AClickThatFailsNamesTheButtonShortly) {
         EXPECT_TRUE(script->Apply(1, hooks, error));
         const auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].text.find(c.mustMention), std::string::npos) << lines[0].text.substr(0, 200);
+        EXPECT_NE(lines[0].text.find(c.mustMention), std::string::npos)
+            << lines[0].text.substr(0, 200);
         EXPECT_LT(lines[0].text.size(), 300u);
     }
 }

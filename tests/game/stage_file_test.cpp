@@ -103,18 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Text, StageFileRefused,
-    testing::Values(Refused{"half cut", R"({"objects": [{"objectType": "Wo)", "JSON is unreadable"},
-                    Refused{"deep nesting",
-                            R"({"objects": )" + std::string(100000, '[') +
-                                std::string(100000, ']') + "}",
-                            "JSON is nested deeper than 32 levels at line 1"},
-                    Refused{"not an object", "[1, 2, 3]", "expected an object"},
-                    // The parser would stop at the NUL and take what came before.
-                    Refused{"NUL byte", std::string("{\"objects\": []}\0{\"x\": 1}", 24),
-                            "JSON has a NUL byte at line 1, column 16"},
-                    Refused{"huge unreadable token",
-                            "{\"objects\": [" + std::string(1 << 20, 'q') + "]}",
-                            "JSON is unreadable"}));
+    testing::Values(
+        Refused{"half cut", R"({"objects": [{"objectType": "Wo)", "JSON is unreadable"},
+        Refused{"deep nesting",
+                R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                "JSON is nested deeper than 32 levels at line 1"},
+        Refused{"not an object", "[1, 2, 3]", "expected an object"},
+        // The parser would stop at the NUL and take what came before.
+        Refused{"NUL byte", std::string("{\"objects\": []}\0{\"x\": 1}", 24),
+                "JSON has a NUL byte at line 1, column 16"},
+        Refused{"huge unreadable token", "{\"objects\": [" + std::string(1 << 20, 'q') + "]}",
+                "JSON is unreadable"}));
 
 TEST(StageFile, AnUnreadableHugeTokenIsCutInTheMessage) {
     const StageFileResult r =

@@ -270,9 +270,10 @@ TEST_F(ADMobTest, UnitConfigurationValuesOfTheWrongTypeAreNamed) {
                  {"ios must be an object, found string"},
                  {"rewardedInterstitialKeyword must be a string, found boolean"}};
     for (const auto& c : cases)
-        EXPECT_EQ(log.Count(LogLevel::Error, std::string("Ad unit configuration \"Config/AdUnits\": ") +
-                                                 c.what + "; it is ignored."),
-                  1)
+        EXPECT_EQ(
+            log.Count(LogLevel::Error, std::string("Ad unit configuration \"Config/AdUnits\": ") +
+                                           c.what + "; it is ignored."),
+            1)
             << c.what;
     std::set<std::string> units;
     for (auto& r : net->Requests()) units.insert(r.unit);
