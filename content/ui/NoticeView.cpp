@@ -3,6 +3,7 @@
 #include "content/art/Art.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -55,16 +56,22 @@ void BuildNoticeView() {
     auto* toast = root->AddComponent<NoticeToast>();
     toast->panel = panel;
     toast->label = text;
+    toast->wrapWidth = 880.0f;
     panel->SetActive(false);
 }
 
 void PostStoredDataNotices() {
-    // The services open their files before any screen is up; once one is,
-    // the player hears what was found there, as of the save.
-    if (const std::string t = shell::FirebaseManager::Service()->StoredDataNotice(); !t.empty())
-        Notices::PostOnce("analytics-file", t);
-    if (const std::string t = shell::GDPR::Service()->StoredDataNotice(); !t.empty())
-        Notices::PostOnce("consent-file", t);
+    // The services open their files before any screen is up. The toast
+    // listens once the scene is built, so the notices go out on the next
+    // frame, from the main-thread queue.
+    std::string analytics = shell::FirebaseManager::Service()->StoredDataNotice();
+    std::string consent = shell::GDPR::Service()->StoredDataNotice();
+    if (analytics.empty() && consent.empty()) return;
+    engine::MainThreadQueue::Instance();
+    engine::MainThreadQueue::Enqueue([analytics, consent] {
+        if (!analytics.empty()) Notices::PostOnce("analytics-file", analytics);
+        if (!consent.empty()) Notices::PostOnce("consent-file", consent);
+    });
 }
 
 }  // namespace content

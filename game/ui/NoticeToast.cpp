@@ -42,8 +42,29 @@ void NoticeToast::ShowNext() {
     current_ = queue_.front();
     queue_.pop_front();
     hideAt_ = engine::Time::unscaledTime() + showSeconds;
-    if (engine::ui::Text* text = label.get()) text->SetText(current_);
+    if (engine::ui::Text* text = label.get())
+        text->SetText(wrapWidth > 0.0f ? Wrap(current_, wrapWidth, text->fontSize()) : current_);
     if (engine::GameObject* p = panel.get()) p->SetActive(true);
+}
+
+std::string NoticeToast::Wrap(const std::string& text, float width, float fontSize) {
+    // Text's own estimate of a line: 0.55 x the font size a character.
+    const auto perLine = std::size_t(std::max(1.0f, width / (0.55f * std::max(fontSize, 1.0f))));
+    std::string out, line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > perLine) {
+            out += line + "\n";
+            line = word;
+        } else {
+            line += (line.empty() ? "" : " ") + word;
+        }
+        start = end + 1;
+    }
+    return out + line;
 }
 
 void NoticeToast::Hide() {

@@ -26,6 +26,12 @@ class NoticeToast : public engine::Component {
     float showSeconds = 2.0f;
     // Notices waiting beyond this many are dropped, oldest first.
     std::size_t maxQueued = 3;
+    // Lines of the label wider than this (at its font size, as Text estimates
+    // a line) are broken between words; 0 never breaks them.
+    float wrapWidth = 0.0f;
+
+    // `text` broken between words into lines no wider than `width` at `fontSize`.
+    static std::string Wrap(const std::string& text, float width, float fontSize);
 
     // The text on screen, or empty.
     const std::string& current() const { return current_; }

@@ -137,6 +137,24 @@ TEST_F(UiComponentsTest, NoticeToastShowsEachNoticeForItsTimeInTurn) {
     engine::Time::SetTimeScale(1.0f);
 }
 
+// A notice longer than its pill is broken between words, never inside one.
+TEST(NoticeToastWrap, BreaksBetweenWordsToFitTheWidth) {
+    struct Case {
+        std::string text;
+        float width;
+        std::string wrapped;
+    } cases[] = {
+        {"No ad available right now", 880, "No ad available right now"},
+        {"The analytics file was not the game's: it was kept aside", 880,
+         "The analytics file was not the\ngame's: it was kept aside"},
+        {"a bb ccc", 55, "a\nbb\nccc"},
+        {"unbreakable", 10, "unbreakable"},
+        {"", 880, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NoticeToast::Wrap(c.text, c.width, 50), c.wrapped) << c.text;
+}
+
 TEST(ScreenShapeMatch, MatchesTheWidthOnTallScreensAndTheHeightOnWideOnes) {
     struct Case {
         int width, height;
