@@ -160,8 +160,8 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
           "StageData/Stage_2.json: objects[0] (\"Gaet\"): objectType is not a lane object",
           "StageData/Stage_3.json: objects[0] (\"Ga\\x00te\"): objectType is not a lane object",
           "StageData/Stage_4.json: 10002 objects, more than the 10000 a stage may hold",
-          "StageData/Stage_5.json: objects[8] (Money): more than 8 objects within 1 unit of the "
-          "lane at z 40"},
+          "StageData/Stage_5.json: objects[8] (Money): more than 8 objects within 1 unit",
+          "of the lane at z 40"},
          "Stage 1 could not be loaded: playing stage 6"},
         {"none left",
          [](const fs::path& stages) {
