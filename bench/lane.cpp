@@ -20,6 +20,7 @@
 #include "engine/time/Time.h"
 #include "game/manager/GameManager.h"
 #include "game/stage/StageDataManager.h"
+#include "game/stage/StageFile.h"
 
 namespace {
 
@@ -47,9 +48,37 @@ StageData MakeStage(int objects) {
     return data;
 }
 
+// The most crowded lane a stage file may hold: as many objects at one spot as
+// are allowed within a unit of the lane, a unit apart, up to the most objects
+// a stage may hold or the lane's end; the player runs into each crowd.
+StageData MakeCrowdedStage() {
+    StageData data(1, "Crowded");
+    // No targets: the player lives to meet every crowd.
+    const char* kinds[] = {"Gate", "Money", "Item", "Money"};
+    const StageLimits lane;
+    for (float z = 20.0f; z < lane.laneEndZ - 10.0f &&
+                          data.objects.size() + kMaxObjectsPerDensityLength < kMaxStageObjects;
+         z += kStageDensityLength) {
+        for (std::size_t i = 0; i < kMaxObjectsPerDensityLength; ++i) {
+            StageObjectData o;
+            o.objectType = kinds[i % 4];
+            o.position = {float(i % 5) - 2.0f, 0.0f, z};
+            o.girlLevel = 1;
+            o.stackId = int(i);
+            o.gateValue = 1;
+            data.objects.push_back(o);
+        }
+    }
+    StageObjectData finish;
+    finish.objectType = "FinishLine";
+    finish.position = {0.0f, 0.0f, lane.laneEndZ - 5.0f};
+    data.objects.push_back(finish);
+    return data;
+}
+
+// Plays the stage's lane frame by frame; the mean frame in milliseconds.
 // Times the frames by hand as well, so the figures can be held to targets.
-void BM_LaneFrameTargets(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+double TimeLaneFrames(benchmark::State& state, const StageData& data) {
     engine::Log::SetQuiet(true);
     engine::World::Get().Reset();
     engine::Time::SetTimeScale(1.0f);
@@ -67,7 +96,6 @@ void BM_LaneFrameTargets(benchmark::State& state) {
     StageDataManager* stages = StageDataManager::Instance();
     stages->ClearStageObjects();
     engine::RunFrames(1);
-    const StageData data = MakeStage(n);
     engine::GameObject* parent = engine::GameObject::Create("Stage_Bench");
     stages->SpawnStageObjects(&data, &parent->transform());
     auto* gm = engine::GameObject::FindObjectOfType<GameManager>();
@@ -80,7 +108,15 @@ void BM_LaneFrameTargets(benchmark::State& state) {
         engine::World::Get().Tick(1.0f / 60.0f);
         seconds += bench::Seconds(bench::Clock::now() - t0);
     }
-    const double frameMs = seconds * 1e3 / double(state.iterations());
+    engine::World::Get().Reset();
+    engine::SaveStore::SetDefaultDirectory({});
+    std::filesystem::remove_all(dir);
+    return seconds * 1e3 / double(state.iterations());
+}
+
+void BM_LaneFrameTargets(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const double frameMs = TimeLaneFrames(state, MakeStage(n));
     const double perObjectNs = frameMs * 1e6 / n;
     state.counters["frame_ms"] = frameMs;
     state.counters["ns_per_object"] = perObjectNs;
@@ -90,9 +126,6 @@ void BM_LaneFrameTargets(benchmark::State& state) {
         bench::ReportTarget(state, perObjectNs / costs.begin()->second, kLinearLimit, "linear_");
     if (n == 10000) bench::ReportTarget(state, frameMs / kFrameLimitMs, 1.0, "2ms_");
     state.SetItemsProcessed(state.iterations() * n);
-    engine::World::Get().Reset();
-    engine::SaveStore::SetDefaultDirectory({});
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LaneFrameTargets)
     ->Arg(1000)
@@ -100,6 +133,20 @@ BENCHMARK(BM_LaneFrameTargets)
     ->Arg(10000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
+
+// The densest stage the loader accepts fits the same 2 ms as 10,000 spread out.
+void BM_LaneFrameCrowded(benchmark::State& state) {
+    const StageData data = MakeCrowdedStage();
+    if (const auto problems = CheckStageData(data); !problems.empty()) {
+        state.SkipWithError(("the stage is refused: " + problems.front()).c_str());
+        return;
+    }
+    const double frameMs = TimeLaneFrames(state, data);
+    state.counters["frame_ms"] = frameMs;
+    state.counters["objects"] = double(data.objects.size());
+    bench::ReportTarget(state, frameMs / kFrameLimitMs, 1.0, "2ms_");
+}
+BENCHMARK(BM_LaneFrameCrowded)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

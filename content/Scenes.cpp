@@ -30,6 +30,7 @@ void BuildGameScene() {
     content::BuildPlayer();
     content::BuildInterface();
     content::BuildFeel();
+    content::PostStoredDataNotices();
     // The ad manager comes from the loading scene; a game started on this
     // scene directly (tests) makes its own, with the same scene values.
     if (!shell::ADMob::Instance()) content::CreateAdManager();

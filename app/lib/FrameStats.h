@@ -1,8 +1,10 @@
 #pragma once
-// Frame times of a session: every frame's milliseconds, so the exit report can
-// give the median, the 99th percentile and the worst frame.
+// Frame times of a session, kept as a fixed histogram so a session of any
+// length holds the same few kilobytes: the exit report gives the median, the
+// 99th percentile (within half a percent) and the worst frame (exact).
+#include <array>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/platform/Memory.h"
 
@@ -10,10 +12,12 @@ namespace app {
 
 class FrameStats {
   public:
-    void Add(double milliseconds) { samples_.push_back(float(milliseconds)); }
-    long frames() const { return long(samples_.size()); }
+    void Add(double milliseconds);
+    long frames() const { return frames_; }
     // The q-quantile (0..1) of the frames after the first (the first frame
-    // loads the scene); 0 without such frames.
+    // loads the scene); 0 without such frames. Read from the bucket the
+    // quantile falls in, so within kRelativeError of the true frame time,
+    // and never outside the fastest and slowest frames seen.
     double Quantile(double q) const;
     double MaxMs() const;
     // "Frame time: p50 X ms, p99 Y ms, max Z ms over N frames"
@@ -25,8 +29,18 @@ class FrameStats {
     // "Resident memory: X MiB at the last frame, Y MiB at peak"
     std::string MemorySummary() const;
 
+    // Buckets split each doubling of the time into kPerOctave steps, from
+    // kLowestMs up; faster frames share the first bucket, slower the last.
+    static constexpr int kPerOctave = 128;
+    static constexpr double kLowestMs = 0.0001;
+    static constexpr int kBuckets = 40 * kPerOctave;  // up to about 110 s
+    static constexpr double kRelativeError = 0.003;
+
   private:
-    std::vector<float> samples_;
+    std::array<std::uint32_t, kBuckets> counts_{};
+    long frames_ = 0;
+    long counted_ = 0;  // frames in the histogram: all but the first
+    double min_ = 0, max_ = 0;
     engine::platform::ResidentMemory memory_;
 };
 

@@ -478,6 +478,11 @@ struct Session {
             failed = true;
             return false;
         }
+        if (wav.Failed()) {
+            error = wav.Failure();
+            failed = true;
+            return false;
+        }
         // No stage can be played: a run would never reach a finish line.
         if (headless && StageDataManager::NoStageLoaded()) {
             error = "no stage could be loaded (the errors above say why)";
@@ -501,11 +506,13 @@ struct Session {
     bool AnyStuck() const { return bot && bot->summary().stuck > 0; }
 
     // The autoplay summary: one JSON object on the last line of standard output.
-    // False (with `error`) when standard output cannot take it.
+    // False (with `error`) when standard output, the progress report or the
+    // audio file cannot take what is left.
     bool PrintSummary(long frames) {
         // The session is over: delayed writes get their last chance first.
         if (DataManager* data = DataManager::Instance()) data->EndSession();
         if (progress && !progress->Close(error)) return false;
+        if (!wav.Finish(error)) return false;
         if (!bot) return true;
         const AutoPlayer::Summary s = bot->summary();
         nlohmann::ordered_json j{

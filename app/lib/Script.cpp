@@ -8,6 +8,7 @@
 
 #include "engine/core/Frames.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/World.h"
 #include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
@@ -101,7 +102,7 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
             return "\"drag\" needs \"from\" and \"to\" as [x, y]";
         for (const auto& [key, _] : v.items())
             if (key != "from" && key != "to" && key != "frames")
-                return "\"drag\" has an unknown member \"" + key + "\"";
+                return "\"drag\" has an unknown member " + engine::Quoted(key);
         if (v.contains("frames") &&
             (!v["frames"].is_number_integer() || v["frames"].get<long>() < 1 ||
              v["frames"].get<long>() > kMaxFrame))
@@ -115,12 +116,12 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         // Checked now, not when the frame comes: a bad mode must stop the run before it starts.
         for (const auto& [format, mode] : v.items()) {
             if (format != "all" && !sdk::ParseAdFormat(format))
-                return "unknown ad format \"" + format +
-                       "\" (banner, interstitial, rewarded, rewarded-interstitial, app-open or "
+                return "unknown ad format " + engine::Quoted(format) +
+                       " (banner, interstitial, rewarded, rewarded-interstitial, app-open or "
                        "all)";
             if (!mode.is_string() || !sdk::ParseAdMode(mode.get<std::string>()))
-                return "\"ads\" mode for \"" + format +
-                       "\" must be \"fill\", \"no-fill\", \"error\", \"fail-open\" or "
+                return "\"ads\" mode for " + engine::Quoted(format) +
+                       " must be \"fill\", \"no-fill\", \"error\", \"fail-open\" or "
                        "\"close-early\"";
         }
         return "";
@@ -135,7 +136,8 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
         if (!v.is_object()) return "\"push\" needs an object like {\"from\": \"news\"}";
         for (const auto& [key, field] : v.items()) {
             if (key != "from" && key != "title" && key != "body")
-                return "\"push\" takes only \"from\", \"title\" and \"body\"";
+                return "\"push\" takes only \"from\", \"title\" and \"body\", not " +
+                       engine::Quoted(key);
             if (!field.is_string()) return "\"push\" \"" + key + "\" must be a string";
         }
         return "";
@@ -192,20 +194,35 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         ++lineNo;
         if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string where = "script line " + std::to_string(lineNo) + ": ";
+        // The parser would stop reading at a NUL and take the line as it was so far.
+        if (const auto nul = raw.find('\0'); nul != std::string::npos) {
+            error = where + "a NUL byte at column " + std::to_string(nul + 1);
+            return std::nullopt;
+        }
         bool tooDeep = false;
-        nlohmann::json j = nlohmann::json::parse(
-            raw,
-            [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-                tooDeep = tooDeep || depth > kMaxDepth;
-                return depth <= kMaxDepth;
-            },
-            false);
+        nlohmann::json j;
+        try {
+            j = nlohmann::json::parse(
+                raw, [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                    tooDeep = tooDeep || depth > kMaxDepth;
+                    return depth <= kMaxDepth;
+                });
+        } catch (const nlohmann::json::exception& e) {
+            if (!tooDeep) {
+                // what() reads "[json.exception.out_of_range.406] number overflow parsing '1e309'".
+                std::string what = e.what();
+                if (const auto tag = what.find("] "); tag != std::string::npos)
+                    what = what.substr(tag + 2);
+                error = where + "not valid JSON: " + engine::Quoted(what, 160);
+                return std::nullopt;
+            }
+        }
         if (tooDeep) {
             error = where + "nested too deeply";
             return std::nullopt;
         }
-        if (j.is_discarded() || !j.is_object()) {
-            error = where + "not a JSON object";
+        if (!j.is_object()) {
+            error = where + "not a JSON object (found " + j.type_name() + ")";
             return std::nullopt;
         }
         if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long>() < 0 ||
@@ -232,7 +249,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
                 continue;
             }
             if (std::find(std::begin(kKinds), std::end(kKinds), key) == std::end(kKinds)) {
-                error = where + "unknown action \"" + key + "\"";
+                error = where + "unknown action " + engine::Quoted(key);
                 return std::nullopt;
             }
             found.push_back(key);
@@ -342,7 +359,8 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
                 return false;
             }
             if (!hooks.click(v.get<std::string>()))
-                engine::Log::Warning(where + "could not click \"" + v.get<std::string>() + "\"");
+                engine::Log::Warning(where + "could not click " +
+                                     engine::Quoted(v.get<std::string>()));
         } else if (a.kind == "ads") {
             for (const auto& [format, mode] : v.items()) {
                 std::string problem;

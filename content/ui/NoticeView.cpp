@@ -3,14 +3,18 @@
 #include "content/art/Art.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/common/Notices.h"
 #include "game/ui/NoticeToast.h"
 #include "game/ui/ScreenShapeMatch.h"
 #include "game/ui/roulette/RouletteController.h"
+#include "shell/analytics/FirebaseManager.h"
+#include "shell/consent/GDPR.h"
 
 namespace content {
 namespace {
@@ -58,6 +62,20 @@ void BuildNoticeView() {
     toast->panel = panel;
     toast->label = text;
     panel->SetActive(false);
+}
+
+void PostStoredDataNotices() {
+    // The services open their files before any screen is up. The toast
+    // listens once the scene is built, so the notices go out on the next
+    // frame, from the main-thread queue.
+    std::string analytics = shell::FirebaseManager::Service()->StoredDataNotice();
+    std::string consent = shell::GDPR::Service()->StoredDataNotice();
+    if (analytics.empty() && consent.empty()) return;
+    engine::MainThreadQueue::Instance();
+    engine::MainThreadQueue::Enqueue([analytics, consent] {
+        if (!analytics.empty()) Notices::PostOnce("analytics-file", analytics);
+        if (!consent.empty()) Notices::PostOnce("consent-file", consent);
+    });
 }
 
 }  // namespace content

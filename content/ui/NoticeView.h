@@ -10,5 +10,8 @@ inline constexpr int kNoticeSortingOrder = 1000;
 
 // Builds the notice canvas with its NoticeToast. Call once per game scene.
 void BuildNoticeView();
+// Posts what the analytics and consent services found wrong with their files
+// (once per process); call once the notice view is up.
+void PostStoredDataNotices();
 
 }  // namespace content

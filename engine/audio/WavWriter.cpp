@@ -1,6 +1,7 @@
 #include "engine/audio/WavWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -36,10 +37,18 @@ bool WavWriter::Open(const std::string& path, int sampleRate, std::string& error
         error = "cannot write the audio file " + path;
         return false;
     }
+    path_ = path;
+    failure_.clear();
     sampleRate_ = sampleRate;
     samples_ = 0;
     WriteHeader();
     return true;
+}
+
+void WavWriter::NoteFailure() {
+    if (!failure_.empty() || out_.good()) return;
+    failure_ = "cannot write the audio file " + path_ +
+               (errno ? std::string(": ") + std::strerror(errno) : std::string());
 }
 
 void WavWriter::WriteHeader() {
@@ -60,7 +69,7 @@ void WavWriter::WriteHeader() {
 }
 
 void WavWriter::Write(const float* samples, int count) {
-    if (!out_.is_open() || count <= 0) return;
+    if (!out_.is_open() || count <= 0 || Failed()) return;
     // A WAV file's sizes are 32-bit: stop short of overflowing them.
     const std::uint32_t room = (0xFFFFFFFFu - 36) / 2 - samples_;
     count = int(std::min<std::uint32_t>(std::uint32_t(count), room));
@@ -69,14 +78,27 @@ void WavWriter::Write(const float* samples, int count) {
         const float s = std::clamp(samples[i], -1.0f, 1.0f);
         buffer_[std::size_t(i)] = std::int16_t(std::lrint(s * 32767.0f));
     }
+    errno = 0;
     for (std::int16_t v : buffer_) Put16(out_, std::uint16_t(v));
     samples_ += std::uint32_t(count);
+    NoteFailure();
 }
 
 void WavWriter::Close() {
     if (!out_.is_open()) return;
-    WriteHeader();
+    errno = 0;
+    if (!Failed()) WriteHeader();
+    out_.flush();
+    NoteFailure();
     out_.close();
+    if (!out_.good() && failure_.empty()) NoteFailure();
+}
+
+bool WavWriter::Finish(std::string& error) {
+    Close();
+    if (!Failed()) return true;
+    error = failure_;
+    return false;
 }
 
 bool ReadWav(const std::string& path, WavData& out, std::string& error) {

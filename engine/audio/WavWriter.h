@@ -22,11 +22,19 @@ class WavWriter {
     void Write(const float* samples, int count);
     // Finishes the header and closes; safe to call twice.
     void Close();
+    // Close, and false with `error` when any write of the file failed (a full disk).
+    bool Finish(std::string& error);
+    // True once a write failed; `Failure` says why. Later writes are dropped.
+    bool Failed() const { return !failure_.empty(); }
+    const std::string& Failure() const { return failure_; }
     std::uint32_t samplesWritten() const { return samples_; }
 
   private:
     void WriteHeader();
+    void NoteFailure();
     std::ofstream out_;
+    std::string path_;
+    std::string failure_;
     int sampleRate_ = 0;
     std::uint32_t samples_ = 0;
     std::vector<std::int16_t> buffer_;

@@ -172,6 +172,10 @@ std::optional<std::string> JsonNestingError(std::string_view text, int maxDepth)
             ++line;
             lineStart = i + 1;
         }
+        // The parser would take a NUL for the end of the text and read no further.
+        if (c == '\0')
+            return "JSON has a NUL byte at line " + std::to_string(line) + ", column " +
+                   std::to_string(i - lineStart + 1);
         if (inString) {
             if (escaped)
                 escaped = false;
@@ -209,15 +213,18 @@ JsonErrors ParseJson(std::string_view text, JsonValue& root, int maxDepth) {
         JsonValue::sax_parse(text.begin(), text.end(), &finder);
         std::string what = e.what();
         size_t tag = what.find("] ");
-        errors.lines.push_back("JSON is unreadable: " + PlaceOf(text, finder.stop) + ": " +
-                               (tag == std::string::npos ? what : what.substr(tag + 2)));
+        if (tag != std::string::npos) what = what.substr(tag + 2);
+        if (what.size() > kMaxErrorText) what = what.substr(0, kMaxErrorText) + "...";
+        errors.lines.push_back("JSON is unreadable: " + PlaceOf(text, finder.stop) + ": " + what);
         root = JsonValue();
     } catch (const JsonValue::exception& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
+        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...",
+        // and ends with the text last read, which may be huge: cut.
         std::string what = e.what();
         size_t tag = what.find("] ");
-        errors.lines.push_back("JSON is unreadable: " +
-                               (tag == std::string::npos ? what : what.substr(tag + 2)));
+        if (tag != std::string::npos) what = what.substr(tag + 2);
+        if (what.size() > kMaxErrorText) what = what.substr(0, kMaxErrorText) + "...";
+        errors.lines.push_back("JSON is unreadable: " + what);
         root = JsonValue();
     }
     return errors;

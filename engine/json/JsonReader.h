@@ -161,11 +161,14 @@ class JsonReader {
 // before a document is built, since deep documents exhaust the stack of code
 // that walks or copies them.
 inline constexpr int kMaxJsonDepth = 32;
+// A parse error quoting the text it stopped at is cut after this many bytes.
+inline constexpr std::size_t kMaxErrorText = 200;
 
 // Scans `text` (strings respected, nothing built) and says where it first
 // nests deeper than `maxDepth` arrays and objects, e.g. "JSON is nested deeper
-// than 32 levels at line 1, column 40"; nullopt when it does not. Malformed
-// text is left to the parser.
+// than 32 levels at line 1, column 40", or has a NUL byte (the parser would
+// stop reading there); nullopt when neither. Malformed text is left to the
+// parser.
 std::optional<std::string> JsonNestingError(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Parses `text`; on failure (unreadable, or nested deeper than `maxDepth`)

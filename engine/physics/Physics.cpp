@@ -226,21 +226,39 @@ void Physics::Step() {
     nextPairIds_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
     const std::size_t n = entries_.size();
+    // Two static volumes never report, so a static box only looks at the
+    // bodies after it; many still boxes at one spot would otherwise cost the
+    // square of their number. The pairs come in the same order either way.
+    bodyAt_.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        if (entries_[i].body) bodyAt_.push_back(i);
+    auto pair = [&](const Entry& a, const Entry& b) {
+        if (a.body == b.body) return;  // parts of one body
+        if (!a.bounds.Intersects(b.bounds)) return;
+        // Read from the colliders only for the few boxes that touch a body.
+        if (!a.collider->isTrigger() && !b.collider->isTrigger()) return;
+        if (!a.collider->isActiveAndEnabled() || !b.collider->isActiveAndEnabled()) return;
+        const std::uint64_t key = Key(a.collider->id(), b.collider->id());
+        current_.insert(key);
+        nextPairIds_.emplace_back(a.collider->id(), b.collider->id());
+        if (!pairs_.count(key)) entered.emplace_back(a.collider, b.collider);
+    };
+    std::size_t nextBody = 0;  // the first of bodyAt_ after i
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& a = entries_[i];
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const Entry& b = entries_[j];
-            if (b.bounds.min.z > a.bounds.max.z) break;
-            if (!a.body && !b.body) continue;  // two static volumes never report
-            if (a.body == b.body) continue;    // parts of one body
-            if (!a.bounds.Intersects(b.bounds)) continue;
-            // Read from the colliders only for the few boxes that touch a body.
-            if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;
-            if (!a.collider->isActiveAndEnabled() || !b.collider->isActiveAndEnabled()) continue;
-            const std::uint64_t key = Key(a.collider->id(), b.collider->id());
-            current_.insert(key);
-            nextPairIds_.emplace_back(a.collider->id(), b.collider->id());
-            if (!pairs_.count(key)) entered.emplace_back(a.collider, b.collider);
+        while (nextBody < bodyAt_.size() && bodyAt_[nextBody] <= i) ++nextBody;
+        if (a.body) {
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const Entry& b = entries_[j];
+                if (b.bounds.min.z > a.bounds.max.z) break;
+                pair(a, b);
+            }
+        } else {
+            for (std::size_t k = nextBody; k < bodyAt_.size(); ++k) {
+                const Entry& b = entries_[bodyAt_[k]];
+                if (b.bounds.min.z > a.bounds.max.z) break;
+                pair(a, b);
+            }
         }
     }
 

@@ -71,7 +71,8 @@ class Physics {
     std::vector<Shape> shapes_;          // by handle
     std::vector<std::uint32_t> marked_;  // handles with pending_ set
     std::vector<std::uint32_t> freeHandles_;
-    std::vector<Transform*> moved_;  // written since the last step (null: destroyed)
+    std::vector<std::size_t> bodyAt_;  // indices in entries_ of boxes with a body
+    std::vector<Transform*> moved_;    // written since the last step (null: destroyed)
     std::uint64_t nextOrder_ = 1;
     bool unsorted_ = false;  // an entry's min z changed, or one was added or removed
     bool removed_ = false;

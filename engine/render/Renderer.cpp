@@ -15,8 +15,8 @@ std::vector<Renderer*>& Registry() {
 }
 // A destroyed renderer leaves a hole, closed at the next All(): a stage of
 // thousands destroyed at once costs one pass, not one per renderer.
-bool& RegistryHasHoles() {
-    static bool holes = false;
+std::size_t& RegistryHoles() {
+    static std::size_t holes = 0;
     return holes;
 }
 
@@ -30,8 +30,17 @@ Bounds BoxBounds(const Transform& t, glm::vec3 center, glm::vec3 size) {
 }
 }  // namespace
 
+void Renderer::CloseRegistryHoles() {
+    auto& all = Registry();
+    std::erase(all, nullptr);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->registrySlot_ = i;
+    RegistryHoles() = 0;
+}
 Renderer::Renderer() {
     auto& all = Registry();
+    // Nothing may call All() for a long while (headless nothing draws): once
+    // holes are most of the list, close them here, or it grows without end.
+    if (RegistryHoles() > 64 && RegistryHoles() * 2 > all.size()) CloseRegistryHoles();
     registrySlot_ = all.size();
     all.push_back(this);
 }
@@ -39,17 +48,15 @@ Renderer::~Renderer() {
     auto& all = Registry();
     if (registrySlot_ < all.size() && all[registrySlot_] == this) {
         all[registrySlot_] = nullptr;
-        RegistryHasHoles() = true;
+        ++RegistryHoles();
     }
 }
+std::size_t Renderer::ListedCount() {
+    return Registry().size();
+}
 const std::vector<Renderer*>& Renderer::All() {
-    auto& all = Registry();
-    if (RegistryHasHoles()) {
-        std::erase(all, nullptr);
-        for (std::size_t i = 0; i < all.size(); ++i) all[i]->registrySlot_ = i;
-        RegistryHasHoles() = false;
-    }
-    return all;
+    if (RegistryHoles() > 0) CloseRegistryHoles();
+    return Registry();
 }
 
 Bounds SpriteRenderer::bounds() const {

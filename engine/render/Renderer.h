@@ -38,8 +38,12 @@ class Renderer : public Component {
 
     // Every live renderer, in creation order.
     static const std::vector<Renderer*>& All();
+    // Entries in the list behind All(), holes left by destroyed ones included.
+    static std::size_t ListedCount();
 
   private:
+    // Drops the holes destroyed renderers left in the list behind All().
+    static void CloseRegistryHoles();
     Material material_;
     int sortingOrder_ = 0;
     std::size_t registrySlot_ = 0;  // index in the list behind All()

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -270,11 +271,12 @@ bool ClickByName(const std::string& name) {
         b->Press();
         return true;
     }
-    Log::Warning(foundBehind ? "ClickByName: '" + name +
-                                   "' was not pressed: the game is not in front, and the "
+    const std::string shown = Quoted(name);
+    Log::Warning(foundBehind ? "ClickByName: " + shown +
+                                   " was not pressed: the game is not in front, and the "
                                    "button is no part of what is"
-                 : foundInactive ? "ClickByName: button '" + name + "' is not interactable"
-                                 : "ClickByName: no active button named '" + name + "'");
+                 : foundInactive ? "ClickByName: button " + shown + " is not interactable"
+                                 : "ClickByName: no active button named " + shown);
     return false;
 }
 

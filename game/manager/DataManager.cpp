@@ -462,8 +462,17 @@ void DataManager::SetUpgradeIncomeLevel(int value) {
 }
 
 void DataManager::SetIngameGirlsGetCount(std::vector<int> value) {
+    // Every count that changes is told, as one bought or spent is (a reset zeroes them all).
+    const std::vector<int> old = std::move(Ingame_Girls_Get_Count);
     Ingame_Girls_Get_Count = std::move(value);
     SaveCounts();
+    const std::size_t n = std::max(old.size(), Ingame_Girls_Get_Count.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int was = i < old.size() ? old[i] : 0;
+        const int now = i < Ingame_Girls_Get_Count.size() ? Ingame_Girls_Get_Count[i] : 0;
+        if (was != now)
+            Raise([index = int(i), now] { onIngameGirlGetCountChanged.Invoke(index, now); });
+    }
 }
 
 void DataManager::SetAlbumUnlockStatus(std::vector<std::vector<bool>> value) {

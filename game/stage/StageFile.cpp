@@ -1,9 +1,11 @@
 #include "game/stage/StageFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
 
+#include "engine/core/Quoted.h"
 #include "engine/json/JsonReader.h"
 #include "game/manager/DataManager.h"
 #include "game/stage/SpawnTypes.h"
@@ -23,11 +25,25 @@ constexpr float kMaxMoveSpeed = 100.0f;
 constexpr float kMaxTuning = 100.0f;
 // Problems listed in one message; a file with more says how many were left out.
 constexpr size_t kMaxListed = 5;
+// Nothing that ends a run may stand this close to the player's start (ahead,
+// and a little behind for the player's own depth): a run there is lost
+// before the player can steer or the laser can drain anything.
+constexpr float kStartClearAhead = 5.0f;
+constexpr float kStartClearBehind = 1.0f;
 
 std::string Number(double v) {
     std::ostringstream out;
     out << v;
     return out.str();
+}
+
+// "objects[3] (Gate): " — an unknown type quoted, so a NUL or a huge name in it
+// cannot cut or flood the message.
+std::string ObjectWhere(size_t index, const StageObjectData& o) {
+    const std::string type = o.objectType.empty()       ? "no objectType"
+                             : SpawnNamed(o.objectType) ? o.objectType
+                                                        : engine::Quoted(o.objectType);
+    return "objects[" + std::to_string(index) + "] (" + type + "): ";
 }
 
 class Checker {
@@ -93,12 +109,34 @@ std::vector<std::string> CheckStageData(const StageData& data, const StageLimits
         player.Int(("stackIds[" + std::to_string(i) + "]").c_str(), p.stackIds[i], 0,
                    kMaxStackCount);
 
+    // A huge file is refused before its objects are looked at one by one.
+    if (data.objects.size() > kMaxStageObjects) {
+        root.Add(std::to_string(data.objects.size()) + " objects, more than the " +
+                 std::to_string(kMaxStageObjects) + " a stage may hold");
+        return problems;
+    }
+
     bool finish = false;
     for (size_t i = 0; i < data.objects.size(); ++i) {
         const StageObjectData& o = data.objects[i];
-        Checker object(problems, "objects[" + std::to_string(i) + "] (" +
-                                     (o.objectType.empty() ? "no objectType" : o.objectType) +
-                                     "): ");
+        const SpawnType* type = SpawnNamed(o.objectType);
+        Checker object(problems, ObjectWhere(i, o));
+        // Unknown types would be dropped while the lane is built: a stage
+        // missing an object is not the stage its file describes.
+        if (!type) {
+            std::string known;
+            for (const SpawnType& t : kSpawnTypes)
+                known += (known.empty() ? "" : ", ") + std::string(t.name);
+            object.Add("objectType is not a lane object (" + known + ")");
+        }
+        const bool deadly =
+            type && (type->kind == SpawnKind::Obstacle || type->kind == SpawnKind::MovingObstacle ||
+                     type->kind == SpawnKind::Woman);
+        if (deadly && o.position.z >= p.position.z - kStartClearBehind &&
+            o.position.z <= p.position.z + kStartClearAhead)
+            object.Add("position.z " + Number(o.position.z) + " is at the player's start (z " +
+                       Number(p.position.z) + "): a run would be lost at once; keep it more than " +
+                       Number(kStartClearAhead) + " ahead");
         object.OnLane("position", o.position, limits);
         object.Vector("rotation", o.rotation, -kMaxAngle, kMaxAngle);
         object.Vector("scale", o.scale, 0.0f, kMaxScale, true);
@@ -111,6 +149,26 @@ std::vector<std::string> CheckStageData(const StageData& data, const StageLimits
     }
     // Without one the run never ends.
     if (!finish) root.Add("no FinishLine object ahead of the player's start");
+
+    // Objects crowded at one spot are all reached in the same frame or two:
+    // each pickup or hit is handled (and money saved) at once.
+    std::vector<std::pair<float, size_t>> along;
+    along.reserve(data.objects.size());
+    for (size_t i = 0; i < data.objects.size(); ++i)
+        if (std::isfinite(data.objects[i].position.z))
+            along.emplace_back(data.objects[i].position.z, i);
+    std::sort(along.begin(), along.end());
+    for (size_t first = 0, last = 0; last < along.size(); ++last) {
+        while (along[last].first - along[first].first >= kStageDensityLength) ++first;
+        if (last - first + 1 > kMaxObjectsPerDensityLength) {
+            const StageObjectData& o = data.objects[along[last].second];
+            Checker(problems, ObjectWhere(along[last].second, o))
+                .Add("more than " + std::to_string(kMaxObjectsPerDensityLength) +
+                     " objects within " + Number(kStageDensityLength) + " unit of the lane at z " +
+                     Number(along[first].first));
+            break;
+        }
+    }
     return problems;
 }
 

@@ -5,14 +5,24 @@
 //
 // A stage file is refused when it is nested too deeply, cannot be parsed,
 // has a member of the wrong type, a number outside its range, an object
-// outside the lane, or no finish line ahead of the player's start: a run
-// on such a lane could crash, overflow or never end.
+// outside the lane or of an unknown type, an obstacle or target at the
+// player's start, too many objects (in all or at one spot), or no finish
+// line ahead of the player's start: a run on such a lane could crash,
+// overflow, stall, be lost at once or never end.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/stage/StageData.h"
+
+// The most objects a stage may hold, and the most within any stretch of the
+// lane's length as long as kStageDensityLength: more would stall the frame
+// that loads the stage or the one that reaches the crowd.
+inline constexpr size_t kMaxStageObjects = 10000;
+inline constexpr size_t kMaxObjectsPerDensityLength = 8;
+inline constexpr float kStageDensityLength = 1.0f;
 
 // Where lane objects may stand. The game scene sets the lane it builds; the
 // defaults are that lane.

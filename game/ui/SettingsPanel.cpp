@@ -10,6 +10,7 @@
 #include "game/manager/GameManager.h"
 #include "game/settings/GameSettings.h"
 #include "game/stage/StageDataManager.h"
+#include "game/ui/GalleryPanelController.h"
 
 namespace {
 const char* OnOff(bool on) {
@@ -106,7 +107,19 @@ std::optional<std::string> SettingsPanel::ResetProgress() {
         Notices::Post("Progress not reset: the old save could not be kept aside");
         return std::nullopt;
     }
+    // The album as it was, so each picture the reset empties is told as a spend is.
+    const auto progressBefore = store->AlbumProgress();
+    const auto unlockedBefore = store->AlbumUnlockStatus();
     store->Init_Data();
+    for (std::size_t g = 0; g < progressBefore.size(); ++g)
+        for (std::size_t p = 0; p < progressBefore[g].size(); ++p) {
+            const bool wasUnlocked =
+                g < unlockedBefore.size() && p < unlockedBefore[g].size() && unlockedBefore[g][p];
+            if (progressBefore[g][p] == 0 && !wasUnlocked) continue;
+            GalleryPanelController::onAlbumChanged.Invoke(int(g), int(p),
+                                                          store->GetAlbumProgress(int(g), int(p)),
+                                                          store->IsAlbumUnlocked(int(g), int(p)));
+        }
     store->girlChangeCount = 0;
     store->mapCycle = 0;
     store->changedCharIdxList.clear();

@@ -53,6 +53,9 @@ class AnalyticsService {
     // Records an analytics event. Any thread.
     virtual void LogEvent(const std::string& name,
                           const std::map<std::string, std::string>& parameters = {}) = 0;
+    // What the player should be told about the service's file on this
+    // machine (a damaged or foreign one kept aside); empty when nothing.
+    virtual std::string StoredDataNotice() const { return {}; }
 
     // Push messaging. Raised on the service's worker thread. The token is a
     // credential: it is for the push service, never for a log.

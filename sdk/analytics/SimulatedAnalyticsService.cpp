@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <mutex>
 #include <random>
+#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +26,89 @@ std::string NewToken() {
     std::string token;
     for (int i = 0; i < 40; ++i) token += "0123456789abcdef"[digit(device)];
     return token;
+}
+
+// What an existing outbox file is, looked at without changing it.
+enum class OutboxFile { Ours, Foreign, Damaged, Unknown };
+
+OutboxFile Inspect(const std::filesystem::path& file, std::string& why) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto verdict = [&](int code) {
+        const int primary = code & 0xFF;
+        if (primary == SQLITE_NOTADB) return OutboxFile::Foreign;
+        if (primary == SQLITE_CORRUPT) return OutboxFile::Damaged;
+        // Locked, busy, unreadable or a full disk: no sign of damage, so left alone.
+        return OutboxFile::Unknown;
+    };
+    OutboxFile result = OutboxFile::Ours;
+    std::set<std::string> tables, columns;
+    auto collect = [](void* into, int, char** values, char**) {
+        if (values[0]) static_cast<std::set<std::string>*>(into)->insert(values[0]);
+        return 0;
+    };
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, 2000);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT name FROM sqlite_master WHERE type = 'table'", collect,
+                          &tables, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT name FROM pragma_table_info('outbox')", collect, &columns,
+                          nullptr);
+    if (rc != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : "no memory";
+        result = verdict(rc);
+    } else {
+        tables.erase("sqlite_sequence");
+        const std::set<std::string> ours{"id", "name", "parameters", "time"};
+        if (!(tables.empty() || (tables == std::set<std::string>{"outbox"} && columns == ours))) {
+            why = "it holds other tables than the outbox";
+            result = OutboxFile::Foreign;
+        } else {
+            std::string check;
+            rc = sqlite3_exec(
+                db, "PRAGMA quick_check",
+                [](void* into, int, char** values, char**) {
+                    if (values[0] && static_cast<std::string*>(into)->empty())
+                        *static_cast<std::string*>(into) = values[0];
+                    return 0;
+                },
+                &check, nullptr);
+            if (rc != SQLITE_OK) {
+                why = sqlite3_errmsg(db);
+                result = verdict(rc);
+            } else if (check != "ok") {
+                // The check's report runs over many lines; its first few say enough.
+                for (char& c : check)
+                    if (c == '\n') c = ' ';
+                why = check.size() > 160 ? check.substr(0, 160) + "..." : check;
+                result = OutboxFile::Damaged;
+            }
+        }
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// Renames `file` and its journal files to "<file>.<kind>-<time>"; the new name, or empty.
+std::filesystem::path MoveAside(const std::filesystem::path& file, const char* kind) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = file.string() + "." + kind + "-" + stamp;
+    std::error_code ec;
+    std::filesystem::path target = base;
+    for (int n = 2; std::filesystem::exists(target, ec); ++n)
+        target = base + "-" + std::to_string(n);
+    std::filesystem::rename(file, target, ec);
+    if (ec) return {};
+    for (const char* sidecar : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path from = file.string() + sidecar;
+        if (std::filesystem::exists(from, ec))
+            std::filesystem::rename(from, target.string() + sidecar, ec);
+    }
+    return target;
 }
 
 }  // namespace
@@ -58,6 +143,36 @@ struct SimulatedAnalyticsService::Core {
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
     std::unique_ptr<ServiceClock> clock = std::make_unique<ServiceClock>();
+    std::string fileNotice;  // for the player, when an old outbox was kept aside
+
+    // An outbox left by an earlier session that is not ours (another
+    // program's database) or is damaged is kept aside untouched, as a save
+    // is, and a fresh one is started: the outbox table is never added to a
+    // stranger's file, and recording into a damaged one would lose events.
+    void CheckExisting() {
+        const std::filesystem::path file = directory / "analytics.db";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec) ||
+            std::filesystem::file_size(file, ec) == 0)
+            return;
+        std::string why;
+        const OutboxFile found = Inspect(file, why);
+        if (found == OutboxFile::Ours || found == OutboxFile::Unknown) return;
+        const bool foreign = found == OutboxFile::Foreign;
+        const std::filesystem::path aside = MoveAside(file, foreign ? "foreign" : "corrupt");
+        if (aside.empty()) {
+            engine::Log::Error("Analytics: the outbox " + file.string() + " is " +
+                               (foreign ? "not the game's" : "damaged") + " (" + why +
+                               ") and cannot be moved aside; events are kept in memory");
+            directory.clear();
+        } else {
+            engine::Log::Error("Analytics: the outbox " + file.string() + " is " +
+                               (foreign ? "not the game's" : "damaged") + " (" + why +
+                               "); it was kept as " + aside.string() + " and a new one is started");
+        }
+        fileNotice = foreign ? "The analytics file was not the game's: it was kept aside"
+                             : "The analytics file was damaged: a copy was kept aside";
+    }
 
     void OpenOutbox(const std::filesystem::path& directory) {
         std::error_code ec;
@@ -137,6 +252,12 @@ SimulatedAnalyticsService::SimulatedAnalyticsService(std::filesystem::path store
     : core_(std::make_shared<Core>()) {
     core_->mode = mode;
     core_->directory = std::move(storeDirectory);
+    if (!core_->directory.empty()) core_->CheckExisting();
+}
+
+std::string SimulatedAnalyticsService::StoredDataNotice() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->fileNotice;
 }
 
 SimulatedAnalyticsService::~SimulatedAnalyticsService() {

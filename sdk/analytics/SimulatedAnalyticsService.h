@@ -36,6 +36,7 @@ class SimulatedAnalyticsService final : public AnalyticsService {
 
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
     std::shared_ptr<AnalyticsApp> DefaultInstance() override;
+    std::string StoredDataNotice() const override;
     void LogEvent(const std::string& name,
                   const std::map<std::string, std::string>& parameters = {}) override;
 

@@ -43,6 +43,9 @@ class ConsentService {
     virtual bool CanRequestAds() const = 0;
     virtual ConsentStatus GetConsentStatus() const = 0;
     virtual PrivacyOptionsRequirementStatus GetPrivacyOptionsRequirementStatus() const = 0;
+    // What the player should be told about the service's file on this
+    // machine (a damaged or foreign one kept aside); empty when nothing.
+    virtual std::string StoredDataNotice() const { return {}; }
 };
 
 }  // namespace sdk

@@ -119,6 +119,22 @@ SimulatedConsentService::SimulatedConsentService(const std::filesystem::path& st
     }
 }
 
+std::string SimulatedConsentService::StoredDataNotice() const {
+    std::lock_guard lock(core_->mutex);
+    if (!core_->store) return {};
+    // The store has logged what it found; the player hears of it too.
+    switch (core_->store->OpenReport().outcome) {
+        case engine::SaveOpenOutcome::ReplacedCorrupt:
+            return "Your privacy choice was damaged: a copy was kept aside";
+        case engine::SaveOpenOutcome::ReplacedForeign:
+            return "The privacy choice file was not the game's: it was kept aside";
+        case engine::SaveOpenOutcome::Unavailable:
+            return "Your privacy choice cannot be read: it is asked again";
+        default:
+            return {};
+    }
+}
+
 SimulatedConsentService::~SimulatedConsentService() {
     engine::World::Get().RemoveFullScreenCheck(fullScreenCheck_);
     // Pending answers hold their callers' completions: let them go with the service.

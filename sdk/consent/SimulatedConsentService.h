@@ -51,6 +51,7 @@ class SimulatedConsentService final : public ConsentService {
     bool CanRequestAds() const override;
     ConsentStatus GetConsentStatus() const override;
     PrivacyOptionsRequirementStatus GetPrivacyOptionsRequirementStatus() const override;
+    std::string StoredDataNotice() const override;
 
     void SetMode(ConsentMode mode);
     ConsentMode Mode() const;

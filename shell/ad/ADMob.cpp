@@ -218,19 +218,33 @@ void ADMob::ReadUnitConfig() {
                    "\" is not a JSON object; only test ads can load.");
         return;
     }
+    // A value of the wrong type is named and left out, as a missing one is.
+    auto wrongType = [](const std::string& where, const char* expected,
+                        const nlohmann::json& found) {
+        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath + "\": " + where +
+                   " must be " + expected + ", found " + found.type_name() + "; it is ignored.");
+    };
+    for (const char* platform : {"android", "ios"}) {
+        auto p = config.find(platform);
+        if (p != config.end() && !p->is_object()) wrongType(platform, "an object", *p);
+    }
     auto read = [&](const char* platform, const char* key, std::string& field) {
         auto p = config.find(platform);
         if (p == config.end() || !p->is_object()) return;
         auto v = p->find(key);
-        if (v != p->end() && v->is_string() && !v->get<std::string>().empty())
-            field = v->get<std::string>();
+        if (v == p->end()) return;
+        if (!v->is_string()) return wrongType(std::string(platform) + "." + key, "a string", *v);
+        if (!v->get<std::string>().empty()) field = v->get<std::string>();
     };
     for (const UnitSlot& u : Units()) {
         read("android", u.key, this->*u.android);
         read("ios", u.key, this->*u.ios);
     }
     auto kw = config.find("rewardedInterstitialKeyword");
-    if (kw != config.end() && kw->is_string()) rewardedInterstitialKeyword = kw->get<std::string>();
+    if (kw != config.end() && kw->is_string())
+        rewardedInterstitialKeyword = kw->get<std::string>();
+    else if (kw != config.end())
+        wrongType("rewardedInterstitialKeyword", "a string", *kw);
 }
 
 void ADMob::Start() {

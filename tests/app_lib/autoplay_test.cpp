@@ -25,6 +25,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "game/gate/Gate.h"
+#include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/stage/StageDataManager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
@@ -178,6 +179,63 @@ TEST_F(AutoPlayTest, WaitingBehindSomethingInFrontIsNotCountedAsStuck) {
     run(60L * 6);
     ASSERT_TRUE(bot.Finished());
     EXPECT_EQ(bot.summary().stuck, 1) << "the guard runs again once the game is back";
+}
+
+// The window comes back on every frame of the payout that it can: each return
+// asks for the app-open ad before the bot's turn, as a focus-flipping player
+// does. The bot waits for the ad instead of pressing Claim under it, so no
+// rewarded show fails behind it and the run ends with its payout.
+TEST_F(AutoPlayTest, ClaimWaitsForTheAppOpenAdAReturnBrings) {
+    FreshSave();
+    engine::Random::InitState(7);
+    content::RegisterScenes();
+    engine::SceneManager::LoadScene(content::kGameSceneIndex);
+    engine::LogCapture log;
+    app::AutoPlayer bot(2);
+    int returnsWithAnAd = 0;
+    for (long frame = 1; frame <= kTenMinutes && !bot.Finished(); ++frame) {
+        const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
+        shell::ADMob* ads = shell::ADMob::Instance();
+        if (gm && ads && gm->currentGameState() == GameState::GameEnd && ads->CanShowAppOpenAd() &&
+            !ads->isADShowing && !engine::World::Get().paused()) {
+            engine::World::Get().SetPaused(true);
+            engine::World::Get().SetPaused(false);
+            returnsWithAnAd += ads->isADShowing ? 1 : 0;
+        }
+        bot.BeforeFrame(frame);
+        engine::World::Get().Tick(engine::kHeadlessStep);
+    }
+    ASSERT_TRUE(bot.Finished());
+    EXPECT_GE(returnsWithAnAd, 2) << "each payout met an app-open ad";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Another ad is already showing"), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "No reward arrived"), 0);
+    EXPECT_EQ(bot.summary().stuck, 0);
+}
+
+// A save that can pay for every upgrade there is (an edited one) does not keep
+// the bot at the shop: it buys a bounded few per visit and plays on.
+TEST_F(AutoPlayTest, ARichSaveBuysAFewUpgradesAndPlaysOn) {
+    FreshSave();
+    engine::Random::InitState(7);
+    content::RegisterScenes();
+    engine::SceneManager::LoadScene(content::kGameSceneIndex);
+    engine::RunFrames(1);
+    ASSERT_NE(DataManager::Instance(), nullptr);
+    DataManager::Instance()->SetGold(INT_MAX);
+    int bought = 0;
+    const auto token = DataManager::onStartLevelChanged.Subscribe([&](int) { ++bought; });
+    const auto token2 = DataManager::onUpgradeIncomeLevelChanged.Subscribe([&](int) { ++bought; });
+    app::AutoPlayer bot(1, 60.0f);
+    for (long frame = 1; frame <= kTenMinutes && !bot.Finished(); ++frame) {
+        bot.BeforeFrame(frame);
+        engine::World::Get().Tick(engine::kHeadlessStep);
+    }
+    DataManager::onStartLevelChanged.Unsubscribe(token);
+    DataManager::onUpgradeIncomeLevelChanged.Unsubscribe(token2);
+    ASSERT_TRUE(bot.Finished());
+    EXPECT_EQ(bot.summary().stuck, 0);
+    EXPECT_GE(bought, 2);
+    EXPECT_LE(bought, 10);
 }
 
 // The bot alone on a lane with a few objects placed by hand.

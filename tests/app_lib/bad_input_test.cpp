@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/save/SaveStore.h"
 #include "tests/app_lib/RunBinary.h"
 
 namespace {
@@ -139,6 +140,15 @@ TEST(BadInput, WriteErrorsStopWithExitTwoAndAMessage) {
          "/dev/full",
          "cannot write the summary to standard output"},
         {"help", {"--help"}, "/dev/full", "cannot write to standard output"},
+        {"audio",
+         {"--headless", "--frames", "30", "--save-dir", save, "--audio-out", "/dev/full"},
+         "",
+         "cannot write the audio file /dev/full: No space left on device"},
+        // Less than a buffer's worth: the loss shows only when the file is closed.
+        {"audio, one frame",
+         {"--headless", "--frames", "1", "--save-dir", save, "--audio-out", "/dev/full"},
+         "",
+         "cannot write the audio file /dev/full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +178,8 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
              fs::remove(stages / "Stage_1.json");
              Write(stages / "Stage_2.json", deep);
              Write(stages / "Stage_3.json",
-                   R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912},)"
+                   R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912,)"
+                   R"("position": {"x": 0, "y": 0, "z": 20}},)"
                    R"({"objectType": "FinishLine", "position": {"x": 0, "y": 0, "z": 90}}]})");
              Write(stages / "Stage_4.json", R"({"objects": [{"objectType": "Wo)");
          },
@@ -178,6 +189,39 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
           "StageData/Stage_3.json: objects[0] (Woman): girlLevel 536870912 is outside",
           "StageData/Stage_4.json: JSON is unreadable"},
          "Stage 1 could not be loaded: playing stage 5"},
+        {"unplayable, unknown or too many objects",
+         [&](const fs::path& stages) {
+             const std::string finish =
+                 R"({"objectType": "FinishLine", "position": {"x": 0, "y": 0, "z": 90}})";
+             // No position: it stands where the player starts.
+             Write(stages / "Stage_1.json",
+                   R"({"objects": [{"objectType": "Obstacle"}, )" + finish + "]}");
+             Write(
+                 stages / "Stage_2.json",
+                 R"({"objects": [{"objectType": "Gaet", "position": {"x": 0, "y": 0, "z": 30}},)" +
+                     finish + "]}");
+             Write(
+                 stages / "Stage_3.json",
+                 R"({"objects": [{"objectType": "Ga\u0000te", "position": {"x": 0, "y": 0, "z": 30}},)" +
+                     finish + "]}");
+             std::string many = R"({"objects": [)";
+             for (int i = 0; i < 10001; ++i)
+                 many += R"({"objectType": "Money", "position": {"x": 0, "y": 0, "z": )" +
+                         std::to_string(20 + i / 8) + "}},";
+             Write(stages / "Stage_4.json", many + finish + "]}");
+             std::string crowd = R"({"objects": [)";
+             for (int i = 0; i < 9; ++i)
+                 crowd += R"({"objectType": "Money", "position": {"x": 1, "y": 0, "z": 40}},)";
+             Write(stages / "Stage_5.json", crowd + finish + "]}");
+         },
+         0,
+         {"StageData/Stage_1.json: objects[0] (Obstacle): position.z 0 is at the player's start",
+          "StageData/Stage_2.json: objects[0] (\"Gaet\"): objectType is not a lane object",
+          "StageData/Stage_3.json: objects[0] (\"Ga\\x00te\"): objectType is not a lane object",
+          "StageData/Stage_4.json: 10002 objects, more than the 10000 a stage may hold",
+          "StageData/Stage_5.json: objects[8] (Money): more than 8 objects within 1 unit",
+          "of the lane at z 40"},
+         "Stage 1 could not be loaded: playing stage 6"},
         {"none left",
          [](const fs::path& stages) {
              for (const auto& e : fs::directory_iterator(stages)) Write(e.path(), "{}");
@@ -204,6 +248,76 @@ TEST(BadInput, BrokenStageFilesAreNamedAndTheGamePlaysOn) {
         if (c.exitCode == 0) {
             EXPECT_NE(o.out.find("\"runs\":1"), std::string::npos) << o.out;
         }
+    }
+}
+
+// The service files beside the save are treated as the save is: one that is
+// not the game's, or is damaged, is kept aside untouched (never added to),
+// the player is told, and the game starts a fresh one and plays on.
+TEST(BadInput, ForeignOrDamagedServiceFilesAreKeptAsideWithANotice) {
+    // Overwrites all but the first page, so the header still says SQLite.
+    auto damage = [](const fs::path& file) {
+        std::string bytes = ReadFile(file);
+        ASSERT_GT(bytes.size(), 4200u) << file;
+        for (std::size_t i = 4104; i < bytes.size(); ++i) bytes[i] = char((i * 7) & 0xFF);
+        Write(file, bytes);
+    };
+    // An outbox of the game's own, with rows in it, from a short session.
+    const auto first = FreshDir("service_files_first");
+    ASSERT_EQ(RunBeamrun({"--headless", "--frames", "400", "--save-dir", (first / "save").string()},
+                         first)
+                  .exitCode,
+              0);
+    ASSERT_TRUE(fs::exists(first / "save" / "analytics.db"));
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        const char* aside;  // the kept file's name starts so
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"another program's analytics.db", "analytics.db",
+         [](const fs::path& f) { engine::SaveStore(f).SetInt("theirs", 7); },
+         "analytics.db.foreign-", "The analytics file was not the game's: it was kept aside"},
+        {"damaged analytics.db", "analytics.db",
+         [&](const fs::path& f) {
+             fs::copy_file(first / "save" / "analytics.db", f);
+             damage(f);
+         },
+         "analytics.db.corrupt-", "The analytics file was damaged: a copy was kept aside"},
+        {"damaged consent.db", "consent.db",
+         [&](const fs::path& f) {
+             {
+                 engine::SaveStore store(f);
+                 for (int i = 0; i < 400; ++i) store.SetInt("key" + std::to_string(i), i);
+             }
+             damage(f);
+         },
+         "consent.db.corrupt-", "Your privacy choice was damaged: a copy was kept aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = FreshDir(std::string("service_files_") + c.file);
+        fs::create_directories(dir / "save");
+        c.make(dir / "save" / c.file);
+        const std::string before = ReadFile(dir / "save" / c.file);
+        const auto o =
+            RunBeamrun({"--headless", "--frames", "400", "--save-dir", (dir / "save").string(),
+                        "--events", (dir / "events.jsonl").string()},
+                       dir);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(dir / "save"))
+            if (const std::string n = e.path().filename().string();
+                n.rfind(c.aside, 0) == 0 && n.find("-wal") == std::string::npos &&
+                n.find("-shm") == std::string::npos)
+                kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u) << o.err;
+        EXPECT_EQ(ReadFile(kept[0]), before) << "kept as it was";
+        EXPECT_NE(ReadFile(dir / "events.jsonl")
+                      .find("\"kind\":\"notice\",\"text\":\"" + std::string(c.notice) + "\""),
+                  std::string::npos);
     }
 }
 

@@ -37,6 +37,7 @@
 #include "game/manager/GameManager.h"
 #include "game/player/Player_Drag.h"
 #include "game/settings/GameSettings.h"
+#include "game/ui/GalleryPanelController.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/review/SimulatedReviewService.h"
@@ -494,10 +495,30 @@ TEST_F(ControlsTest, EverySettingSurvivesARestartAndResetKeepsTheOldSave) {
     Click(content::kResetProgressButtonName);
     Click(content::kResetCancelButtonName);
     EXPECT_EQ(store->Gold(), 500);
+    store->SetIngameGirlGetCount(2, 3);
+    auto album = store->AlbumProgress();
+    album[4][0] = 2;
+    store->SetAlbumProgress(album);
+    auto unlocked = store->AlbumUnlockStatus();
+    unlocked[5][0] = true;
+    store->SetAlbumUnlockStatus(unlocked);
+    std::vector<std::pair<int, int>> held;
+    std::vector<std::vector<int>> pictures;  // index, picture, progress, unlocked
+    const auto heldToken = DataManager::onIngameGirlGetCountChanged.Subscribe(
+        [&](int index, int value) { held.emplace_back(index, value); });
+    const auto albumToken = GalleryPanelController::onAlbumChanged.Subscribe(
+        [&](int index, int picture, int progress, bool open) {
+            pictures.push_back({index, picture, progress, int(open)});
+        });
     Click(content::kResetProgressButtonName);
     Click(content::kResetConfirmButtonName);
+    DataManager::onIngameGirlGetCountChanged.Unsubscribe(heldToken);
+    GalleryPanelController::onAlbumChanged.Unsubscribe(albumToken);
     EXPECT_EQ(store->Gold(), 0);
     EXPECT_EQ(store->CurrentStage(), 1);
+    // What the reset emptied is told as every other change to it is.
+    EXPECT_EQ(held, (std::vector<std::pair<int, int>>{{2, 0}}));
+    EXPECT_EQ(pictures, (std::vector<std::vector<int>>{{4, 0, 0, 0}, {5, 0, 0, 0}}));
     EXPECT_FALSE(GameSettings::Haptics()) << "settings are not progress";
     std::vector<std::filesystem::path> kept;
     for (const auto& e : std::filesystem::directory_iterator(dir_))

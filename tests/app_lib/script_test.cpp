@@ -6,6 +6,7 @@
 
 #include "app/lib/Options.h"
 #include "app/lib/Script.h"
+#include "engine/core/Log.h"
 #include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -74,6 +75,66 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"{\"frame\": 1, \"drag\": {\"from\": [1, 2], \"to\": [3, 4], "
                   "\"frames\": 9223372036854775807}}",
                   "from 1 to 1000000000"}));
+
+// Hostile bytes in a line: the message still names the line and says what is
+// wrong, whole (a NUL shown, not ending it) and short.
+TEST(Script, HostileBytesAreNamedInShortWholeMessages) {
+    using namespace std::string_literals;
+    const std::string huge(50u << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string mustMention;
+    } cases[] = {
+        {"NUL after the object", "{\"frame\": 1, \"online\": true}\0{\"jump\": 1}"s,
+         "script line 1: a NUL byte at column 29"},
+        {"NUL on its own", "{\"frame\": 1, \"online\": true}\n\0\n"s,
+         "script line 2: a NUL byte at column 1"},
+        {"escaped NUL in an action", "{\"frame\": 1, \"cli\\u0000ck\": \"A\"}",
+         "script line 1: unknown action \"cli\\x00ck\""},
+        {"number too big", "{\"frame\": 1e309, \"online\": true}",
+         "script line 1: not valid JSON: \"number overflow parsing '1e309'\""},
+        {"not an object", "[1, 2]", "script line 1: not a JSON object (found array)"},
+        {"huge action name", "{\"frame\": 1, \"" + huge + "\": true}",
+         "script line 1: unknown action \"xxxx"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(app::Script::Parse(c.text, error).has_value()) << c.name;
+        EXPECT_NE(error.find(c.mustMention), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(error.find('\0'), std::string::npos) << c.name;
+        EXPECT_LT(error.size(), 300u) << c.name;
+    }
+}
+
+// A button that cannot be pressed is named in the warning, however its name
+// was written: a NUL shows, and a huge name is cut (once by the script, once
+// by the button search, neither in full).
+TEST(Script, AClickThatFailsNamesTheButtonShortly) {
+    using namespace std::string_literals;
+    const std::string huge(50u << 20, 'B');
+    struct Case {
+        std::string line;
+        std::string mustMention;
+    } cases[] = {
+        {"{\"frame\": 1, \"click\": \"Sta\\u0000rt\"}", "could not click \"Sta\\x00rt\""},
+        {"{\"frame\": 1, \"click\": \"" + huge + "\"}", "(52428800 bytes)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto script = app::Script::Parse(c.line, error);
+        ASSERT_TRUE(script.has_value()) << error;
+        app::ScriptHooks hooks;
+        hooks.click = [](const std::string&) { return false; };
+        engine::LogCapture log;
+        EXPECT_TRUE(script->Apply(1, hooks, error));
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(c.mustMention), std::string::npos)
+            << lines[0].text.substr(0, 200);
+        EXPECT_LT(lines[0].text.size(), 300u);
+    }
+}
 
 // A script holds a gamepad as a player would: its buttons and stick reach
 // the game through the same pads as a plugged-in one.

@@ -53,4 +53,21 @@ TEST_F(DrawOrderTest, LabelsDrawOverTheSceneByDepthWithTheHigherOrderOnTop) {
                                         "player label"}));
 }
 
+// Headless nothing asks for the list of renderers, yet lanes come and go for
+// hours: the holes the destroyed ones leave are closed as new ones come, so
+// the list stays about the size of what lives, still in creation order.
+TEST_F(DrawOrderTest, RenderersComingAndGoingKeepTheListSmall) {
+    Renderer* first = Place<engine::SpriteRenderer>("first", 0.0f);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<GameObject*> lane;
+        for (int i = 0; i < 50; ++i)
+            lane.push_back(&Place<engine::SpriteRenderer>("lane", float(i))->gameObject());
+        for (GameObject* o : lane) engine::Destroy(o);
+        engine::World::Get().FlushDestroys();
+    }
+    Renderer* last = Place<engine::SpriteRenderer>("last", 0.0f);
+    EXPECT_LT(Renderer::ListedCount(), 200u) << "10,000 were destroyed";
+    EXPECT_EQ(Renderer::All(), (std::vector<Renderer*>{first, last}));
+}
+
 }  // namespace

@@ -220,7 +220,11 @@ TEST_F(DataManagerTest, HeldCopyIndexErrors) {
     EXPECT_EQ(*Save().GetIntList("ingame_girls_get_count"), store->IngameGirlsGetCount());
     EXPECT_TRUE(
         log->Contains("[DataManager] IncrementIngameGirlGetCount: index=15, amount=2, 0 -> 2"));
-    EXPECT_EQ(trace.lines, (std::vector<std::string>{"count 15=2"}));
+    // The list set whole tells each count it changed, then the add.
+    std::vector<std::string> told;
+    for (int i = 0; i < 12; ++i) told.push_back("count " + std::to_string(i) + "=1");
+    told.push_back("count 15=2");
+    EXPECT_EQ(trace.lines, told);
 }
 
 TEST_F(DataManagerTest, BatchAndOverwriteRaisePerChange) {

@@ -103,16 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Text, StageFileRefused,
-    testing::Values(Refused{"half cut", R"({"objects": [{"objectType": "Wo)", "JSON is unreadable"},
-                    Refused{"deep nesting",
-                            R"({"objects": )" + std::string(100000, '[') +
-                                std::string(100000, ']') + "}",
-                            "JSON is nested deeper than 32 levels at line 1"},
-                    Refused{"not an object", "[1, 2, 3]", "expected an object"}));
+    testing::Values(
+        Refused{"half cut", R"({"objects": [{"objectType": "Wo)", "JSON is unreadable"},
+        Refused{"deep nesting",
+                R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                "JSON is nested deeper than 32 levels at line 1"},
+        Refused{"not an object", "[1, 2, 3]", "expected an object"},
+        // The parser would stop at the NUL and take what came before.
+        Refused{"NUL byte", std::string("{\"objects\": []}\0{\"x\": 1}", 24),
+                "JSON has a NUL byte at line 1, column 16"},
+        Refused{"huge unreadable token", "{\"objects\": [" + std::string(1 << 20, 'q') + "]}",
+                "JSON is unreadable"}));
+
+TEST(StageFile, AnUnreadableHugeTokenIsCutInTheMessage) {
+    const StageFileResult r =
+        ReadStageFile("{\"objects\": [" + std::string(1 << 20, 'q') + "]}", kFile);
+    EXPECT_LT(r.error.size(), 400u) << r.error.substr(0, 400);
+}
 
 TEST(StageFile, ManyProblemsAreCountedNotAllListed) {
     std::string objects;
-    for (int i = 0; i < 8; ++i) objects += R"({"objectType": "Woman", "girlLevel": -1}, )";
+    for (int i = 0; i < 8; ++i)
+        objects += R"({"objectType": "Woman", "girlLevel": -1,
+                       "position": {"x": 0, "y": 0, "z": )" +
+                   std::to_string(10 + 2 * i) + "}}, ";
     const StageFileResult r = ReadStageFile(R"({"objects": [)" + objects + kFinish + "]}", kFile);
     EXPECT_NE(r.error.find("objects[4] (Woman)"), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find("objects[5] (Woman)"), std::string::npos) << r.error;

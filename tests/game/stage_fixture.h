@@ -86,8 +86,9 @@ class StageWorld : public ::testing::Test {
     void WriteNumberedStage(int n) {
         WriteStage("Stage_" + std::to_string(n),
                    R"({"stageNumber": )" + std::to_string(n) +
-                       R"(, "objects": [{"objectType": "Woman", "girlLevel": 2},)" + kFinish +
-                       "]}");
+                       R"(, "objects": [{"objectType": "Woman", "girlLevel": 2,
+                                        "position": {"x": 0, "y": 0, "z": 20}},)" +
+                       kFinish + "]}");
     }
     // The finish line object every playable stage needs.
     static constexpr const char* kFinish =

@@ -87,10 +87,12 @@ TEST_F(StageLoader, BrokenStageFilesAreToldOnceAndNoRunStartsWithoutAStage) {
         {"empty", "", LogLevel::Warning, "StageData/Stage_1"},
         {"deep nesting", R"({"objects": )" + deep + "}", LogLevel::Error,
          "StageData/Stage_1.json: JSON is nested deeper than"},
-        {"no finish line", R"({"objects": [{"objectType": "Woman"}]})", LogLevel::Error,
-         "StageData/Stage_1.json: no FinishLine"},
+        {"no finish line",
+         R"({"objects": [{"objectType": "Woman", "position": {"x": 0, "y": 0, "z": 20}}]})",
+         LogLevel::Error, "StageData/Stage_1.json: no FinishLine"},
         {"huge level",
-         std::string(R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912}, )") +
+         std::string(
+             R"({"objects": [{"objectType": "Woman", "girlLevel": 536870912, "position": {"x": 0, "y": 0, "z": 20}}, )") +
              kFinish + "]}",
          LogLevel::Error, "StageData/Stage_1.json: objects[0] (Woman): girlLevel 536870912"},
     };
@@ -279,8 +281,11 @@ TEST_F(StageLoader, EmptyObjectListSpawnsNothingAndMissingEnemiesFallsBack) {
     Loader()->SpawnStageObjects(&empty, nullptr);
     EXPECT_TRUE(log->Contains("[StageDataManager] spawned 0 objects"));
 
-    WriteStage("Stage_2",
-               std::string(R"({"objects": [{"objectType": "Woman"}, )") + kFinish + "]}");
+    WriteStage(
+        "Stage_2",
+        std::string(
+            R"({"objects": [{"objectType": "Woman", "position": {"x": 0, "y": 0, "z": 20}}, )") +
+            kFinish + "]}");
     engine::Destroy(enemies);
     engine::World::Get().FlushDestroys();
     Loader()->LoadAndSpawnStage(2);

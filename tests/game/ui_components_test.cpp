@@ -166,6 +166,7 @@ TEST_F(UiComponentsTest, NoticeToastShowsEachNoticeForItsTimeInTurn) {
     engine::Time::SetTimeScale(1.0f);
 }
 
+// A notice longer than its pill is broken between words, never inside one.
 TEST(ScreenShapeMatch, MatchesTheWidthOnTallScreensAndTheHeightOnWideOnes) {
     struct Case {
         int width, height;

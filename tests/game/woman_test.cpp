@@ -146,9 +146,11 @@ TEST_F(Targets, HighLevelsKeepTheirHitPoints) {
         EXPECT_GT(w->CurrentHp(), 0);
         EXPECT_TRUE(w->gameObject().activeSelf());
     }
-    WriteStage("Stage_1",
-               std::string(R"({"objects": [{"objectType": "Woman", "girlLevel": 1000000}, )") +
-                   kFinish + "]}");
+    WriteStage(
+        "Stage_1",
+        std::string(
+            R"({"objects": [{"objectType": "Woman", "girlLevel": 1000000, "position": {"x": 0, "y": 0, "z": 20}}, )") +
+            kFinish + "]}");
     store->mapCycle = INT_MAX / 2;
     Loader()->LoadAndSpawnStage(1);
     auto women = ChildrenTagged(enemies, "Woman");

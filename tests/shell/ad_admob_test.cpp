@@ -309,6 +309,41 @@ TEST_F(ADMobTest, ADeeplyNestedUnitConfigurationIsRefused) {
     for (auto& r : net->Requests()) EXPECT_EQ(r.unit.rfind("beamrun/", 0), std::string::npos);
 }
 
+// A value of the wrong type is named in an error and left out; the good
+// values beside it are still used.
+TEST_F(ADMobTest, UnitConfigurationValuesOfTheWrongTypeAreNamed) {
+    const auto assets = std::filesystem::temp_directory_path() /
+                        ("beamrun_admob_types_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(assets / "Config");
+    std::ofstream(assets / "Config" / "AdUnits.json")
+        << R"({"android": {"banner": 7, "appOpen": ["x"], "interstitial": null,
+                "rewarded": "beamrun/android/rewarded", "rewardedInterstitial": {}},
+               "ios": "none", "rewardedInterstitialKeyword": false})";
+    engine::Resources::SetAssetsRoot(assets.string());
+    Make([](ADMob& m) { m.isTestAD = false; });
+    const bool loaded = RunUntil([&] { return Loaded("rewarded"); });
+    engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
+    std::filesystem::remove_all(assets);
+    EXPECT_TRUE(loaded);
+    const struct {
+        const char* what;
+    } cases[] = {{"android.banner must be a string, found number"},
+                 {"android.appOpen must be a string, found array"},
+                 {"android.interstitial must be a string, found null"},
+                 {"android.rewardedInterstitial must be a string, found object"},
+                 {"ios must be an object, found string"},
+                 {"rewardedInterstitialKeyword must be a string, found boolean"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            log.Count(LogLevel::Error, std::string("Ad unit configuration \"Config/AdUnits\": ") +
+                                           c.what + "; it is ignored."),
+            1)
+            << c.what;
+    std::set<std::string> units;
+    for (auto& r : net->Requests()) units.insert(r.unit);
+    EXPECT_EQ(units.count("beamrun/android/rewarded"), 1u);
+}
+
 TEST_F(ADMobTest, DuplicateRemovesItselfAndTheFirstStays) {
     ADMob* first = Make();
     engine::RunFrames(1);

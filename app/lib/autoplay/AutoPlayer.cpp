@@ -36,6 +36,9 @@ constexpr long kPayoutWait = 90;
 constexpr long kHomeRetry = 60;
 // Frames between two upgrade purchases, as a person taps.
 constexpr long kUpgradeRetry = 20;
+// The most upgrades bought on one visit home: a save rich enough to pay for
+// thousands (an edited one) would otherwise keep the bot buying for good.
+constexpr int kUpgradesPerVisit = 10;
 constexpr long kPayoutRetry = 360;
 // After this many tries the bot starts the run itself.
 constexpr int kHomeAttempts = 8;
@@ -175,7 +178,11 @@ AutoPlayer::Summary AutoPlayer::summary() const {
 // connection alert, the consent form (in front, the game frozen beneath it)
 // or its error popup.
 bool AutoPlayer::Interrupted(long frame) {
-    const bool away = engine::World::Get().paused();
+    // An ad asked for this frame (the app-open ad on a return to the
+    // foreground) covers the game before the world next looks: a press now
+    // would land on it, and a Claim's rewarded ad would fail behind it.
+    const shell::ADMob* ads = shell::ADMob::Instance();
+    const bool away = engine::World::Get().paused() || (ads && ads->isADShowing);
     if (!away) {
         const engine::GameObject* alert = engine::GameObject::Find("Popup_ConnectionAlert");
         if (alert && alert->activeInHierarchy()) {
@@ -223,8 +230,6 @@ void AutoPlayer::BeforeFrame(long frame) {
         EndStuckRun(frame);
         return;
     }
-    // A player does nothing while an ad or another window is in front.
-    if (engine::World::Get().paused()) return;
     GameManager* gm = Manager();
     if (!gm) return;  // the game scene is not up yet
     const GameState state = gm->currentGameState();
@@ -277,6 +282,7 @@ void AutoPlayer::OnState(GameState state, long frame) {
     if (state == GameState::Main) {
         copiesSpent_ = false;
         galleryActions_ = 0;
+        upgradesBought_ = 0;
     }
 }
 
@@ -357,7 +363,8 @@ void AutoPlayer::Home(long frame) {
     }
     if (SpendCopies(frame)) return;
     if (lastAction_ && frame - lastAction_ < kUpgradeRetry) return;
-    if (attempts_ == 0 && BuyUpgrade()) {
+    if (attempts_ == 0 && upgradesBought_ < kUpgradesPerVisit && BuyUpgrade()) {
+        ++upgradesBought_;
         lastAction_ = frame;
         return;
     }

@@ -75,7 +75,8 @@ class AutoPlayer {
     // True while something in front of the game holds the bot back.
     bool Interrupted(long frame);
     void Home(long frame);
-    // Presses an upgrade the gold pays for, the cheaper first; false when none.
+    // Presses an upgrade the gold pays for, the cheaper first; false when
+    // none. Home buys a bounded number per visit.
     bool BuyUpgrade();
     // Between runs: opens the gallery, pages to characters with copies
     // waiting and spends them, then goes back home. True while busy.
@@ -102,6 +103,7 @@ class AutoPlayer {
     long retriedAt_ = 0;        // frame of the last Retry on the connection alert
     bool copiesSpent_ = false;  // the gallery is done for this visit home
     int galleryActions_ = 0;
+    int upgradesBought_ = 0;  // on this visit home
     float stuckAfter_;
     float runStartedAt_ = -1.0f;  // unscaled time the current loop began
 

@@ -68,7 +68,8 @@ const char* const kMembers[] = {"flag", "number",  "ratio",  "precise", "name", 
                                 "leaf", "numbers", "points", "leaves",  "grid", "flags", "(root)"};
 
 bool NamesAMember(const std::string& line) {
-    if (StartsWith(line, "JSON is unreadable: ") || StartsWith(line, "JSON is nested deeper than"))
+    if (StartsWith(line, "JSON is unreadable: ") ||
+        StartsWith(line, "JSON is nested deeper than") || StartsWith(line, "JSON has a NUL byte"))
         return line.find("line ") != std::string::npos;
     for (const char* member : kMembers)
         if (StartsWith(line, member)) return line.find(": ") != std::string::npos;
