@@ -22,10 +22,10 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click",    "pointer", "drag",           "ads",     "online",
-                              "focus",    "key",     "reduced_motion", "consent", "push",
-                              "touch",    "dt",      "minimised",      "screen",  "window",
-                              "close_ad", "session", "pad",            "stick"};
+const char* const kKinds[] = {
+    "click",          "pointer",  "drag",    "ads",   "online", "focus",     "key",
+    "reduced_motion", "consent",  "push",    "touch", "dt",     "minimised", "screen",
+    "window",         "close_ad", "session", "pad",   "stick"};
 // A script's gamepad: one more pad beside any plugged in, as a player would hold it.
 constexpr int kScriptPad = -1;
 std::optional<engine::PadControl> PadControlFromName(const std::string& name) {
