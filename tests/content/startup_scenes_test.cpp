@@ -78,13 +78,13 @@ class StartupScenesTest : public ::testing::Test {
     }
 
     std::shared_ptr<sdk::SimulatedConsentService> consent_;
-
-  private:
     std::filesystem::path dir_;
 };
 
 TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName) {
     ASSERT_EQ(content::FirstSceneIndex(), content::kLoadingSceneIndex);
+    // A folder where the save belongs: the store says so as the game scene loads.
+    std::filesystem::create_directories(dir_ / "save.db" / "inside");
     engine::SceneManager::LoadScene(content::FirstSceneIndex());
     auto* loading = GameObject::FindObjectOfType<shell::LoadingManager>();
     ASSERT_NE(loading, nullptr);
