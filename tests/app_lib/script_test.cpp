@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"{\"frame\": 1, \"pad\": \"A\"}", "\"down\""},
                     BadScript{"{\"frame\": 1, \"stick\": 1.5}", "from -1 (left) to 1"},
                     BadScript{"{\"frame\": 1, \"stick\": 0.5, \"down\": true}",
-                              "unknown action \"down\""}));
+                              "\"down\" belongs only with \"key\" or \"pad\""}));
 
 // Everything a line names is checked when the script is read, so a bad line
 // far into the script stops the run before its first frame.
