@@ -80,11 +80,11 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameEvents) {
     ASSERT_FALSE(rec.empty());
     EXPECT_NE(rec[0].find("\"session\""), std::string::npos) << rec[0];
     EXPECT_NE(rec[0].find("\"window\":true"), std::string::npos) << rec[0];
-    // What the window handed to the game, each kind at least once.
-    for (const char* kind :
-         {"\"pointer\":\"down\"", "\"pointer\":\"move\"", "\"pointer\":\"up\"", "\"key\":\"Space\"",
-          "\"key\":\"Left\"", "\"focus\":false", "\"focus\":true", "\"screen\":[450,800]",
-          "\"dt\":", "\"touch\":\"down\"", "\"touch\":\"up\""})
+    // What the window handed to the game, each kind at least once (the
+    // first finger reaches the game as the mouse, so it is recorded so).
+    for (const char* kind : {"\"pointer\":\"down\"", "\"pointer\":\"move\"", "\"pointer\":\"up\"",
+                             "\"key\":\"Space\"", "\"key\":\"Left\"", "\"focus\":false",
+                             "\"focus\":true", "\"screen\":[450,800]", "\"dt\":"})
         EXPECT_TRUE(Has(rec, kind)) << kind;
     // Each frame's step is recorded, the last frame's too.
     EXPECT_TRUE(Has(rec, "{\"frame\":1100,\"dt\":"));
