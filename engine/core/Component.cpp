@@ -20,7 +20,21 @@ void CastCache::Set(TypeId from, TypeId to, std::ptrdiff_t offset) {
     row[to] = offset;
 }
 
+// A subclass's fields start here: keep them in the vtable pointer's line.
+static_assert(sizeof(Component) <= 48,
+              "Component grew: its subclasses' fields leave the first line");
+
 Component::~Component() = default;
+
+void Component::Update() {
+    World::Get().DropHook(0, *this);
+}
+void Component::LateUpdate() {
+    World::Get().DropHook(1, *this);
+}
+void Component::FixedUpdate() {
+    World::Get().DropHook(2, *this);
+}
 
 void Component::SyncHookLive() {
     World::Get().SyncHookLive(*this);
