@@ -460,6 +460,7 @@ int RunInWindow(const Options& o, Session& session) {
     config.stats = &session.frameStats;
     config.ads = session.ads;
     config.reportSlowFrames = o.verbose;
+    config.reportDrawing = o.verbose;
     long last = 0;  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.
     engine::Application::SetCanLaunchProcesses(true);
