@@ -32,12 +32,13 @@ class Component : public Object {
   public:
     ~Component() override;
 
-    // On a cache line of its own (see the fields below).
+    // On a cache line of its own (see the fields below). Components of up to
+    // 512 bytes come from slabs of slots of their size, so those made
+    // together lie together and a frame's walk over them reads memory in
+    // order; a freed slot goes to the next component of its size.
     static constexpr std::size_t kAlignment = 64;
-    static void* operator new(std::size_t size) {
-        return ::operator new (size, std::align_val_t{kAlignment});
-    }
-    static void operator delete(void* p) { ::operator delete (p, std::align_val_t{kAlignment}); }
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     GameObject& gameObject() const { return *gameObject_; }
     inline Transform& transform() const;

@@ -499,16 +499,14 @@ void World::RunHook() {
         else
             c->FixedUpdate();
     };
-    // Components live apart in memory: fetch a few entries ahead, the line
-    // with the vtable pointer and the next, where a subclass's fields start.
-    // A null entry's fetch is a harmless hint.
-    constexpr std::size_t kAhead = 32;
+    // Components live apart in memory: fetch the live ones a few entries
+    // ahead (hidden ones are never read, so fetching them would only crowd
+    // the cache).
+    constexpr std::size_t kAhead = 8;
     const std::size_t fetched = n > kAhead ? n - kAhead : 0;
     std::size_t i = 0;
     for (; i < fetched; ++i) {
-        const char* ahead = reinterpret_cast<const char*>(first[i + kAhead]);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
+        if (live[i + kAhead]) __builtin_prefetch(first[i + kAhead]);
         if (live[i]) call(first[i]);
     }
     for (; i < n; ++i)

@@ -348,14 +348,19 @@ bool TweenSystem::Capture(std::uint32_t index) {
             for (int i = 0; i < 3; ++i) s.change[i] = WrapDegrees(s.change[i]);
     }
     if (s.kind == Kind::Rotate || s.kind == Kind::LocalRotate) {
-        // Turning about one axis (the others do not change): keep their parts.
+        // Turning about one axis (the others do not change) with another axis
+        // tilted: keep the other parts. Untilted, only the turning axis takes
+        // a sine and cosine anyway.
         int turning = 0, axis = 1;
         for (int i = 0; i < 3; ++i)
             if (s.change[i] != 0.0f) {
                 ++turning;
                 axis = i;
             }
-        if (turning <= 1) {
+        bool tilted = false;
+        for (int i = 0; i < 3; ++i) tilted = tilted || (i != axis && start[i] != 0.0f);
+        if (turning <= 1 && tilted) {
+            s.turns = true;
             Turn turn;
             turn.axis = axis;
             turn.angles = glm::vec3(start);
@@ -448,6 +453,7 @@ void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
 }
 
 glm::quat TweenSystem::TurnTo(std::uint32_t index, glm::vec3 v) {
+    if (!core_[index].turns) return QuatFromEuler(v);  // leaves the access slot unread
     Turn* turn = std::get_if<Turn>(&access_[index]);
     if (!turn) return QuatFromEuler(v);
     // The kept parts hold while the other axes stay at the angles they were made from.

@@ -105,6 +105,7 @@ class TweenSystem {
         bool hasTarget = false;
         bool accessBusy = false;    // its getter or setter is running
         bool freeDeferred = false;  // released while busy: freed when the call returns
+        bool turns = false;         // a rotation with a Turn in its access slot
         Kind kind = Kind::Delay;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
