@@ -23,6 +23,17 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 World::World() : physics_(std::make_unique<Physics>()) {}
 World::~World() = default;
 
+inline World::ListSlots& World::SlotsOf(const Component& c) {
+    const std::uint32_t index = c.id().index;
+    if (index >= listSlots_.size()) [[unlikely]]
+        GrowSlots(index);
+    return listSlots_[index];
+}
+
+void World::GrowSlots(std::uint32_t index) {
+    listSlots_.resize(std::size_t{index} + 1);
+}
+
 World& World::Get() {
     // Never destroyed: objects may still be alive while statics shut down.
     static World* world = new World();
@@ -59,12 +70,6 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
     objects_.push_back(object);
     if (parent) t->SetParent(parent, false);
     return object;
-}
-
-World::ListSlots& World::SlotsOf(const Component& c) {
-    const std::uint32_t index = c.id().index;
-    if (index >= listSlots_.size()) listSlots_.resize(std::size_t{index} + 1);
-    return listSlots_[index];
 }
 
 void World::OnComponentAdded(Component* c) {

@@ -170,6 +170,7 @@ class World {
     };
     std::vector<ListSlots> listSlots_;
     ListSlots& SlotsOf(const Component& c);
+    void GrowSlots(std::uint32_t index);
     std::vector<Component*> hookBacklog_;  // added while a hook loop ran
     bool walkingHooks_ = false;
     std::vector<Collider*> colliders_;

@@ -188,9 +188,15 @@ void TweenSystem::CallSetter(std::uint32_t index, float v) {
 }
 
 void TweenSystem::Compact() {
-    std::erase_if(active_, [this](const Entry& e) { return !Live(e.index, e.generation); });
-    targeted_ = static_cast<std::size_t>(std::count_if(
-        active_.begin(), active_.end(), [](const Entry& e) { return e.target.generation != 0; }));
+    // One pass: keep the live entries, counting those with targets.
+    std::size_t kept = 0;
+    targeted_ = 0;
+    for (const Entry& e : active_) {
+        if (!Live(e.index, e.generation)) continue;
+        targeted_ += e.target.generation != 0;
+        active_[kept++] = e;
+    }
+    active_.resize(kept);
     dead_ = 0;
 }
 
