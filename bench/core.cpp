@@ -2,10 +2,12 @@
 // measured in the same run, so the ratios hold on a noisy machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "bench/alloc_count.h"
+#include "bench/targets.h"
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -14,6 +16,9 @@
 
 namespace {
 using namespace engine;
+
+constexpr double kRatioLimit = 2.0;
+constexpr double kLinearLimit = 1.5;
 
 // The baseline's interface: a plain virtual call, no engine in between.
 struct PlainBase {
@@ -29,26 +34,64 @@ class Spinner : public Component, public PlainBase {
     void Update() override { angle += 0.5f; }
 };
 
-void BM_FrameDispatch(benchmark::State& state) {
-    World::Get().Reset();
-    for (int i = 0; i < state.range(0); ++i) GameObject::Create("s")->AddComponent<Spinner>();
-    RunFrames(1);
-    for (auto _ : state) World::Get().Tick(1.0f / 60.0f);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetComplexityN(state.range(0));
-    World::Get().Reset();
+// The baseline loop. The member pointer is hidden from the optimiser, so each
+// call stays a virtual call through the vtable, as the engine's are (seeing
+// the only override, the compiler would otherwise inline its body).
+void PlainLoop(const std::vector<PlainBase*>& objects) {
+    void (PlainBase::*update)() = &PlainBase::Update;
+    benchmark::DoNotOptimize(update);
+    for (PlainBase* o : objects) (o->*update)();
+    benchmark::ClobberMemory();
 }
-BENCHMARK(BM_FrameDispatch)->RangeMultiplier(10)->Range(100, 100000)->Complexity();
 
-void BM_PlainVirtualLoop(benchmark::State& state) {
+std::vector<PlainBase*> MakeSpinners(long n) {
     World::Get().Reset();
     std::vector<PlainBase*> objects;
-    for (int i = 0; i < state.range(0); ++i)
+    for (long i = 0; i < n; ++i)
         objects.push_back(GameObject::Create("s")->AddComponent<Spinner>());
+    return objects;
+}
+
+// A frame of the world (its whole tick, the fixed cost included) against the
+// plain loop over the same components, timed alternately in the same run.
+void BM_FrameDispatch(benchmark::State& state) {
+    const long n = state.range(0);
+    const std::vector<PlainBase*> objects = MakeSpinners(n);
+    RunFrames(2);  // past the first frame and fixed step, which drop unused hooks
+    // Frames in batches of about 100,000 calls, so the clock's own cost stays
+    // out of the figures at the small sizes.
+    const long batch = std::max(1L, 100000 / n);
+    double frameSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
-        for (PlainBase* o : objects) o->Update();
-        benchmark::ClobberMemory();
+        const auto t0 = bench::Clock::now();
+        for (long b = 0; b < batch; ++b) World::Get().Tick(1.0f / 60.0f);
+        frameSeconds += bench::Seconds(bench::Clock::now() - t0);
+        state.PauseTiming();
+        const auto p0 = bench::Clock::now();
+        for (long b = 0; b < batch; ++b) PlainLoop(objects);
+        plainSeconds += bench::Seconds(bench::Clock::now() - p0);
+        state.ResumeTiming();
     }
+    const double calls = double(state.iterations()) * double(batch) * double(n);
+    const double perObject = frameSeconds * 1e9 / calls;
+    state.counters["frame_ns"] = perObject * double(n);
+    state.counters["ns_per_object"] = perObject;
+    state.counters["plain_ns_per_object"] = plainSeconds * 1e9 / calls;
+    bench::ReportTarget(state, plainSeconds > 0 ? frameSeconds / plainSeconds : 0, kRatioLimit);
+    auto& costs = bench::PerItemCosts()["dispatch"];
+    costs[n] = perObject;
+    // Linear from 1k up: the cost per object against that at 1,000.
+    if (n > 1000 && costs.count(1000))
+        bench::ReportTarget(state, perObject / costs[1000], kLinearLimit, "linear_");
+    state.SetItemsProcessed(state.iterations() * batch * n);
+    World::Get().Reset();
+}
+BENCHMARK(BM_FrameDispatch)->RangeMultiplier(10)->Range(100, 100000);
+
+// The baseline alone, for its own figures.
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    const std::vector<PlainBase*> objects = MakeSpinners(state.range(0));
+    for (auto _ : state) PlainLoop(objects);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     World::Get().Reset();
 }

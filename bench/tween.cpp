@@ -105,7 +105,7 @@ void BM_Tweens64kFloats(benchmark::State& state) {
             plain.Frame();
             benchmark::DoNotOptimize(plain.values.data());
         },
-        1.5);
+        1.3);
     World::Get().Reset();
 }
 BENCHMARK(BM_Tweens64kFloats)->Unit(benchmark::kMillisecond);
@@ -154,6 +154,31 @@ void BM_Tweens64kTransforms(benchmark::State& state) {
     World::Get().Reset();
 }
 BENCHMARK(BM_Tweens64kTransforms)->Unit(benchmark::kMillisecond);
+
+// 64,000 endless spins about y on tilted transforms, as the lane's pickups
+// turn; the plain loop sets the same rotations from Euler angles by hand.
+void BM_Tweens64kTurns(benchmark::State& state) {
+    World::Get().Reset();
+    Tweens::Reserve(kTweens);
+    std::vector<Transform*> transforms;
+    transforms.reserve(kTweens);
+    for (int i = 0; i < kTweens; ++i) {
+        Transform* t = &GameObject::Create("t")->transform();
+        t->SetLocalEulerAngles({15.0f, 0.0f, 10.0f});
+        const glm::vec3 angles = t->localEulerAngles();
+        transforms.push_back(t);
+        Tweens::Rotate(t, {angles.x, 360.0f, angles.z}, 4.0f, RotateMode::Beyond360)
+            .SetEase(Ease::Linear)
+            .SetLoops(-1, LoopType::Incremental);
+    }
+    RunAgainstPlain(state, [&](PlainTweens& plain) {
+        plain.Frame();
+        for (int i = 0; i < kTweens; ++i)
+            transforms[i]->SetEulerAngles({15.0f, 360.0f * plain.values[i], 10.0f});
+    });
+    World::Get().Reset();
+}
+BENCHMARK(BM_Tweens64kTurns)->Unit(benchmark::kMillisecond);
 
 // Bytes allocated per tween created (with callbacks of small captures), once
 // the pool has been warmed by an earlier wave of the same size.

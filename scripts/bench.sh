@@ -5,8 +5,10 @@ build=$1
 for b in "$build"/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b") =="
-  if [ "$(basename "$b")" = bench_startup ] && [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
-    # Start-up opens windows: under Xvfb when there is no display.
+  name=$(basename "$b")
+  if { [ "$name" = bench_startup ] || [ "$name" = bench_window_frame ]; } &&
+     [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+    # These open windows: under Xvfb when there is no display.
     xvfb-run -a -s "-screen 0 1280x1024x24" "$b"
   else
     "$b" --benchmark_min_time=0.2

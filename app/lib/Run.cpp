@@ -628,6 +628,7 @@ int RunInWindow(const Options& o, Session& session) {
     config.adClosed = [&session] {
         if (session.recorder) session.recorder->CloseAd();
     };
+    config.reportDrawing = o.verbose;
     long last = 0;  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.
     engine::Application::SetCanLaunchProcesses(true);

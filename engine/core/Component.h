@@ -3,6 +3,7 @@
 // calls its hooks in the frame order of the engine (see World.h).
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -30,6 +31,14 @@ TypeId TypeIdOf() {
 class Component : public Object {
   public:
     ~Component() override;
+
+    // On a cache line of its own (see the fields below). Components of up to
+    // 512 bytes come from slabs of slots of their size, so those made
+    // together lie together and a frame's walk over them reads memory in
+    // order; a freed slot goes to the next component of its size.
+    static constexpr std::size_t kAlignment = 64;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     GameObject& gameObject() const { return *gameObject_; }
     inline Transform& transform() const;
@@ -77,13 +86,14 @@ class Component : public Object {
     virtual void Start() {}
     // Called every frame while active and enabled.
     // The base versions of the three per-frame hooks run only for components
-    // that do not override them; they mark the hook so the loop skips it from
-    // then on, which keeps a frame's cost to the hooks that do something.
-    virtual void Update() { skipHooks_ |= kSkipUpdate; }
+    // that do not override them; they take the component off that hook's list
+    // (the world's entry and its live byte), so the loop never reads the
+    // component again for it and checks nothing after a call.
+    virtual void Update();
     // Called every frame after all Updates, routines and tweens.
-    virtual void LateUpdate() { skipHooks_ |= kSkipLateUpdate; }
+    virtual void LateUpdate();
     // Called every fixed step (50 Hz of scaled time).
-    virtual void FixedUpdate() { skipHooks_ |= kSkipFixedUpdate; }
+    virtual void FixedUpdate();
     // Called whenever the component stops being enabled and active.
     virtual void OnDisable() {}
     // Called once, when the component or its object is destroyed at the end of a frame.
@@ -106,10 +116,10 @@ class Component : public Object {
     friend class Physics;
     friend class Transform;
 
-    GameObject* gameObject_ = nullptr;
-    // The object's transform, kept here so hot paths skip a hop through the object.
-    Transform* ownTransform_ = nullptr;
-    TypeId typeId_ = 0;
+    // Laid out small (48 bytes, filling Object's tail first) and allocated on
+    // a cache line of its own, so a subclass's first fields share the line of
+    // the vtable pointer and a frame hook's call reads one line, not two. The
+    // world keeps the component's list positions (World::ListSlots).
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -118,6 +128,13 @@ class Component : public Object {
     bool objectActive_ = true;  // copy of the object's active-in-hierarchy
     // started_ && enabled_ && objectActive_, kept in one byte for the frame loop.
     bool live_ = false;
+    bool updatable_ = true;  // false for components the frame loop skips (transforms)
+    bool runsWhileFrozen_ = false;
+    TypeId typeId_ = 0;
+    GameObject* gameObject_ = nullptr;
+    // The object's transform, kept here so hot paths skip a hop through the object.
+    Transform* ownTransform_ = nullptr;
+
     void RefreshLive() {
         const bool live = started_ && enabled_ && objectActive_;
         if (live == live_) return;
@@ -127,16 +144,6 @@ class Component : public Object {
     // Copies live_ into the world's hook lists, which keep it beside each
     // entry so the frame loop skips sleeping components without reading them.
     void SyncHookLive();
-    bool updatable_ = true;  // false for components the frame loop skips (transforms)
-    // Bit i: the world's hook list i (Update, LateUpdate, FixedUpdate) found
-    // the hook not overridden.
-    static constexpr std::uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipFixedUpdate = 4;
-    std::uint8_t skipHooks_ = 0;
-    bool runsWhileFrozen_ = false;
-    // Indices in the world's lists, so removal is O(1).
-    std::size_t updateSlot_ = SIZE_MAX;
-    std::size_t hookSlot_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
-    std::size_t colliderSlot_ = SIZE_MAX;
 };
 
 // Casts learned once per pair of classes: lookups compare the component's

@@ -37,7 +37,7 @@ class Object {
 
     ObjectId id() const { return id_; }
     int hideFlags() const { return hideFlags_; }
-    void SetHideFlags(int flags) { hideFlags_ = flags; }
+    void SetHideFlags(int flags) { hideFlags_ = static_cast<std::uint8_t>(flags); }
 
     // The live object for an id, or nullptr once it has been destroyed.
     static Object* Resolve(ObjectId id);
@@ -54,7 +54,9 @@ class Object {
 
   private:
     ObjectId id_;
-    int hideFlags_ = HideFlags::None;
+    // Every flag fits a byte; a small tail leaves room for a component's own
+    // header in the same cache line as the vtable pointer.
+    std::uint8_t hideFlags_ = HideFlags::None;
 };
 
 // Weak handle to an Object-derived T. Converts to Ref<Base> implicitly.

@@ -23,12 +23,18 @@ glm::quat AngleAxis(float angle, glm::vec3 axis) {
 }
 }  // namespace
 
+glm::quat EulerPart(float degrees, int axis) {
+    glm::vec3 unit(0.0f);
+    unit[axis] = 1.0f;
+    return AngleAxis(glm::radians(degrees), unit);
+}
+
+glm::quat JoinEulerParts(const glm::quat& x, const glm::quat& y, const glm::quat& z) {
+    return glm::normalize(y * x * z);
+}
+
 glm::quat QuatFromEuler(glm::vec3 d) {
-    const glm::vec3 r = glm::radians(d);
-    const glm::quat qx = AngleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = AngleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = AngleAxis(r.z, glm::vec3(0, 0, 1));
-    return glm::normalize(qy * qx * qz);
+    return JoinEulerParts(EulerPart(d.x, 0), EulerPart(d.y, 1), EulerPart(d.z, 2));
 }
 
 glm::vec3 EulerFromQuat(const glm::quat& q) {

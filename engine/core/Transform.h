@@ -18,6 +18,10 @@ namespace engine {
 // Euler angles (degrees, z then x then y) to a rotation and back (0..360).
 glm::quat QuatFromEuler(glm::vec3 degrees);
 glm::vec3 EulerFromQuat(const glm::quat& q);
+// One axis's part of QuatFromEuler (0 x, 1 y, 2 z) and the three parts
+// joined as it joins them, so a turn about one axis can keep the other two.
+glm::quat EulerPart(float degrees, int axis);
+glm::quat JoinEulerParts(const glm::quat& x, const glm::quat& y, const glm::quat& z);
 
 class Transform : public Component {
   public:

@@ -23,6 +23,17 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 World::World() : physics_(std::make_unique<Physics>()) {}
 World::~World() = default;
 
+inline World::ListSlots& World::SlotsOf(const Component& c) {
+    const std::uint32_t index = c.id().index;
+    if (index >= listSlots_.size()) [[unlikely]]
+        GrowSlots(index);
+    return listSlots_[index];
+}
+
+void World::GrowSlots(std::uint32_t index) {
+    listSlots_.resize(std::size_t{index} + 1);
+}
+
 World& World::Get() {
     // Never destroyed: objects may still be alive while statics shut down.
     static World* world = new World();
@@ -53,6 +64,7 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
     t->gameObject_ = object;
     t->ownTransform_ = t;
     t->awoken_ = t->started_ = true;
+    SlotsOf(*t) = {};
     t->RefreshLive();
     object->worldSlot_ = objects_.size();
     objects_.push_back(object);
@@ -62,14 +74,15 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
 
 void World::OnComponentAdded(Component* c) {
     ++structureEpoch_;
+    SlotsOf(*c) = {};
     if (auto* col = ComponentCast<Collider>(c)) {
-        c->colliderSlot_ = colliders_.size();
+        SlotsOf(*c).collider = static_cast<std::uint32_t>(colliders_.size());
         colliders_.push_back(col);
         physics_->Add(*col);
     }
     if (ComponentCast<Rigidbody>(c)) physics_->BodiesChanged();
     if (c->updatable_) {
-        c->updateSlot_ = components_.size();
+        SlotsOf(*c).update = static_cast<std::uint32_t>(components_.size());
         components_.push_back(c);
         // The hook lists stay still while a hook loop walks them.
         if (walkingHooks_)
@@ -285,16 +298,17 @@ void World::FlushDestroys() {
 }
 
 void World::Unlist(Component* c) {
-    if (c->updateSlot_ < components_.size() && components_[c->updateSlot_] == c)
-        components_[c->updateSlot_] = nullptr;
+    const ListSlots& slots = SlotsOf(*c);
+    if (slots.update < components_.size() && components_[slots.update] == c)
+        components_[slots.update] = nullptr;
     for (int h = 0; h < kHookLists; ++h)
-        if (c->hookSlot_[h] < hooks_[h].size() && hooks_[h][c->hookSlot_[h]] == c) {
-            hooks_[h][c->hookSlot_[h]] = nullptr;
-            hookLive_[h][c->hookSlot_[h]] = 0;
+        if (slots.hook[h] < hooks_[h].size() && hooks_[h][slots.hook[h]] == c) {
+            hooks_[h][slots.hook[h]] = nullptr;
+            hookLive_[h][slots.hook[h]] = 0;
         }
-    if (c->colliderSlot_ < colliders_.size() &&
-        static_cast<Component*>(colliders_[c->colliderSlot_]) == c)
-        colliders_[c->colliderSlot_] = nullptr;
+    if (slots.collider < colliders_.size() &&
+        static_cast<Component*>(colliders_[slots.collider]) == c)
+        colliders_[slots.collider] = nullptr;
     if (auto* col = ComponentCast<Collider>(c)) physics_->Remove(*col);
     if (ComponentCast<Rigidbody>(c)) physics_->BodiesChanged();
 }
@@ -305,16 +319,18 @@ void World::CompactLists() {
     std::erase(components_, nullptr);
     std::erase(colliders_, nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateSlot_ = i;
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        SlotsOf(*components_[i]).update = static_cast<std::uint32_t>(i);
     for (int h = 0; h < kHookLists; ++h) {
         std::erase(hooks_[h], nullptr);
         hookLive_[h].resize(hooks_[h].size());
         for (std::size_t i = 0; i < hooks_[h].size(); ++i) {
-            hooks_[h][i]->hookSlot_[h] = i;
+            SlotsOf(*hooks_[h][i]).hook[h] = static_cast<std::uint32_t>(i);
             hookLive_[h][i] = hooks_[h][i]->live_;
         }
     }
-    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->colliderSlot_ = i;
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        SlotsOf(*colliders_[i]).collider = static_cast<std::uint32_t>(i);
     listsDirty_ = false;
 }
 
@@ -443,48 +459,63 @@ void World::FixedSteps() {
 }
 
 void World::AddToHookLists(Component* c) {
+    ListSlots& slots = SlotsOf(*c);
     for (int h = 0; h < kHookLists; ++h) {
-        c->hookSlot_[h] = hooks_[h].size();
+        slots.hook[h] = static_cast<std::uint32_t>(hooks_[h].size());
         hooks_[h].push_back(c);
         hookLive_[h].push_back(c->live_);
     }
 }
 
 void World::SyncHookLive(const Component& c) {
+    const ListSlots& slots = SlotsOf(c);
     for (int h = 0; h < kHookLists; ++h)
-        if (c.hookSlot_[h] < hooks_[h].size() && hooks_[h][c.hookSlot_[h]] == &c)
-            hookLive_[h][c.hookSlot_[h]] = c.live_;
+        if (slots.hook[h] < hooks_[h].size() && hooks_[h][slots.hook[h]] == &c)
+            hookLive_[h][slots.hook[h]] = c.live_;
+}
+
+void World::DropHook(int list, Component& c) {
+    std::uint32_t& slot = SlotsOf(c).hook[list];
+    if (slot < hooks_[list].size() && hooks_[list][slot] == &c) {
+        hooks_[list][slot] = nullptr;
+        hookLive_[list][slot] = 0;
+        listsDirty_ = true;
+    }
+    slot = kNoSlot;
 }
 
 template <World::HookList kList>
 void World::RunHook() {
-    constexpr auto kSkip = static_cast<std::uint8_t>(1u << kList);
     // Components added meanwhile wait in the backlog (they have not started, so
     // they would not run this frame anyway), and destroys wait for the end of
     // the frame, so the array neither moves nor loses entries under the loop.
+    // A hook that is not overridden takes its entry off itself (DropHook), so
+    // nothing of the component is read here but what the call needs.
     walkingHooks_ = true;
     std::vector<Component*>& hooks = hooks_[kList];
     Component** const first = hooks.data();
-    std::uint8_t* const live = hookLive_[kList].data();
+    const std::uint8_t* const live = hookLive_[kList].data();
     const std::size_t n = hooks.size();
-    constexpr std::size_t kAhead = 8;  // components live apart in memory: fetch early
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!live[i]) continue;
-        if (i + kAhead < n && live[i + kAhead]) __builtin_prefetch(first[i + kAhead]);
-        Component* c = first[i];
+    auto call = [](Component* c) {
         if constexpr (kList == kUpdateHook)
             c->Update();
         else if constexpr (kList == kLateUpdateHook)
             c->LateUpdate();
         else
             c->FixedUpdate();
-        if (c->skipHooks_ & kSkip) {
-            first[i] = nullptr;
-            live[i] = 0;
-            c->hookSlot_[kList] = SIZE_MAX;
-            listsDirty_ = true;
-        }
+    };
+    // Components live apart in memory: fetch the live ones a few entries
+    // ahead (hidden ones are never read, so fetching them would only crowd
+    // the cache).
+    constexpr std::size_t kAhead = 8;
+    const std::size_t fetched = n > kAhead ? n - kAhead : 0;
+    std::size_t i = 0;
+    for (; i < fetched; ++i) {
+        if (live[i + kAhead]) __builtin_prefetch(first[i + kAhead]);
+        if (live[i]) call(first[i]);
     }
+    for (; i < n; ++i)
+        if (live[i]) call(first[i]);
     walkingHooks_ = false;
     for (Component* c : hookBacklog_) AddToHookLists(c);
     hookBacklog_.clear();

@@ -115,6 +115,9 @@ class World {
     void SetActive(GameObject& object, bool value);
     void SetComponentEnabled(Component& c, bool value);
     void SyncHookLive(const Component& c);
+    // Takes `c` off hook list `list` (0 Update, 1 LateUpdate, 2 FixedUpdate):
+    // called by the base hooks, which run only when a hook is not overridden.
+    void DropHook(int list, Component& c);
     void Destroy(GameObject* object, float delaySeconds);
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
@@ -157,6 +160,17 @@ class World {
     // hidden objects stay listed, and reading this instead of each one keeps
     // the loop off their scattered memory.
     std::vector<std::uint8_t> hookLive_[kHookLists];
+    // A component's positions in the lists above (O(1) removal), kept here by
+    // its registry index rather than in the component, which stays small.
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+    struct ListSlots {
+        std::uint32_t update = kNoSlot;
+        std::uint32_t hook[kHookLists] = {kNoSlot, kNoSlot, kNoSlot};
+        std::uint32_t collider = kNoSlot;
+    };
+    std::vector<ListSlots> listSlots_;
+    ListSlots& SlotsOf(const Component& c);
+    void GrowSlots(std::uint32_t index);
     std::vector<Component*> hookBacklog_;  // added while a hook loop ran
     bool walkingHooks_ = false;
     std::vector<Collider*> colliders_;

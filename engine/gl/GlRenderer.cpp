@@ -321,6 +321,41 @@ float Cross(glm::vec2 a, glm::vec2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
+// Pixels a triangle covers inside a width x height viewport: clipped in
+// front of the eye, then to the viewport.
+double CoveredPixels(const glm::vec4 (&clip)[3], glm::vec2 size) {
+    constexpr float kNear = 1e-4f;
+    glm::vec4 in[4];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {  // clip against w = kNear
+        const glm::vec4 &a = clip[i], &b = clip[(i + 1) % 3];
+        if (a.w >= kNear) in[n++] = a;
+        if ((a.w >= kNear) != (b.w >= kNear)) in[n++] = a + (b - a) * ((kNear - a.w) / (b.w - a.w));
+    }
+    if (n < 3) return 0;
+    glm::vec2 poly[9], next[9];
+    for (int i = 0; i < n; ++i) poly[i] = (glm::vec2(in[i]) / in[i].w * 0.5f + 0.5f) * size;
+    // Clip against the four sides of the viewport.
+    for (int side = 0; side < 4; ++side) {
+        const int axis = side & 1;
+        const float edge = side < 2 ? 0.0f : size[axis];
+        auto inside = [&](glm::vec2 p) { return side < 2 ? p[axis] >= edge : p[axis] <= edge; };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const glm::vec2 a = poly[i], b = poly[(i + 1) % n];
+            if (inside(a)) next[m++] = a;
+            if (inside(a) != inside(b) && m < 9)
+                next[m++] = a + (b - a) * ((edge - a[axis]) / (b[axis] - a[axis]));
+        }
+        n = std::min(m, 9);
+        if (n < 3) return 0;
+        std::copy_n(next, n, poly);
+    }
+    double area = 0;
+    for (int i = 0; i < n; ++i) area += double(Cross(poly[i], poly[(i + 1) % n]));
+    return std::abs(area) * 0.5;
+}
+
 }  // namespace
 
 int GlRenderer::KindOf(glm::ivec2 size, TextureWrap wrap) {
@@ -457,8 +492,27 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, int
     return entry.id;
 }
 
+void GlRenderer::Count(const std::vector<Vertex>& vertices, const glm::mat4& mvp, bool blended,
+                       bool item) {
+    const glm::vec2 size(viewport_);
+    double pixels = 0;
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        const glm::vec4 clip[3] = {mvp * glm::vec4(vertices[i].position, 1.0f),
+                                   mvp * glm::vec4(vertices[i + 1].position, 1.0f),
+                                   mvp * glm::vec4(vertices[i + 2].position, 1.0f)};
+        pixels += CoveredPixels(clip, size);
+    }
+    if (item) {
+        if (pixels >= 0.9 * double(size.x) * double(size.y)) ++fill_.layers;
+        return;
+    }
+    fill_.pixels += pixels;
+    if (blended) fill_.blendedPixels += pixels;
+}
+
 void GlRenderer::Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp) {
     if (vertices.empty()) return;
+    if (counting_) Count(vertices, mvp, blending_, false);
     glUseProgram(program_);
     glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, glm::value_ptr(mvp));
     glUniform1i(samplerLocation_, 0);
@@ -490,6 +544,7 @@ void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
     int level = sizedByScreen && texture ? ScreenLevel(vertices, mvp, *texture) : 0;
     if (!Ready(texture, level)) return;
     if (vertices.empty()) return;
+    if (counting_) Count(vertices, mvp, blending_, true);
     const GLuint id = TextureFor(texture, level);
     if (id != batch.texture && !batch.vertices.empty()) {
         Draw(batch.vertices, batch.texture, mvp);
@@ -567,6 +622,7 @@ bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
 
 void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     if (!program_) return;
+    fill_ = {};  // a frame starts with its scene
     glViewport(origin_.x, origin_.y, width, height);
     viewport_ = {std::max(width, 1), std::max(height, 1)};
     const Color bg = camera ? camera->backgroundColor() : Color::Black();
@@ -584,6 +640,10 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glScissor(origin_.x, origin_.y, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    if (counting_) {
+        ++fill_.layers;
+        fill_.pixels += double(viewport_.x) * double(viewport_.y);
+    }
     if (!camera) return;
     const glm::mat4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
     const glm::vec3 eye = camera->transform().position();
@@ -609,6 +669,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
+    blending_ = false;
     if (opaqueReady) Draw(opaque, white_, viewProjection);
 
     // Labels last, then sorting order, then far to near; ties keep creation order.
@@ -617,6 +678,7 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    blending_ = true;
     pass_ = Pass::Scene;
     Batch& batch = StartBatch();
     std::vector<Vertex>& vertices = itemVertices_;
@@ -639,6 +701,7 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 mvp = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
     const glm::mat4 identity(1.0f);
+    blending_ = true;
     pass_ = Pass::Interface;
     Batch& batch = StartBatch();
     std::vector<Vertex>& vertices = itemVertices_;

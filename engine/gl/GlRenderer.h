@@ -103,6 +103,19 @@ class GlRenderer {
     TextRaster& text() { return text_; }
     // GL draw calls of the last RenderFrame.
     int drawCalls() const { return drawCalls_; }
+    // What a frame asked the rasteriser to fill, counted while SetCounting is
+    // on (it costs a pass over the vertices): pixels covered by triangles
+    // (clipped to the picture; the clear counts too), those of them drawn
+    // with blending, and layers, the items covering at least nine tenths of
+    // the picture, clears included.
+    struct FillCounts {
+        int layers = 0;
+        double pixels = 0;
+        double blendedPixels = 0;
+    };
+    void SetCounting(bool on) { counting_ = on; }
+    // The counts of the frame drawn last (from its RenderScene on).
+    const FillCounts& lastFill() const { return fill_; }
     // Textures with a GPU copy right now.
     std::size_t uploadedTextures() const { return textures_.size(); }
     // Bytes those copies hold, every mip level counted.
@@ -144,6 +157,8 @@ class GlRenderer {
     int ScreenLevel(const std::vector<Vertex>& vertices, const glm::mat4& mvp,
                     const Texture& texture) const;
     void Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp);
+    // Adds what `vertices` cover under `mvp` to this frame's counts.
+    void Count(const std::vector<Vertex>& vertices, const glm::mat4& mvp, bool blended, bool item);
     // The reused batch, emptied.
     Batch& StartBatch();
     // Draws what the batch holds when `texture` differs from its texture, then
@@ -176,6 +191,9 @@ class GlRenderer {
     Batch batch_;
     TextRaster text_;
     int drawCalls_ = 0;
+    bool counting_ = false;
+    bool blending_ = false;  // as last set for the draws that follow
+    FillCounts fill_;
     std::uint64_t frame_ = 0;
     double budgetMs_ = kDefaultDrawBudgetMs;
     double spentMs_ = 0;

@@ -115,6 +115,7 @@ std::uint32_t TweenSystem::Acquire(ObjectId target) {
     c.alive = true;
     hot_[index] = Hot{};
     active_.push_back({index, generation, target});
+    if (target.generation != 0) ++targeted_;
     ++live_;
     return index;
 }
@@ -187,7 +188,15 @@ void TweenSystem::CallSetter(std::uint32_t index, float v) {
 }
 
 void TweenSystem::Compact() {
-    std::erase_if(active_, [this](const Entry& e) { return !Live(e.index, e.generation); });
+    // One pass: keep the live entries, counting those with targets.
+    std::size_t kept = 0;
+    targeted_ = 0;
+    for (const Entry& e : active_) {
+        if (!Live(e.index, e.generation)) continue;
+        targeted_ += e.target.generation != 0;
+        active_[kept++] = e;
+    }
+    active_.resize(kept);
     dead_ = 0;
 }
 
@@ -215,6 +224,7 @@ void TweenSystem::Clear() {
     for (std::uint32_t i = 0; i < core_.size(); ++i)
         if (core_[i].alive) Release(i);
     active_.clear();
+    targeted_ = 0;
     dead_ = 0;
     live_ = 0;
 }
@@ -343,6 +353,28 @@ bool TweenSystem::Capture(std::uint32_t index) {
             s.rotateMode == RotateMode::Shortest)
             for (int i = 0; i < 3; ++i) s.change[i] = WrapDegrees(s.change[i]);
     }
+    if (s.kind == Kind::Rotate || s.kind == Kind::LocalRotate) {
+        // Turning about one axis (the others do not change) with another axis
+        // tilted: keep the other parts. Untilted, only the turning axis takes
+        // a sine and cosine anyway.
+        int turning = 0, axis = 1;
+        for (int i = 0; i < 3; ++i)
+            if (s.change[i] != 0.0f) {
+                ++turning;
+                axis = i;
+            }
+        bool tilted = false;
+        for (int i = 0; i < 3; ++i) tilted = tilted || (i != axis && start[i] != 0.0f);
+        if (turning <= 1 && tilted) {
+            s.turns = true;
+            Turn turn;
+            turn.axis = axis;
+            turn.angles = glm::vec3(start);
+            for (int i = 0; i < 3; ++i)
+                if (i != axis) turn.part[i] = EulerPart(start[i], i);
+            access_[index] = turn;
+        }
+    }
     float& cycle = hot_[index].cycle;
     if (s.kind == Kind::Delay || !s.speedBased) {
         cycle = std::max(0.0f, s.duration);
@@ -412,10 +444,10 @@ void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
             break;
         }
         case Kind::Rotate:
-            t->SetEulerAngles(glm::vec3(v));
+            t->SetRotation(TurnTo(index, glm::vec3(v)));
             break;
         case Kind::LocalRotate:
-            t->SetLocalEulerAngles(glm::vec3(v));
+            t->SetLocalRotation(TurnTo(index, glm::vec3(v)));
             break;
         case Kind::Scale:
         case Kind::Punch:
@@ -424,6 +456,18 @@ void TweenSystem::Apply(std::uint32_t index, glm::vec4 v) {
         default:
             break;
     }
+}
+
+glm::quat TweenSystem::TurnTo(std::uint32_t index, glm::vec3 v) {
+    if (!core_[index].turns) return QuatFromEuler(v);  // leaves the access slot unread
+    Turn* turn = std::get_if<Turn>(&access_[index]);
+    if (!turn) return QuatFromEuler(v);
+    // The kept parts hold while the other axes stay at the angles they were made from.
+    const int a = turn->axis;
+    for (int i = 0; i < 3; ++i)
+        if (i != a && v[i] != turn->angles[i]) return QuatFromEuler(v);
+    turn->part[a] = EulerPart(v[a], a);
+    return JoinEulerParts(turn->part[0], turn->part[1], turn->part[2]);
 }
 
 // ---------------------------------------------------------------- frame
@@ -449,19 +493,32 @@ void TweenSystem::Update() {
     if (iterating_ == 0 && dead_ > 0) Compact();
     const bool exact = iterating_ == 0;
     ++iterating_;
+    // Without targets in the list, the pass fetches no transforms ahead.
+    if (targeted_ > 0)
+        Pass<true>(exact);
+    else
+        Pass<false>(exact);
+    --iterating_;
+    if (iterating_ == 0 && dead_ > 0) Compact();
+}
+
+template <bool kTargets>
+void TweenSystem::Pass(bool exact) {
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();
     // Tweens created by callbacks during this pass start next frame.
     const std::size_t n = active_.size();
     constexpr std::size_t kAhead = 8;  // slots are reused out of order: fetch early
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(&hot_[active_[i + kAhead].index]);
+        if (kTargets && i + kAhead < n) __builtin_prefetch(&hot_[active_[i + kAhead].index]);
         // Targets (transforms) are scattered too: their registry entries
         // further ahead, then the objects themselves. Plain floats have none.
-        if (i + 2 * kAhead < n && active_[i + 2 * kAhead].target.generation != 0)
-            Object::PrefetchEntry(active_[i + 2 * kAhead].target);
-        if (i + kAhead < n && active_[i + kAhead].target.generation != 0)
-            Object::PrefetchObject(active_[i + kAhead].target, sizeof(Transform));
+        if constexpr (kTargets) {
+            if (i + 2 * kAhead < n && active_[i + 2 * kAhead].target.generation != 0)
+                Object::PrefetchEntry(active_[i + 2 * kAhead].target);
+            if (i + kAhead < n && active_[i + kAhead].target.generation != 0)
+                Object::PrefetchObject(active_[i + kAhead].target, sizeof(Transform));
+        }
         const Entry e = active_[i];
         Hot& h = hot_[e.index];
         // The short path: a running one-float tween inside its cycle. It does
@@ -491,8 +548,6 @@ void TweenSystem::Update() {
         if (!Live(e.index, e.generation)) continue;
         Step(e.index, scaled, unscaled);
     }
-    --iterating_;
-    if (iterating_ == 0 && dead_ > 0) Compact();
 }
 
 void TweenSystem::Step(std::uint32_t index, double scaledDt, double unscaledDt) {

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/tween/Tween.h"
@@ -63,7 +64,15 @@ class TweenSystem {
         std::function<Color()> get;
         std::function<void(Color)> set;
     };
-    using Access = std::variant<std::monostate, FloatAccess, Vec2Access, Vec3Access, ColourAccess>;
+    // A rotation tween turning about one axis keeps the other two axes'
+    // parts of its quaternion, so a frame takes one sine and cosine.
+    struct Turn {
+        glm::quat part[3];
+        glm::vec3 angles{0.0f};  // the angles the kept parts were made from
+        int axis = 0;            // the axis that turns
+    };
+    using Access =
+        std::variant<std::monostate, FloatAccess, Vec2Access, Vec3Access, ColourAccess, Turn>;
 
     // A new playing tween of `kind` on `target` (may be null for Delay);
     // `to` holds the end value (or the punch).
@@ -96,6 +105,7 @@ class TweenSystem {
         bool hasTarget = false;
         bool accessBusy = false;    // its getter or setter is running
         bool freeDeferred = false;  // released while busy: freed when the call returns
+        bool turns = false;         // a rotation with a Turn in its access slot
         Kind kind = Kind::Delay;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
@@ -172,6 +182,9 @@ class TweenSystem {
 
     // A fresh slot, listed as active with its target (none for plain floats).
     std::uint32_t Acquire(ObjectId target);
+    // One pass over the active list; kTargets: some entries have targets.
+    template <bool kTargets>
+    void Pass(bool exact);
     void Step(std::uint32_t index, double scaledDt, double unscaledDt);
     void StepFully(std::uint32_t index, double scaledDt, double unscaledDt);
     // Copies what the short path reads from Core and says whether it may take it.
@@ -179,6 +192,8 @@ class TweenSystem {
     bool Capture(std::uint32_t index);  // false when the target is gone
     glm::vec4 ValueAt(const Core& c, int cycle, float progress) const;
     void Apply(std::uint32_t index, glm::vec4 value);
+    // The rotation of a Rotate or LocalRotate tween at Euler angles `v`.
+    glm::quat TurnTo(std::uint32_t index, glm::vec3 v);
     bool FinishCycle(std::uint32_t index);  // false when the tween stopped advancing
     // Jumps to the end and fires OnComplete; false when the tween is gone afterwards.
     bool CompleteSlot(std::uint32_t index);
@@ -204,6 +219,7 @@ class TweenSystem {
     std::deque<Access> access_;  // a deque: an accessor never moves while it runs
     std::vector<std::uint32_t> free_;
     std::vector<Entry> active_;  // creation order; may hold dead entries until compacted
+    std::size_t targeted_ = 0;   // entries of active_ with a target
     int live_ = 0;
     int dead_ = 0;  // dead entries in active_
     int iterating_ = 0;

@@ -76,6 +76,40 @@ TEST_F(InterfaceDrawTest, ItemsAreBatchedWhileTheirTextureStaysTheSame) {
     EXPECT_TRUE(Near(At(*shot, {85, 5}), Color::Blue(), 0.02f));
 }
 
+// The fill counts: the clear and every quad's pixels inside the picture (a
+// quad half outside counts half), blended ones apart, and the quads that cover
+// nine tenths of the picture as layers.
+TEST_F(InterfaceDrawTest, FillCountsCoverThePictureOnly) {
+    const glm::vec2 full(size_);
+    const double picture = double(full.x) * double(full.y);
+    struct Case {
+        const char* name;
+        std::vector<DrawItem> items;
+        int layers;
+        double pixels;  // beyond the clear
+    };
+    const Case cases[] = {
+        {"nothing", {}, 1, 0},
+        {"whole picture", {Quad({0, 0}, full, Color::White())}, 2, picture},
+        {"half outside", {Quad({full.x * 0.5f, 0}, full, Color::White())}, 1, picture / 2},
+        {"far outside", {Quad({-3 * full.x, 0}, full, Color::White())}, 1, 0},
+        {"small and whole",
+         {Quad({10, 10}, {20, 30}, Color::Red()), Quad({-5, -5}, full + 10.0f, Color::Blue())},
+         2,
+         600 + picture},
+    };
+    renderer_->SetCounting(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw(nullptr, c.items);
+        const auto& fill = renderer_->lastFill();
+        EXPECT_EQ(fill.layers, c.layers);
+        EXPECT_NEAR(fill.pixels, picture + c.pixels, 1.0);
+        EXPECT_NEAR(fill.blendedPixels, c.pixels, 1.0);  // the interface blends
+    }
+    renderer_->SetCounting(false);
+}
+
 TEST_F(InterfaceDrawTest, TextIsPlacedByItsAlignment) {
     const std::string block = "\xE2\x96\x88";
     const gl::TextImage* image = renderer_->text().Render(block, {40});

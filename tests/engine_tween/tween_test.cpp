@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Frames.h"
@@ -152,6 +156,67 @@ TEST_F(TweenTest, RotateModes) {
         RunSeconds(0.5f);
         EXPECT_NEAR(t->eulerAngles().z, 270, 0.1f);
     }
+}
+
+// A turn about one axis keeps the other axes' parts of its quaternion; each
+// frame must still give the rotation of the tween's Euler angles, tilted or
+// not, on endless incremental loops and about two axes too.
+TEST_F(TweenTest, TurnsGiveTheRotationOfTheirEulerAngles) {
+    struct Case {
+        const char* name;
+        glm::vec3 from, by;  // the start, and the turn added to it as read back
+        LoopType loops;
+        bool local;
+    };
+    const Case cases[] = {
+        {"tilted, about y", {20, 0, 325}, {0, 360, 0}, LoopType::Incremental, false},
+        {"tilted, about z", {10, 70, 0}, {0, 0, 250}, LoopType::Restart, true},
+        {"about x, others zero", {0, 0, 0}, {90, 0, 0}, LoopType::Restart, true},
+        {"two axes", {5, 10, 0}, {55, 0, 80}, LoopType::Restart, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Get().Reset();
+        Transform* t = Make("t");
+        // As the game's spinners do: the end is the start read back, turned.
+        if (c.local)
+            t->SetLocalEulerAngles(c.from);
+        else
+            t->SetEulerAngles(c.from);
+        const glm::vec3 from = c.local ? t->localEulerAngles() : t->eulerAngles();
+        Tween tw = c.local ? Tweens::LocalRotate(t, from + c.by, 1, RotateMode::Beyond360)
+                           : Tweens::Rotate(t, from + c.by, 1, RotateMode::Beyond360);
+        tw.SetEase(Ease::Linear).SetLoops(-1, c.loops);
+        // The tween moves 1/60 s a frame from its first.
+        for (int frame = 1; frame <= 150; ++frame) {
+            RunFrames(1);
+            const float seconds = float(frame) / 60.0f;
+            const float cycles = std::floor(seconds + 1e-4f);
+            const float p = seconds - cycles;
+            const float done = c.loops == LoopType::Incremental ? cycles : 0.0f;
+            const glm::quat want = QuatFromEuler(from + c.by * (done + p));
+            const glm::quat got = c.local ? t->localRotation() : t->rotation();
+            // One rotation (q and -q are the same one), to float precision.
+            const glm::vec4 g(got.x, got.y, got.z, got.w), w(want.x, want.y, want.z, want.w);
+            EXPECT_LT(std::min(glm::length(g - w), glm::length(g + w)), 2e-5f) << "frame " << frame;
+        }
+    }
+}
+
+// The kept parts of a turn give way when another axis is set meanwhile.
+TEST_F(TweenTest, TurnFollowsAnAxisChangedUnderIt) {
+    Transform* t = Make("t");
+    t->SetLocalEulerAngles({30, 0, 0});
+    Tween tw = Tweens::LocalRotate(t, {30, 180, 0}, 1, RotateMode::Beyond360).SetEase(Ease::Linear);
+    RunSeconds(0.5f);
+    tw.Kill();
+    Tween again = Tweens::LocalRotate(t, {-40, 180, 0}, 1, RotateMode::Beyond360)
+                      .SetEase(Ease::Linear)
+                      .SetRelative();
+    RunSeconds(0.5f);
+    const glm::vec3 a = t->localEulerAngles();
+    EXPECT_TRUE(again.IsActive());
+    EXPECT_NEAR(std::abs(glm::dot(t->localRotation(), QuatFromEuler(a))), 1.0f, 1e-4f);
 }
 
 TEST_F(TweenTest, LoopKinds) {

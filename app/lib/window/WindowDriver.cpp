@@ -119,12 +119,20 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     // Drawn in the world's render phase: after LateUpdate, before end-of-frame
     // waits and destroys.
     bool hidden = false;
+    renderer.SetCounting(config.reportDrawing);
+    engine::gl::GlRenderer::FillCounts drawn;  // summed over the frames drawn
+    long drawnFrames = 0;
     const int drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [&] {
         if (hidden) return;
         const glm::ivec2 size = window.drawableSize();
         if (size.x <= 0 || size.y <= 0) return;
         DrawFrame(renderer, ads, size, window.picture());
         renderer.EndFrame();
+        const auto& fill = renderer.lastFill();
+        drawn.layers += fill.layers;
+        drawn.pixels += fill.pixels;
+        drawn.blendedPixels += fill.blendedPixels;
+        ++drawnFrames;
     });
     double delta = targetSeconds();
     long frame = 0;
@@ -173,6 +181,16 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     }
 
     if (config.stats) config.stats->NoteMemory();
+    if (config.reportDrawing && drawnFrames > 0) {
+        const engine::gl::PictureRect pic = window.picture();
+        const double n = double(drawnFrames);
+        std::fprintf(stderr,
+                     "beamrun: Drawn a frame: %.2f layers, %.3f Mpx covered, %.3f Mpx blended "
+                     "(mean of %ld frames; the picture is %dx%d, %.3f Mpx)\n",
+                     double(drawn.layers) / n, drawn.pixels / n / 1e6,
+                     drawn.blendedPixels / n / 1e6, drawnFrames, pic.width, pic.height,
+                     double(pic.width) * pic.height / 1e6);
+    }
     engine::World::Get().RemoveSystem(drawToken);
     if (config.keepPlacement) {
         const engine::gl::WindowGeometry g = window.geometry();

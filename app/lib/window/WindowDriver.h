@@ -24,6 +24,7 @@ struct WindowConfig {
     std::string screenshotFile;     // PNG of the last frame when set
     FrameStats* stats = nullptr;    // when set, gets each frame's swap-to-swap time
     bool reportSlowFrames = false;  // print frames of 50 ms or more (after the first) to stderr
+    bool reportDrawing = false;     // print what a frame drew, on average, to stderr at the end
     // The simulated network whose shown ad and banner are drawn over the game.
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
     // Where the window was left last time (its size replaces width and height).
