@@ -109,7 +109,8 @@ void BuildProgressBar(GameObject* hud) {
     fill->SetFillAmount(0.0f);
     GameObject* badge = At("StageBadge", bar, kLeft, {-6, 0}, {84, 84});
     Picture(badge, "badge");
-    auto* progress = bar->AddComponent<StageProgress>();
+    // On an object of its own: the HUD is hidden the moment a run ends.
+    auto* progress = GameObject::Create("StageProgress")->AddComponent<StageProgress>();
     progress->fill = fill;
     progress->stageLabel = Label("Number", badge, "1", 40, kWhite, kCenter, {0, 2}, {80, 60});
     Picture(At("Flag", bar, kRight, {6, 0}, {64, 64}), "finish_checker");

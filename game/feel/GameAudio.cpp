@@ -22,7 +22,7 @@ void ApplyVolumes() {
     const float music = GameSettings::MusicMuted() ? 0.0f : GameSettings::MusicVolume() / 100.0f;
     const float effects =
         GameSettings::EffectsMuted() ? 0.0f : GameSettings::EffectsVolume() / 100.0f;
-    Audio::SetVolume(engine::audio::Bus::Music, 0.8f * music);
+    Audio::SetVolume(engine::audio::Bus::Music, 0.7f * music);
     Audio::SetVolume(engine::audio::Bus::Effects, effects);
 }
 

@@ -69,7 +69,7 @@ Clip Laser() {
         const float hum = std::sin(kTau * 110 * t) + 0.5f * std::sin(kTau * 220 * t) +
                           0.25f * std::sin(kTau * 330 * t);
         const float wobble = 0.8f + 0.2f * std::sin(kTau * 6 * t);
-        c[std::size_t(i)] = 0.16f * hum * wobble;
+        c[std::size_t(i)] = 0.24f * hum * wobble;
     }
     return c;
 }
@@ -185,7 +185,7 @@ Clip Bright(float seconds, float gain, float decay, float tone, std::uint32_t se
     return c;
 }
 
-// A reedy lead: odd harmonics with a little vibrato.
+// A bright lead with a little vibrato.
 Clip Lead(float seconds, float f, float gain) {
     const int n = Samples(seconds);
     Clip c(static_cast<std::size_t>(n));
@@ -193,7 +193,9 @@ Clip Lead(float seconds, float f, float gain) {
     for (int i = 0; i < n; ++i) {
         const float t = float(i) / float(kSampleRate);
         phase += kTau * f * (1.0f + 0.004f * std::sin(kTau * 5.5f * t)) / float(kSampleRate);
-        const float v = std::sin(phase) + std::sin(3 * phase) / 4 + std::sin(5 * phase) / 9;
+        // Saw-like: the upper harmonics carry the tune above the bass and the pads.
+        const float v = std::sin(phase) + 0.5f * std::sin(2 * phase) + 0.33f * std::sin(3 * phase) +
+                        0.25f * std::sin(4 * phase) + 0.2f * std::sin(5 * phase);
         const float decay = 0.65f + 0.35f * std::exp(-t * 6.0f);
         c[std::size_t(i)] = gain * v * decay * Shape(i, n, 0.008f, 0.04f);
     }
@@ -249,25 +251,25 @@ void MusicBar(Clip& c, int bar, Track track) {
         const int beat = e / 2;
         switch (track) {
             case Track::Run:
-                if (onBeat) AddLooped(c, Kick(0.8f), at);
+                if (onBeat) AddLooped(c, Kick(0.65f), at);
                 if (onBeat && (beat == 1 || beat == 3))
                     AddLooped(c, Bright(0.16f, 0.2f, 24.0f, 190.0f, seed + std::uint32_t(e)), at);
-                AddLooped(c, Bright(0.05f, onBeat ? 0.08f : 0.13f, 90.0f, 0.0f, seed + 31u * e), at);
+                AddLooped(c, Bright(0.07f, onBeat ? 0.14f : 0.2f, 60.0f, 0.0f, seed + 31u * e), at);
                 AddLooped(c, Bass(kBeat * 0.45f, Midi(kRoots[bar] + (onBeat ? 0 : 12)), 0.28f), at);
                 if (kRunMelody[bar][e] > 0)
-                    AddLooped(c, Lead(kBeat * 0.45f, Midi(kRunMelody[bar][e]), 0.15f), at);
+                    AddLooped(c, Lead(kBeat * 0.45f, Midi(kRunMelody[bar][e]), 0.11f), at);
                 break;
             case Track::Home:
                 if (onBeat && (beat == 0 || beat == 2)) AddLooped(c, Kick(0.7f), at);
                 if (!onBeat) AddLooped(c, Bright(0.05f, 0.12f, 90.0f, 0.0f, seed + 31u * e), at);
                 if (onBeat) AddLooped(c, Bass(kBeat * 0.9f, Midi(kRoots[bar]), 0.28f), at);
                 if (onBeat && kHomeMelody[bar][beat] > 0)
-                    AddLooped(c, Lead(kBeat * 0.9f, Midi(kHomeMelody[bar][beat]), 0.15f), at);
+                    AddLooped(c, Lead(kBeat * 0.9f, Midi(kHomeMelody[bar][beat]), 0.11f), at);
                 break;
             case Track::End: {
                 // A bright arpeggio over the chord and a soft pulse under it.
                 const int note = kChords[bar][e % 3] + 12 * (1 + e / 6);
-                AddLooped(c, Lead(kBeat * 0.4f, Midi(note), 0.16f), at);
+                AddLooped(c, Lead(kBeat * 0.4f, Midi(note), 0.12f), at);
                 if (onBeat) AddLooped(c, Kick(0.5f), at);
                 if (!onBeat) AddLooped(c, Bright(0.04f, 0.09f, 110.0f, 0.0f, seed + 31u * e), at);
                 break;
