@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/feel/LabelKeeper.h"
 #include "game/feel/PanelSignal.h"
 #include "game/feel/RunEndBeat.h"
 #include "game/feel/RunStars.h"
@@ -154,6 +155,9 @@ void BuildRunFeel() {
         return;
     }
     SignalPanels(root);
+    auto* keeper = GameObject::Create("LevelLabelKeeper")->AddComponent<LabelKeeper>();
+    keeper->label = manager->levelWorldText;
+    if (GameObject* start = GameObject::Find(kStartButtonName)) keeper->avoid = &Rect(start);
     BuildEndBeat(root, manager);
     BuildStars(root);
     if (GameObject* hud = Under(root, "SafeArea/RunHud")) {
