@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/art/Art.h"
+#include "content/roster/Roster.h"
 #include "content/ui/Interface.h"
 #include "content/ui/RectBuild.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/feel/CrewView.h"
 #include "game/feel/LabelKeeper.h"
 #include "game/feel/PanelSignal.h"
 #include "game/feel/RunEndBeat.h"
@@ -61,6 +63,16 @@ void SignalPanels(GameObject* root) {
     }
 }
 
+// The crew around the runner, one body per run level above the first.
+void BuildCrew(UI_Manager* manager) {
+    GameObject* player = GameObject::FindWithTag("Player");
+    if (!player) return;
+    auto* crew = player->AddComponent<CrewView>();
+    if (StackManager* stacks = manager->stackManager.get())
+        if (GameObject* holder = stacks->player_stack.get()) crew->stackHolder = &holder->transform();
+    crew->looks = NonHitSprites();
+}
+
 void BuildEndBeat(GameObject* root, UI_Manager* manager) {
     GameObject* holder = GameObject::Create("EndBeat");
     auto* beat = holder->AddComponent<RunEndBeat>();
@@ -79,7 +91,9 @@ void BuildEndBeat(GameObject* root, UI_Manager* manager) {
         if (GameObject* card = Under(end, "SafeArea/Card")) beat->card = &Rect(card);
     }
     if (StackManager* stacks = manager->stackManager.get())
-        if (GameObject* crew = stacks->player_stack.get()) beat->crew = &crew->transform();
+        if (GameObject* crew = stacks->player_stack.get()) beat->crews.push_back(&crew->transform());
+    if (GameObject* player = GameObject::FindWithTag("Player"))
+        if (auto* crew = player->GetComponent<CrewView>()) beat->crews.push_back(crew->holder());
     engine::Ref<UI_Manager> ref(manager);
     beat->showEndPanel = [ref] {
         if (UI_Manager* m = ref.get()) m->ShowEndPanel();
@@ -155,6 +169,7 @@ void BuildRunFeel() {
         return;
     }
     SignalPanels(root);
+    BuildCrew(manager);
     auto* keeper = GameObject::Create("LevelLabelKeeper")->AddComponent<LabelKeeper>();
     keeper->label = manager->levelWorldText;
     if (GameObject* start = GameObject::Find(kStartButtonName)) keeper->avoid = &Rect(start);

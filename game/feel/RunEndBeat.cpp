@@ -166,15 +166,20 @@ void RunEndBeat::Finish() {
 
 // The crew breaks formation and runs off to both sides.
 void RunEndBeat::Scatter() {
-    engine::Transform* holder = crew.get();
-    if (!holder) return;
-    const int n = holder->childCount();
-    for (int i = 0; i < n; ++i) {
-        engine::Transform* figure = holder->GetChild(i);
-        if (!figure || !figure->gameObject().activeInHierarchy()) continue;
-        const glm::vec3 from = figure->localPosition();
-        const float side = (i % 2 == 0 ? 1.0f : -1.0f) * (1.6f + 0.5f * float(i % 3));
-        scattered_.push_back({figure, from, from + glm::vec3(side, 0.0f, -1.2f - 0.4f * float(i))});
+    int i = 0;
+    for (const engine::Ref<engine::Transform>& crew : crews) {
+        engine::Transform* holder = crew.get();
+        if (!holder) continue;
+        for (int c = 0; c < holder->childCount(); ++c) {
+            engine::Transform* figure = holder->GetChild(c);
+            if (!figure || !figure->gameObject().activeInHierarchy()) continue;
+            const glm::vec3 from = figure->localPosition();
+            const float away = from.x != 0.0f ? (from.x > 0 ? 1.0f : -1.0f) : (i % 2 ? 1.0f : -1.0f);
+            const float side = away * (1.6f + 0.5f * float(i % 3));
+            scattered_.push_back(
+                {figure, from, from + glm::vec3(side, 0.0f, -1.2f - 0.3f * float(i % 4))});
+            ++i;
+        }
     }
 }
 

@@ -39,7 +39,8 @@ class RunEndBeat : public engine::Component {
     engine::Ref<engine::ui::Text> countLabel;        // the level counted up on a win
     engine::Ref<engine::ui::RectTransform> card;     // the end panel's card, rises in
     engine::Ref<engine::ui::CanvasGroup> panelFade;  // the end panel's fade
-    engine::Ref<engine::Transform> crew;             // the formation's holder, scattered
+    // Holders of the crew's figures, scattered on a loss.
+    std::vector<engine::Ref<engine::Transform>> crews;
 
     // Shows the end panel; set by the interface (UI_Manager::ShowEndPanel).
     std::function<void()> showEndPanel;

@@ -9,6 +9,9 @@
 #include "core_fixture.h"
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Texture.h"
+#include "game/feel/CrewView.h"
 #include "game/feel/MotionSettings.h"
 #include "game/feel/RunEndBeat.h"
 #include "game/feel/RunSignals.h"
@@ -147,6 +150,48 @@ TEST_F(RunMomentsTest, TheSteerHintStopsAfterAFewSteeredRunsAndWaitsForTheLesson
     run(true);
     EXPECT_EQ(StageTutorial::SteeredRuns(), StageTutorial::kSteerHintRuns);
     EXPECT_FALSE(StageTutorial::ShowSteerHint());
+}
+
+TEST_F(RunMomentsTest, TheCrewGrowsAndShrinksWithTheRunLevelUpToItsCapAndABadge) {
+    GameObject* player = GameObject::Create("Player");
+    GameObject* stack = GameObject::Create("Stack", &player->transform());
+    auto* crew = player->AddComponent<CrewView>();
+    crew->stackHolder = &stack->transform();
+    crew->looks = {std::make_shared<engine::Sprite>(nullptr, 100.0f, "follower")};
+    // Two characters the stack counter placed: they are the first of the crew.
+    GameObject::Create("Figure0", &stack->transform());
+    GameObject::Create("Figure1", &stack->transform());
+    auto plain = [&] { return crew->holder()->childCount(); };
+
+    game->SetcurrentGameState(GameState::InGame);
+    const struct {
+        int level, crew, drawn, plain, beyond;
+    } steps[] = {
+        {1, 0, 0, 0, 0},      // the runner alone
+        {5, 4, 4, 2, 0},      // two characters and two followers
+        {30, 29, 10, 8, 19},  // a big gate: drawn up to the cap, the rest on the badge
+        {3, 2, 2, 0, 0},      // a divider: the followers run off
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE("level " + std::to_string(s.level));
+        game->SetCurrentGameLevel(s.level);
+        engine::RunSeconds(1.0f);
+        EXPECT_EQ(crew->crewCount(), s.crew);
+        EXPECT_EQ(crew->drawnCount(), s.drawn);
+        EXPECT_EQ(plain(), s.plain) << "leavers are gone once they ran off";
+        EXPECT_EQ(crew->beyond(), s.beyond);
+    }
+    game->SetCurrentGameLevel(2);
+    engine::RunFrames(2);
+    EXPECT_FALSE(stack->transform().GetChild(1)->gameObject().activeSelf())
+        << "a character beyond the crew's size is not drawn";
+    EXPECT_LT(stack->transform().GetChild(0)->localPosition().z, 1.0f);
+    game->GameOver();
+    game->SetcurrentGameState(GameState::GameEnd);
+    game->SetcurrentGameState(GameState::Main);
+    engine::RunFrames(2);
+    EXPECT_EQ(plain(), 0);
+    EXPECT_EQ(crew->crewCount(), 0);
 }
 
 }  // namespace
