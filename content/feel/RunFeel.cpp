@@ -17,6 +17,7 @@
 #include "game/feel/CrewView.h"
 #include "game/feel/LabelKeeper.h"
 #include "game/feel/PanelSignal.h"
+#include "game/feel/RunArtAhead.h"
 #include "game/feel/RunEndBeat.h"
 #include "game/feel/RunStars.h"
 #include "game/feel/StageProgress.h"
@@ -71,6 +72,11 @@ void BuildCrew(UI_Manager* manager) {
     if (StackManager* stacks = manager->stackManager.get())
         if (GameObject* holder = stacks->player_stack.get()) crew->stackHolder = &holder->transform();
     crew->looks = NonHitSprites();
+    auto* ahead = GameObject::Create("RunArtAhead")->AddComponent<RunArtAhead>();
+    ahead->gameManager = manager->gameManager;
+    ahead->crew = crew;
+    ahead->standing = manager->Girl_Sprites_Non_Hit;
+    ahead->drained = manager->Girl_Sprites_Hit;
 }
 
 void BuildEndBeat(GameObject* root, UI_Manager* manager) {

@@ -1,0 +1,38 @@
+#pragma once
+// Draws ahead, while the home screen waits, every picture the next run can
+// show for the first time: the runner's later looks, and the drained look of
+// each character on the lane. Drawn on first use instead, one of them would
+// stall the frame it first shows in. Also dresses the crew's plain followers
+// in the lane's own characters, whose pictures are drawn already.
+#include <set>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Texture.h"
+
+class CrewView;
+class GameManager;
+
+class RunArtAhead : public engine::Component {
+  public:
+    engine::Ref<GameManager> gameManager;
+    engine::Ref<CrewView> crew;
+    // By stack id, as the targets show them.
+    std::vector<engine::SpritePtr> standing;
+    std::vector<engine::SpritePtr> drained;
+
+    // Textures asked for ahead so far (never drawn before they were asked).
+    int requested() const { return requested_; }
+
+  protected:
+    // Every frame at home: looks at the lane once it has changed.
+    void Update() override;
+
+  private:
+    void Request(const engine::SpritePtr& sprite);
+
+    std::set<int> ids_;
+    int requested_ = 0;
+    bool lookedAtPlayer_ = false;
+};
