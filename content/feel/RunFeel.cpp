@@ -70,7 +70,8 @@ void BuildCrew(UI_Manager* manager) {
     if (!player) return;
     auto* crew = player->AddComponent<CrewView>();
     if (StackManager* stacks = manager->stackManager.get())
-        if (GameObject* holder = stacks->player_stack.get()) crew->stackHolder = &holder->transform();
+        if (GameObject* holder = stacks->player_stack.get())
+            crew->stackHolder = &holder->transform();
     crew->looks = NonHitSprites();
     auto* ahead = GameObject::Create("RunArtAhead")->AddComponent<RunArtAhead>();
     ahead->gameManager = manager->gameManager;
@@ -87,8 +88,8 @@ void BuildEndBeat(GameObject* root, UI_Manager* manager) {
     beat->flash = Flat(flash, Color(1.0f, 0.35f, 0.42f, 0.0f));
     flash->SetActive(false);
 
-    ui::Text* count = Label("LevelCount", root, "Lv. 1", 150, kGold, kCenter, {0, 260},
-                            {1000, 200});
+    ui::Text* count =
+        Label("LevelCount", root, "Lv. 1", 150, kGold, kCenter, {0, 260}, {1000, 200});
     beat->countLabel = count;
     count->gameObject().SetActive(false);
 
@@ -97,7 +98,8 @@ void BuildEndBeat(GameObject* root, UI_Manager* manager) {
         if (GameObject* card = Under(end, "SafeArea/Card")) beat->card = &Rect(card);
     }
     if (StackManager* stacks = manager->stackManager.get())
-        if (GameObject* crew = stacks->player_stack.get()) beat->crews.push_back(&crew->transform());
+        if (GameObject* crew = stacks->player_stack.get())
+            beat->crews.push_back(&crew->transform());
     if (GameObject* player = GameObject::FindWithTag("Player"))
         if (auto* crew = player->GetComponent<CrewView>()) beat->crews.push_back(crew->holder());
     engine::Ref<UI_Manager> ref(manager);
@@ -160,8 +162,7 @@ void BuildTutorial(GameObject* hud) {
     callout->SetActive(false);
 
     // The plain hint waits for the lesson, then stops once the player steers on their own.
-    if (GameObject* hint = Under(hud, "SteerHint"))
-        hint->SetActive(false);
+    if (GameObject* hint = Under(hud, "SteerHint")) hint->SetActive(false);
     if (auto* timed = hud->GetComponent<TimedHint>()) timed->showIf = StageTutorial::ShowSteerHint;
 }
 

@@ -17,7 +17,7 @@ class RectTransform;
 class LabelKeeper : public engine::Component {
   public:
     engine::Ref<engine::TextMesh> label;
-    engine::Ref<engine::Camera> camera;           // the main camera when empty
+    engine::Ref<engine::Camera> camera;            // the main camera when empty
     engine::Ref<engine::ui::RectTransform> avoid;  // kept clear of while it is shown
     float marginPixels = 10.0f;
 

@@ -121,7 +121,8 @@ void RunEndBeat::Update() {
         }
         if (engine::ui::Text* label = countLabel.get(); label && !lost_) {
             const float count = std::min(1.0f, k / 0.8f);
-            const int shown = startLevel_ + int(std::lround(float(endLevel_ - startLevel_) * count));
+            const int shown =
+                startLevel_ + int(std::lround(float(endLevel_ - startLevel_) * count));
             label->SetText("Lv. " + std::to_string(shown));
         }
         for (Scattered& s : scattered_) {
@@ -174,7 +175,8 @@ void RunEndBeat::Scatter() {
             engine::Transform* figure = holder->GetChild(c);
             if (!figure || !figure->gameObject().activeInHierarchy()) continue;
             const glm::vec3 from = figure->localPosition();
-            const float away = from.x != 0.0f ? (from.x > 0 ? 1.0f : -1.0f) : (i % 2 ? 1.0f : -1.0f);
+            const float away =
+                from.x != 0.0f ? (from.x > 0 ? 1.0f : -1.0f) : (i % 2 ? 1.0f : -1.0f);
             const float side = away * (1.6f + 0.5f * float(i % 3));
             scattered_.push_back(
                 {figure, from, from + glm::vec3(side, 0.0f, -1.2f - 0.3f * float(i % 4))});

@@ -34,7 +34,8 @@ int RunStars::RecordBest(int stage, int stars) {
     const int best = BestOf(stage);
     if (stage < 1 || stars <= best) return best;
     engine::SaveStore& store = engine::SaveStore::Shared();
-    std::vector<std::int32_t> list = store.GetIntList(kSaveKey).value_or(std::vector<std::int32_t>{});
+    std::vector<std::int32_t> list =
+        store.GetIntList(kSaveKey).value_or(std::vector<std::int32_t>{});
     const std::size_t at = std::size_t(std::min(stage, kMaxStages) - 1);
     if (list.size() > std::size_t(kMaxStages)) list.resize(std::size_t(kMaxStages));
     if (list.size() <= at) list.resize(at + 1, 0);

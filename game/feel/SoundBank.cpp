@@ -159,7 +159,8 @@ Clip Kick(float gain) {
     for (int i = 0; i < n; ++i) {
         const float t = float(i) / float(kSampleRate);
         phase += kTau * (45.0f + 110.0f * std::exp(-t * 30.0f)) / float(kSampleRate);
-        c[std::size_t(i)] = gain * std::sin(phase) * std::exp(-t * 16.0f) * Shape(i, n, 0.001f, 0.01f);
+        c[std::size_t(i)] =
+            gain * std::sin(phase) * std::exp(-t * 16.0f) * Shape(i, n, 0.001f, 0.01f);
     }
     return c;
 }
@@ -319,9 +320,9 @@ Clip Synthesize(const std::string& name) {
 }
 
 namespace {
-constexpr const char* kAll[] = {kLaser, kRecruit, kGateGood, kGateBad, kCoin,
-                                kItem,  kHit,     kWin,      kLose,    kTap,
-                                kTick,  kMusicHome, kMusic,  kMusicEnd};
+constexpr const char* kAll[] = {kLaser, kRecruit,   kGateGood, kGateBad, kCoin,
+                                kItem,  kHit,       kWin,      kLose,    kTap,
+                                kTick,  kMusicHome, kMusic,    kMusicEnd};
 }  // namespace
 
 void RegisterAll() {

@@ -27,26 +27,40 @@ bool IsStage1() {
 
 const char* StageTutorial::StepName(Step step) {
     switch (step) {
-        case Step::Steer: return "steer";
-        case Step::Gate: return "gate";
-        case Step::Drain: return "drain";
-        case Step::Strong: return "strong";
-        case Step::Obstacle: return "obstacle";
-        case Step::Money: return "money";
-        case Step::kCount: break;
+        case Step::Steer:
+            return "steer";
+        case Step::Gate:
+            return "gate";
+        case Step::Drain:
+            return "drain";
+        case Step::Strong:
+            return "strong";
+        case Step::Obstacle:
+            return "obstacle";
+        case Step::Money:
+            return "money";
+        case Step::kCount:
+            break;
     }
     return "";
 }
 
 const char* StageTutorial::StepText(Step step) {
     switch (step) {
-        case Step::Steer: return "Drag left and right to steer";
-        case Step::Gate: return "Run through the better gate";
-        case Step::Drain: return "Green level: your beam drains them\nand they join your crew";
-        case Step::Strong: return "Red level is too strong to drain:\nsteer away!";
-        case Step::Obstacle: return "Obstacles end the run:\nsteer around them";
-        case Step::Money: return "Money adds gold";
-        case Step::kCount: break;
+        case Step::Steer:
+            return "Drag left and right to steer";
+        case Step::Gate:
+            return "Run through the better gate";
+        case Step::Drain:
+            return "Green level: your beam drains them\nand they join your crew";
+        case Step::Strong:
+            return "Red level is too strong to drain:\nsteer away!";
+        case Step::Obstacle:
+            return "Obstacles end the run:\nsteer around them";
+        case Step::Money:
+            return "Money adds gold";
+        case Step::kCount:
+            break;
     }
     return "";
 }

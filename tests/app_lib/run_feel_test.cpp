@@ -33,8 +33,8 @@ std::vector<Event> ReadEvents(const std::filesystem::path& file) {
     std::string raw;
     while (std::getline(in, raw)) {
         nlohmann::json j = nlohmann::json::parse(raw);
-        out.push_back({j["frame"].get<long>(), j["t"].get<double>(), j["kind"].get<std::string>(),
-                       j});
+        out.push_back(
+            {j["frame"].get<long>(), j["t"].get<double>(), j["kind"].get<std::string>(), j});
     }
     return out;
 }
@@ -58,8 +58,7 @@ const Event* PanelShown(const std::vector<Event>& events, const std::string& nam
 // A fresh save on stage 1, effects muted from the settings, then Start and no
 // steering at all: the run down the middle is lost. Extra lines go after.
 struct StraightRun {
-    explicit StraightRun(const std::string& name, const std::string& extra = "",
-                         long frames = 1800)
+    explicit StraightRun(const std::string& name, const std::string& extra = "", long frames = 1800)
         : dir(name) {
         {
             std::ofstream script(dir / "script.jsonl");
@@ -69,11 +68,11 @@ struct StraightRun {
                       "{\"frame\": 345, \"click\": \"StartButton\"}\n"
                    << extra;
         }
-        outcome = RunBeamrun({"--headless", "--frames", std::to_string(frames), "--save-dir",
-                              (dir / "save").string(), "--script", (dir / "script.jsonl").string(),
-                              "--events", (dir / "events.jsonl").string(), "--audio-out",
-                              (dir / "run.wav").string()},
-                             dir);
+        outcome = RunBeamrun(
+            {"--headless", "--frames", std::to_string(frames), "--save-dir",
+             (dir / "save").string(), "--script", (dir / "script.jsonl").string(), "--events",
+             (dir / "events.jsonl").string(), "--audio-out", (dir / "run.wav").string()},
+            dir);
         events = ReadEvents(dir / "events.jsonl");
     }
     TempDir dir;
@@ -98,12 +97,11 @@ TEST(RunFeel, ALossHoldsItsEndPanelBackForTheBeatAndATapShowsItAtOnce) {
 
     // The same run with a tap a few frames after the hit.
     const long tapAt = end->frame + 6;
-    StraightRun tapped("feel_loss_tap",
-                       "{\"frame\": " + std::to_string(tapAt) +
-                           ", \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
-                           "{\"frame\": " +
-                           std::to_string(tapAt + 2) +
-                           ", \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n");
+    StraightRun tapped("feel_loss_tap", "{\"frame\": " + std::to_string(tapAt) +
+                                            ", \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
+                                            "{\"frame\": " +
+                                            std::to_string(tapAt + 2) +
+                                            ", \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n");
     ASSERT_EQ(tapped.outcome.exitCode, 0) << tapped.outcome.err;
     const Event* end2 = First(tapped.events, "state", "value", "GameEnd");
     ASSERT_NE(end2, nullptr);
@@ -116,10 +114,10 @@ TEST(RunFeel, ALossHoldsItsEndPanelBackForTheBeatAndATapShowsItAtOnce) {
 
 TEST(RunFeel, StageOneTeachesInOrderOnAFreshSaveAndNeverAgain) {
     TempDir dir("feel_tutorial");
-    const Outcome o = RunBeamrun({"--headless", "--autoplay", "--runs", "2", "--save-dir",
-                                  (dir / "save").string(), "--events",
-                                  (dir / "events.jsonl").string()},
-                                 dir);
+    const Outcome o =
+        RunBeamrun({"--headless", "--autoplay", "--runs", "2", "--save-dir",
+                    (dir / "save").string(), "--events", (dir / "events.jsonl").string()},
+                   dir);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::vector<Event> events = ReadEvents(dir / "events.jsonl");
     std::vector<long> starts;
@@ -133,8 +131,8 @@ TEST(RunFeel, StageOneTeachesInOrderOnAFreshSaveAndNeverAgain) {
         if (e.kind != "tutorial") continue;
         (e.frame < starts[1] ? firstRun : secondRun).push_back(e.body["step"]);
     }
-    EXPECT_EQ(firstRun, (std::vector<std::string>{"steer", "drain", "money", "gate", "strong",
-                                                  "obstacle"}));
+    EXPECT_EQ(firstRun,
+              (std::vector<std::string>{"steer", "drain", "money", "gate", "strong", "obstacle"}));
     EXPECT_TRUE(secondRun.empty()) << "the lesson is done after stage 1";
     // Every step's callout is announced as a panel, shown and then hidden.
     for (const std::string& step : firstRun) {
@@ -247,7 +245,8 @@ TEST(RunFeel, EffectsEndWithoutClicksAndTheMixIsLoudWithoutClipping) {
 std::vector<float> Onsets(const std::vector<float>& s, std::size_t from, std::size_t to) {
     constexpr std::size_t kBlock = 480;
     std::vector<float> energy;
-    for (std::size_t i = from; i + kBlock <= to; i += kBlock) energy.push_back(Rms(s, i, i + kBlock));
+    for (std::size_t i = from; i + kBlock <= to; i += kBlock)
+        energy.push_back(Rms(s, i, i + kBlock));
     std::vector<float> rise(energy.size(), 0.0f);
     for (std::size_t i = 1; i < energy.size(); ++i)
         rise[i] = std::max(0.0f, energy[i] - energy[i - 1]);

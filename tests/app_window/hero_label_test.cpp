@@ -64,11 +64,11 @@ class HeroLabelTest : public ::testing::Test {
             std::ofstream out(dir / "script.jsonl");
             out << script;
         }
-        const Outcome o = RunBeamrun({"--window", "540x960", "--frames", std::to_string(frames),
-                                      "--save-dir", (dir / "save").string(), "--script",
-                                      (dir / "script.jsonl").string(), "--screenshot",
-                                      (dir / "shot.png").string()},
-                                     dir);
+        const Outcome o =
+            RunBeamrun({"--window", "540x960", "--frames", std::to_string(frames), "--save-dir",
+                        (dir / "save").string(), "--script", (dir / "script.jsonl").string(),
+                        "--screenshot", (dir / "shot.png").string()},
+                       dir);
         if (o.exitCode == 3) return nullptr;
         EXPECT_EQ(o.exitCode, 0) << o.err;
         return engine::gl::ReadPng((dir / "shot.png").string());

@@ -70,8 +70,8 @@ TEST_F(RunMomentsTest, TheBestOfEachStageIsKeptAndNeverLowered) {
 TEST_F(RunMomentsTest, AFinishedRunAnnouncesItsStarsAndTheStagesBest) {
     GameObject::Create("Stars")->AddComponent<RunStars>();
     std::vector<std::pair<int, int>> heard;
-    const auto token =
-        RunSignals::onStars.Subscribe([&](int value, int best) { heard.emplace_back(value, best); });
+    const auto token = RunSignals::onStars.Subscribe(
+        [&](int value, int best) { heard.emplace_back(value, best); });
     auto* gate = GameObject::Create("Gate")->AddComponent<Gate>();
 
     game->SetcurrentGameState(GameState::InGame);
