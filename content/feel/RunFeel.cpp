@@ -117,7 +117,7 @@ void BuildStars(GameObject* root) {
     for (const char* name : {"StarLeft", "StarMiddle", "StarRight"})
         if (GameObject* s = Under(cleared, name))
             stars->starImages.push_back(s->GetComponent<ui::Image>());
-    stars->ruleLabel = Label("StarRule", cleared, "", 32, kSoftWhite, kTop, {0, -292}, {920, 50});
+    stars->ruleLabel = Label("StarRule", cleared, "", 30, kSoftWhite, kTop, {0, -314}, {920, 40});
 }
 
 void BuildProgressBar(GameObject* hud) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::size_t kSteps = std::size_t(StageTutorial::Step::kCount);
-
 bool IsStage1() {
     const DataManager* data = DataManager::Instance();
     return data && data->CurrentStage() == 1;

@@ -238,7 +238,7 @@ TEST(RunFeel, EffectsEndWithoutClicksAndTheMixIsLoudWithoutClipping) {
     // Into the pause at frame 500 the mix fades rather than stops.
     const std::size_t pause = 499 * std::size_t(kSamplesPerFrame);
     EXPECT_GT(Rms(s, pause, pause + 100), 0.01f) << "still fading";
-    EXPECT_EQ(Rms(s, pause + 800, pause + 50 * 800), 0.0f) << "then silent";
+    EXPECT_EQ(Rms(s, pause + 800, pause + 50 * std::size_t(800)), 0.0f) << "then silent";
 }
 
 // Onset strength: the rise of the energy in 10 ms blocks.
@@ -270,8 +270,8 @@ TEST(RunFeel, TheRunsMusicHasABeatAndEnergyAboveOneKilohertz) {
     ASSERT_NE(start, nullptr);
     // Effects are muted: from the start of the run this is the run's music alone.
     const std::size_t from = std::size_t(start->frame + 30) * kSamplesPerFrame;
-    const std::size_t to = std::min(wav.samples.size(), from + 8 * 48000);
-    ASSERT_GT(to, from + 6 * 48000);
+    const std::size_t to = std::min(wav.samples.size(), from + std::size_t(8) * 48000);
+    ASSERT_GT(to, from + std::size_t(6) * 48000);
     std::vector<float> music(wav.samples.begin() + long(from), wav.samples.begin() + long(to));
 
     // A second-order high-pass at 1 kHz: what passes is the music's upper band.
