@@ -93,7 +93,20 @@ void Mixer::Render(float* out, int count) {
         const float g = v.gain * volume_[std::size_t(v.bus)];
         const float rise = 1.0f / float(v.attack);
         const std::size_t tail = std::size_t(kAttackSamples);
-        for (int i = 0; i < frames; ++i) {
+        int i = 0;
+        while (i < frames) {
+            const std::size_t left = clip.size() - v.position;
+            // At full level away from the clip's end: a plain run of samples.
+            if (v.release == 0.0f && v.level >= 1.0f && (v.loop || left > tail)) {
+                const std::size_t room = v.loop ? left : left - tail;
+                const int n = int(std::min<std::size_t>(room, std::size_t(frames - i)));
+                const float* src = clip.data() + v.position;
+                for (int k = 0; k < n; ++k) out[i + k] += src[k] * g;
+                i += n;
+                v.position += std::size_t(n);
+                if (v.position >= clip.size()) v.position = 0;  // only a loop gets here
+                continue;
+            }
             if (v.release > 0.0f) {
                 v.level -= v.release;
                 if (v.level <= 0.0f) {
@@ -105,9 +118,9 @@ void Mixer::Render(float* out, int count) {
             }
             float shape = v.level;
             // The last samples of a clip that ends fall to nothing.
-            const std::size_t left = clip.size() - v.position;
             if (!v.loop && left < tail) shape *= float(left) / float(tail);
             out[i] += clip[v.position] * g * shape;
+            ++i;
             if (++v.position >= clip.size()) {
                 if (!v.loop) {
                     Free(v);
