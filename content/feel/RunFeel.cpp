@@ -64,6 +64,14 @@ void SignalPanels(GameObject* root) {
     }
 }
 
+// Every sprite the images under `root` show, hidden ones included.
+void CollectPictures(engine::Transform& root, std::vector<engine::SpritePtr>& out) {
+    if (auto* image = root.gameObject().GetComponent<ui::Image>(); image && image->sprite())
+        out.push_back(image->sprite());
+    for (int i = 0; i < root.childCount(); ++i)
+        if (engine::Transform* child = root.GetChild(i)) CollectPictures(*child, out);
+}
+
 // The crew around the runner, one body per run level above the first.
 void BuildCrew(UI_Manager* manager) {
     GameObject* player = GameObject::FindWithTag("Player");
@@ -78,6 +86,8 @@ void BuildCrew(UI_Manager* manager) {
     ahead->crew = crew;
     ahead->standing = manager->Girl_Sprites_Non_Hit;
     ahead->drained = manager->Girl_Sprites_Hit;
+    ahead->portraits = manager->Girl_Sprites_By_StackId;
+    if (GameObject* end = manager->End_Panel.get()) CollectPictures(end->transform(), ahead->endOfRun);
 }
 
 void BuildEndBeat(GameObject* root, UI_Manager* manager) {

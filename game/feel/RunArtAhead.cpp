@@ -19,6 +19,7 @@ void RunArtAhead::Update() {
     if (!lookedAtPlayer_) {
         lookedAtPlayer_ = true;
         for (const LevelImageData& row : gm->levelImageSettings) Request(row.image);
+        for (const engine::SpritePtr& sprite : endOfRun) Request(sprite);
     }
     std::set<int> ids;
     for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Woman"))
@@ -30,6 +31,7 @@ void RunArtAhead::Update() {
         if (id < 0) continue;
         const auto i = std::size_t(id);
         if (i < drained.size()) Request(drained[i]);
+        if (i < portraits.size()) Request(portraits[i]);
         if (i < standing.size() && standing[i]) looks.push_back(standing[i]);
     }
     if (CrewView* c = crew.get(); c && !looks.empty()) c->looks = looks;

@@ -2,7 +2,8 @@
 // Draws ahead, while the home screen waits, every picture the next run can
 // show for the first time: the runner's later looks, and the drained look of
 // each character on the lane. Drawn on first use instead, one of them would
-// stall the frame it first shows in. Also dresses the crew's plain followers
+// stall the frame it first shows in. The end panel's art and the
+// portraits of the lane's characters too, for the moment the run ends. Also dresses the crew's plain followers
 // in the lane's own characters, whose pictures are drawn already.
 #include <set>
 #include <vector>
@@ -21,6 +22,9 @@ class RunArtAhead : public engine::Component {
     // By stack id, as the targets show them.
     std::vector<engine::SpritePtr> standing;
     std::vector<engine::SpritePtr> drained;
+    std::vector<engine::SpritePtr> portraits;  // the end panel's, by stack id
+    // Pictures the end of a run shows (its panel's art), asked for once.
+    std::vector<engine::SpritePtr> endOfRun;
 
     // Textures asked for ahead so far (never drawn before they were asked).
     int requested() const { return requested_; }
