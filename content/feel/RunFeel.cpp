@@ -53,6 +53,11 @@ void SignalPanels(GameObject* root) {
         {"PausePanel", "pause"},
         {"SettingsPanel", "settings"},
         {"SafeArea/Navigation/GalleryPanel", "gallery"},
+        {"SafeArea/HomePanel/TutorialPanel", "gallery_tip"},
+        {"PausePanel/PauseHomeConfirm", "leave_run"},
+        {"SettingsPanel/ResetProgressConfirm", "reset_progress"},
+        {"QuitConfirm", "quit"},
+        {"ReviewPanel", "review"},
     };
     for (const auto& p : panels) {
         GameObject* o = Under(root, p.path);
