@@ -92,7 +92,8 @@ void BuildCrew(UI_Manager* manager) {
     ahead->standing = manager->Girl_Sprites_Non_Hit;
     ahead->drained = manager->Girl_Sprites_Hit;
     ahead->portraits = manager->Girl_Sprites_By_StackId;
-    if (GameObject* end = manager->End_Panel.get()) CollectPictures(end->transform(), ahead->endOfRun);
+    if (GameObject* end = manager->End_Panel.get())
+        CollectPictures(end->transform(), ahead->endOfRun);
 }
 
 void BuildEndBeat(GameObject* root, UI_Manager* manager) {

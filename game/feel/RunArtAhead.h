@@ -2,9 +2,10 @@
 // Draws ahead, while the home screen waits, every picture the next run can
 // show for the first time: the runner's later looks, and the drained look of
 // each character on the lane. Drawn on first use instead, one of them would
-// stall the frame it first shows in. The end panel's art and the
-// portraits of the lane's characters too, for the moment the run ends. Also dresses the crew's plain followers
-// in the lane's own characters, whose pictures are drawn already.
+// stall the frame it first shows in. The end panel's art and the portraits
+// of the lane's characters too, for the moment the run ends. Also dresses
+// the crew's plain followers in the lane's own characters, whose pictures
+// are drawn already.
 #include <set>
 #include <vector>
 
