@@ -7,7 +7,10 @@ ASAN := build-asan
 WERROR ?= ON
 export JOBS
 
-.PHONY: play test deps build build-asan bench fuzz clean crash-test format format-check layers lint golden stages progression
+# make install PREFIX=/usr/local DESTDIR=/tmp/root: the installed tree (DESTDIR optional).
+PREFIX ?= /usr/local
+
+.PHONY: play test deps build build-asan install package bench fuzz clean crash-test format format-check layers lint golden stages progression
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,12 +23,20 @@ build-asan: deps
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBEAMRUN_SANITIZE=ON -DBEAMRUN_BENCH=OFF > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip > /dev/null
+
+# build/beamrun_<version>_<arch>.deb, its dependencies read from the binary.
+package: build
+	@cd $(BUILD) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
+	@ls $(BUILD)/beamrun_*.deb
+
 play: build
 	@bash scripts/play.sh $(BUILD)/beamrun
 
 # The quick source gates run first, so a format or layering slip fails in
 # seconds; clang-tidy needs the optimised build's compile_commands.json.
-test: deps format-check layers build lint build-asan
+test: deps format-check layers build lint build-asan package
 	@bash scripts/test.sh $(BUILD) $(ASAN)
 
 format: deps
