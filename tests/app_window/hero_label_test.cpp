@@ -77,6 +77,8 @@ class HeroLabelTest : public ::testing::Test {
 };
 
 // Start, skip the lesson (its callout would stand over the lane), hold a key.
+// The shots come under a second of play later, before the first target is
+// drained: a new level punches the label larger for a moment.
 std::string RunScript(const char* key) {
     std::string s =
         "{\"frame\": 345, \"click\": \"StartButton\"}\n"
@@ -86,7 +88,7 @@ std::string RunScript(const char* key) {
 }
 
 TEST_F(HeroLabelTest, TheLabelShowsWholeAtBothLaneEdgesAndUnderStartAtHome) {
-    const auto middle = Shot("middle", RunScript(nullptr), 420);
+    const auto middle = Shot("middle", RunScript(nullptr), 395);
     if (!middle) GTEST_SKIP() << "no window here";
     const Box whole = FindLabel(*middle);
     ASSERT_GT(whole.width(), 40) << "the label is found in the middle of the lane";
@@ -98,8 +100,8 @@ TEST_F(HeroLabelTest, TheLabelShowsWholeAtBothLaneEdgesAndUnderStartAtHome) {
         std::string script;
         long frames;
     } cases[] = {
-        {"left", "held against the left edge", RunScript("Left"), 420},
-        {"right", "held against the right edge", RunScript("Right"), 420},
+        {"left", "held against the left edge", RunScript("Left"), 395},
+        {"right", "held against the right edge", RunScript("Right"), 395},
         {"home", "at home, under START", "", 360},
     };
     for (const auto& c : cases) {
