@@ -43,6 +43,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/common/Notices.h"
 #include "game/feel/MotionSettings.h"
+#include "game/feel/RunSignals.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
@@ -437,6 +438,18 @@ struct Session {
         Listen(shell::InternetConnectionChecker::onTimeScale, [](float value) {
             if (auto* r = EventReport::Current()) r->Write("timescale", {{"value", value}});
         });
+        Listen(RunSignals::onPanel, [](const std::string& name, bool shown) {
+            if (auto* r = EventReport::Current())
+                r->Write("panel", {{"name", name}, {"shown", shown}});
+        });
+        Listen(RunSignals::onTutorial, [](const std::string& step) {
+            if (auto* r = EventReport::Current()) r->Write("tutorial", {{"step", step}});
+        });
+        Listen(RunSignals::onStars, [](int value, int best) {
+            if (auto* r = EventReport::Current())
+                r->Write("stars", {{"value", value}, {"best", best}});
+        });
+        Listen(RunSignals::onProgress, value("progress"));
         Listen(engine::Gamepads::onConnection(), [](bool connected, const std::string& name) {
             if (auto* r = EventReport::Current())
                 r->Write("gamepad",

@@ -1,6 +1,7 @@
 #include "content/feel/Feel.h"
 
 #include "content/art/Art.h"
+#include "content/feel/RunFeel.h"
 #include "content/ui/Interface.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -63,6 +64,8 @@ void BuildFeel() {
     engine::BuildScope scope;
     BuildBackdrop();
     DecorateHome();
+
+    BuildRunFeel();
 
     GameObject* feel = GameObject::Create("Feel");
     feel->AddComponent<GameAudio>();

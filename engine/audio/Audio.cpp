@@ -15,6 +15,9 @@ Event<const std::string&> Audio::onSoundStarted;
 
 namespace {
 
+// A quarter of a second: long enough to hear as a crossfade, short enough to follow the game.
+constexpr int kMusicFadeSamples = kSampleRate / 4;
+
 struct State {
     Mixer mixer;
     std::map<std::string, ClipPtr, std::less<>> clips;
@@ -98,6 +101,8 @@ bool Audio::IsPlaying(int voice) {
 void Audio::PlayMusic(const std::string& name) {
     State& s = Hooked();
     if (name == s.music && s.mixer.IsPlaying(s.musicVoice)) return;
+    // The old track fades under the new one rather than stopping dead.
+    s.mixer.Stop(s.musicVoice, kMusicFadeSamples);
     s.mixer.StopBus(Bus::Music);
     s.musicVoice = 0;
     s.music.clear();
@@ -113,6 +118,7 @@ void Audio::PlayMusic(const std::string& name) {
 
 void Audio::StopMusic() {
     State& s = S();
+    s.mixer.Stop(s.musicVoice, kMusicFadeSamples);
     s.mixer.StopBus(Bus::Music);
     s.musicVoice = 0;
     s.music.clear();

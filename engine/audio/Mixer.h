@@ -6,6 +6,10 @@
 // the next block (the window's audio device, a WAV file, a test). Voices live
 // in a fixed table, so starting, stopping and rendering allocate nothing.
 // While paused, Render writes silence and every voice holds its place.
+//
+// Nothing starts or stops in a single sample: every voice rises over a short
+// attack and falls over a release when it is stopped or its clip ends, and a
+// pause fades the whole mix out (and back in) over a few milliseconds.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,12 +29,17 @@ enum class Bus : std::uint8_t { Music, Effects };
 class Mixer {
   public:
     static constexpr int kMaxVoices = 32;
+    // Samples of a voice's rise when it starts and of its fall at the end of its clip.
+    static constexpr int kAttackSamples = 96;  // 2 ms
+    // Samples of the fall of a stopped voice, and of the mix into a pause and out of it.
+    static constexpr int kReleaseSamples = 480;  // 10 ms
 
     // Starts `clip` on `bus`; returns the voice id (> 0), or 0 when the clip
     // is empty. With every voice busy the oldest effect makes room.
     int Play(ClipPtr clip, Bus bus, float gain = 1.0f, bool loop = false);
-    // Stops one voice; a finished or unknown id is ignored.
-    void Stop(int voice);
+    // Stops one voice over `releaseSamples` (at least one); a finished or
+    // unknown id is ignored. The voice counts as playing until it is silent.
+    void Stop(int voice, int releaseSamples = kReleaseSamples);
     // Stops every voice on `bus`.
     void StopBus(Bus bus);
     void StopAll();
@@ -41,7 +50,8 @@ class Mixer {
     void SetVolume(Bus bus, float volume);
     float volume(Bus bus) const;
 
-    // Paused: Render writes silence and voices do not advance.
+    // Paused: after a fade of kReleaseSamples Render writes silence and
+    // voices do not advance; unpaused, the mix fades back in.
     void SetPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
 
@@ -57,11 +67,16 @@ class Mixer {
         float gain = 1.0f;
         Bus bus = Bus::Effects;
         bool loop = false;
+        float level = 0.0f;    // the envelope now, 0..1
+        float release = 0.0f;  // per-sample fall once stopped; 0 while it plays
+        int attack = kAttackSamples;
     };
+    void Free(Voice& v);
     std::array<Voice, kMaxVoices> voices_{};
     std::array<float, 2> volume_{0.6f, 0.9f};
     int nextId_ = 1;
     bool paused_ = false;
+    float pauseLevel_ = 1.0f;  // the whole mix's fade into and out of a pause
 };
 
 }  // namespace engine::audio

@@ -22,7 +22,7 @@ void ApplyVolumes() {
     const float music = GameSettings::MusicMuted() ? 0.0f : GameSettings::MusicVolume() / 100.0f;
     const float effects =
         GameSettings::EffectsMuted() ? 0.0f : GameSettings::EffectsVolume() / 100.0f;
-    Audio::SetVolume(engine::audio::Bus::Music, 0.75f * music);
+    Audio::SetVolume(engine::audio::Bus::Music, 0.7f * music);
     Audio::SetVolume(engine::audio::Bus::Effects, effects);
 }
 
@@ -46,7 +46,8 @@ void GameAudio::OnEnable() {
     settingToken_ =
         GameSettings::onSettingChanged.Subscribe([](const std::string&, int) { ApplyVolumes(); });
     ApplyVolumes();
-    Audio::PlayMusic(SoundBank::kMusic);
+    const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    PlayMusicFor(gm ? gm->currentGameState() : GameState::Main);
 }
 
 void GameAudio::OnDisable() {
@@ -88,7 +89,14 @@ void GameAudio::Update() {
     lastZone_ = zone;
 }
 
+void GameAudio::PlayMusicFor(GameState state) {
+    Audio::PlayMusic(state == GameState::InGame    ? SoundBank::kMusic
+                     : state == GameState::GameEnd ? SoundBank::kMusicEnd
+                                                   : SoundBank::kMusicHome);
+}
+
 void GameAudio::OnGameStateChanged(GameState state) {
+    PlayMusicFor(state);
     if (state != GameState::GameEnd) return;
     const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
     const bool lost = gm && gm->IsGameOver();

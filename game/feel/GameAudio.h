@@ -1,5 +1,5 @@
 #pragma once
-// The game scene's sound: the music loop, and an effect for every moment the
+// The game scene's sound: a music loop for each screen, and an effect for every moment the
 // player should hear (laser hum while firing, recruits, gates, pickups, hits,
 // the end of a run, button taps, roulette ticks).
 #include <cstdint>
@@ -31,6 +31,8 @@ class GameAudio : public engine::Component {
 
   private:
     void OnGameStateChanged(GameState state);
+    // Home, run and end each have their loop.
+    void PlayMusicFor(GameState state);
     void OnGateTaken(Gate& gate, int before, int after);
     void OnContact(const std::string& tag, glm::vec3 where);
     void OnStackCollected(int id, int count);

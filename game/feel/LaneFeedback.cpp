@@ -12,8 +12,6 @@
 #include "game/gate/Gate.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
-#include "game/manager/Player_Stack.h"
-#include "game/manager/StackManager.h"
 #include "game/player/Player_Hit.h"
 #include "game/woman/Woman.h"
 
@@ -143,28 +141,9 @@ void LaneFeedback::OnStateChanged(GameState state) {
         Settle();
         return;
     }
+    // The crew's cheer on a win is the crew view's (game/feel/CrewView).
     const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
-    if (gm && gm->IsGameOver())
-        KnockBack();
-    else
-        Cheer();
-}
-
-// The crew hops in a ripple, front to back.
-void LaneFeedback::Cheer() {
-    const StackManager* stack = engine::GameObject::FindObjectOfType<StackManager>();
-    if (!stack) return;
-    float delay = 0;
-    for (const engine::Ref<Player_Stack>& figure : stack->player_stacks) {
-        Player_Stack* p = figure.get();
-        if (!p || !p->gameObject().activeInHierarchy()) continue;
-        engine::Tweens::LocalMoveY(&p->transform(), 0.6f, 0.22f)
-            .SetRelative()
-            .SetEase(engine::Ease::OutQuad)
-            .SetLoops(4, engine::LoopType::Yoyo)
-            .SetDelay(delay);
-        delay += 0.07f;
-    }
+    if (gm && gm->IsGameOver()) KnockBack();
 }
 
 // The runner tips back slowly, as if the world slowed on impact.

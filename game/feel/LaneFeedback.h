@@ -1,8 +1,8 @@
 #pragma once
 // What the player sees answer each moment on the lane: a floating "+2" and a
 // flash over a taken gate, "+10" over money, a punch of the level label, a
-// streak behind a recruit, the crew cheering at the finish, and a hit shake
-// with a slow knock-back on a loss (no shake with reduced motion).
+// streak behind a recruit, and a hit shake with a slow knock-back on a loss
+// (no shake with reduced motion).
 #include <cstdint>
 #include <string>
 
@@ -51,7 +51,6 @@ class LaneFeedback : public engine::Component {
     void OnLevelChanged(int level);
     void OnGoldChanged(int gold);
     void OnStateChanged(GameState state);
-    void Cheer();
     void KnockBack();
     void Settle();
 

@@ -69,7 +69,7 @@ Clip Laser() {
         const float hum = std::sin(kTau * 110 * t) + 0.5f * std::sin(kTau * 220 * t) +
                           0.25f * std::sin(kTau * 330 * t);
         const float wobble = 0.8f + 0.2f * std::sin(kTau * 6 * t);
-        c[std::size_t(i)] = 0.16f * hum * wobble;
+        c[std::size_t(i)] = 0.24f * hum * wobble;
     }
     return c;
 }
@@ -122,38 +122,175 @@ Clip Click(float seconds, float f, float gain) {
     return Glide(seconds, f, f * 0.7f, gain, 3.0f);
 }
 
-// Eight seconds at 120 beats a minute: bass, chords and a soft hat, in a key
-// that leaves room for the effects above it. Four bars, added one at a time.
+// The music: three eight-second loops at 120 beats a minute over C, Am, F,
+// G, one for each screen (home, run, end), each with a beat (kick, snare,
+// hats) and a melody. Every part rises and falls on its own, and what rings
+// past the loop's end wraps to its start, so the loop has no seam.
 constexpr int kMusicBars = 4;
+constexpr float kBeat = 0.5f;
+
+enum class Track { Home, Run, End };
+
+float Midi(int note) {
+    return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f);
+}
+
+// Adds `part` at `at` seconds, wrapping what runs past the end to the start.
+void AddLooped(Clip& into, const Clip& part, float at) {
+    const std::size_t n = into.size();
+    std::size_t k = std::size_t(Samples(at)) % n;
+    for (float v : part) {
+        into[k] += v;
+        if (++k == n) k = 0;
+    }
+}
+
+// Rise over `attack`, hold-to-decay, and a fall over the last `release` seconds.
+float Shape(int i, int n, float attack, float release) {
+    const float t = float(i) / float(kSampleRate);
+    const float left = float(n - i) / float(kSampleRate);
+    return std::min({1.0f, t / attack, left / release});
+}
+
+Clip Kick(float gain) {
+    const int n = Samples(0.18f);
+    Clip c(static_cast<std::size_t>(n));
+    float phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(kSampleRate);
+        phase += kTau * (45.0f + 110.0f * std::exp(-t * 30.0f)) / float(kSampleRate);
+        c[std::size_t(i)] =
+            gain * std::sin(phase) * std::exp(-t * 16.0f) * Shape(i, n, 0.001f, 0.01f);
+    }
+    return c;
+}
+
+// Noise kept to a band (roughly 1 to 3 kHz) by two one-pole filters: bright
+// enough for hats and snares, without the sample-to-sample spikes of raw noise.
+Clip Bright(float seconds, float gain, float decay, float tone, std::uint32_t seed) {
+    const int n = Samples(seconds);
+    Clip c(static_cast<std::size_t>(n));
+    Noise noise;
+    noise.state = seed;
+    float low = 0, lower = 0, phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(kSampleRate);
+        low += 0.3f * (noise.Next() - low);
+        lower += 0.1f * (low - lower);
+        const float band = 2.0f * (low - lower);
+        phase += kTau * tone / float(kSampleRate);
+        const float body = tone > 0 ? 0.5f * std::sin(phase) : 0.0f;
+        c[std::size_t(i)] =
+            gain * (band + body) * std::exp(-t * decay) * Shape(i, n, 0.0005f, 0.005f);
+    }
+    return c;
+}
+
+// A bright lead with a little vibrato.
+Clip Lead(float seconds, float f, float gain) {
+    const int n = Samples(seconds);
+    Clip c(static_cast<std::size_t>(n));
+    float phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(kSampleRate);
+        phase += kTau * f * (1.0f + 0.004f * std::sin(kTau * 5.5f * t)) / float(kSampleRate);
+        // Saw-like: the upper harmonics carry the tune above the bass and the pads.
+        const float v = std::sin(phase) + 0.5f * std::sin(2 * phase) + 0.33f * std::sin(3 * phase) +
+                        0.25f * std::sin(4 * phase) + 0.2f * std::sin(5 * phase);
+        const float decay = 0.65f + 0.35f * std::exp(-t * 6.0f);
+        c[std::size_t(i)] = gain * v * decay * Shape(i, n, 0.008f, 0.04f);
+    }
+    return c;
+}
+
+Clip Bass(float seconds, float f, float gain) {
+    const int n = Samples(seconds);
+    Clip c(static_cast<std::size_t>(n));
+    float phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(kSampleRate);
+        phase += kTau * f / float(kSampleRate);
+        const float v = std::sin(phase) + 0.45f * std::sin(2 * phase) + 0.2f * std::sin(3 * phase);
+        c[std::size_t(i)] = gain * v * std::exp(-t * 2.5f) * Shape(i, n, 0.005f, 0.03f);
+    }
+    return c;
+}
+
+Clip Pad(float seconds, float f, float gain) {
+    const int n = Samples(seconds);
+    Clip c(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(kSampleRate);
+        c[std::size_t(i)] = gain * std::sin(kTau * f * t) * Shape(i, n, 0.3f, 0.4f);
+    }
+    return c;
+}
+
+constexpr int kRoots[4] = {48, 45, 41, 43};  // C3, A2, F2, G2
+constexpr int kChords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+// Eighth notes of the run's melody, a bar a row (0 rests).
+constexpr int kRunMelody[4][8] = {{72, 76, 79, 76, 74, 76, 72, 0},
+                                  {69, 72, 76, 72, 74, 72, 69, 0},
+                                  {65, 69, 72, 77, 76, 72, 69, 0},
+                                  {67, 71, 74, 79, 77, 74, 71, 74}};
+// Quarter notes of the home screen's calmer tune.
+constexpr int kHomeMelody[4][4] = {
+    {76, 74, 72, 0}, {72, 74, 76, 0}, {77, 76, 72, 69}, {71, 74, 79, 0}};
 
 Clip MusicStart() {
-    return Clip(std::size_t(Samples(16 * 0.5f)), 0.0f);
+    return Clip(std::size_t(Samples(16 * kBeat)), 0.0f);
 }
 
-void MusicBar(Clip& c, int bar) {
-    const float beat = 0.5f;
-    const float roots[4] = {130.81f, 110.0f, 87.31f, 98.0f};  // C, A, F, G
-    const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
-                                {220.0f, 261.63f, 329.63f},
-                                {174.61f, 220.0f, 261.63f},
-                                {196.0f, 246.94f, 293.66f}};
-    for (int b = 0; b < 4; ++b) {
-        const float at = (bar * 4 + b) * beat;
-        Add(c, Note(beat * 0.9f, roots[bar], 0.22f, 1.0f), at);
-        Add(c, Note(0.05f, 6000.0f, 0.02f, 4.0f), at + beat * 0.5f);
+void MusicBar(Clip& c, int bar, Track track) {
+    const float start = float(bar * 4) * kBeat;
+    const std::uint32_t seed = 0x9E37u + std::uint32_t(bar) * 7919u;
+    for (int note : kChords[bar])
+        AddLooped(c, Pad(4 * kBeat, Midi(note), track == Track::End ? 0.08f : 0.05f), start);
+    for (int e = 0; e < 8; ++e) {
+        const float at = start + float(e) * kBeat * 0.5f;
+        const bool onBeat = e % 2 == 0;
+        const int beat = e / 2;
+        switch (track) {
+            case Track::Run:
+                if (onBeat) AddLooped(c, Kick(0.65f), at);
+                if (onBeat && (beat == 1 || beat == 3))
+                    AddLooped(c, Bright(0.16f, 0.2f, 24.0f, 190.0f, seed + std::uint32_t(e)), at);
+                AddLooped(c, Bright(0.07f, onBeat ? 0.14f : 0.2f, 60.0f, 0.0f, seed + 31u * e), at);
+                AddLooped(c, Bass(kBeat * 0.45f, Midi(kRoots[bar] + (onBeat ? 0 : 12)), 0.28f), at);
+                if (kRunMelody[bar][e] > 0)
+                    AddLooped(c, Lead(kBeat * 0.45f, Midi(kRunMelody[bar][e]), 0.11f), at);
+                break;
+            case Track::Home:
+                if (onBeat && (beat == 0 || beat == 2)) AddLooped(c, Kick(0.7f), at);
+                if (!onBeat) AddLooped(c, Bright(0.05f, 0.12f, 90.0f, 0.0f, seed + 31u * e), at);
+                if (onBeat) AddLooped(c, Bass(kBeat * 0.9f, Midi(kRoots[bar]), 0.28f), at);
+                if (onBeat && kHomeMelody[bar][beat] > 0)
+                    AddLooped(c, Lead(kBeat * 0.9f, Midi(kHomeMelody[bar][beat]), 0.11f), at);
+                break;
+            case Track::End: {
+                // A bright arpeggio over the chord and a soft pulse under it.
+                const int note = kChords[bar][e % 3] + 12 * (1 + e / 6);
+                AddLooped(c, Lead(kBeat * 0.4f, Midi(note), 0.12f), at);
+                if (onBeat) AddLooped(c, Kick(0.5f), at);
+                if (!onBeat) AddLooped(c, Bright(0.04f, 0.09f, 110.0f, 0.0f, seed + 31u * e), at);
+                break;
+            }
+        }
     }
-    for (float f : chords[bar]) Add(c, Note(4 * beat * 0.95f, f, 0.05f, 0.6f), bar * 4 * beat);
 }
 
-void MusicEnd(Clip& c) {
-    c.resize(std::size_t(Samples(16 * 0.5f)));  // notes ringing past the end would break the loop
-}
-
-Clip Music() {
+Clip Music(Track track) {
     Clip c = MusicStart();
-    for (int bar = 0; bar < kMusicBars; ++bar) MusicBar(c, bar);
-    MusicEnd(c);
+    for (int bar = 0; bar < kMusicBars; ++bar) MusicBar(c, bar, track);
     return c;
+}
+
+Track TrackOf(std::string_view name) {
+    return name == kMusicHome ? Track::Home : name == kMusicEnd ? Track::End : Track::Run;
+}
+
+bool IsMusic(std::string_view name) {
+    return name == kMusic || name == kMusicHome || name == kMusicEnd;
 }
 
 }  // namespace
@@ -178,13 +315,14 @@ Clip Synthesize(const std::string& name) {
     if (name == kLose) return Lose();
     if (name == kTap) return Click(0.05f, 1500.0f, 0.35f);
     if (name == kTick) return Click(0.025f, 2400.0f, 0.25f);
-    if (name == kMusic) return Music();
+    if (IsMusic(name)) return Music(TrackOf(name));
     return {};
 }
 
 namespace {
-constexpr const char* kAll[] = {kLaser, kRecruit, kGateGood, kGateBad, kCoin, kItem,
-                                kHit,   kWin,     kLose,     kTap,     kTick, kMusic};
+constexpr const char* kAll[] = {kLaser, kRecruit,   kGateGood, kGateBad, kCoin,
+                                kItem,  kHit,       kWin,      kLose,    kTap,
+                                kTick,  kMusicHome, kMusic,    kMusicEnd};
 }  // namespace
 
 void RegisterAll() {
@@ -194,19 +332,18 @@ void RegisterAll() {
 
 bool RegisterNext() {
     using engine::audio::Audio;
-    // The music, the one long clip, takes a bar a call.
+    // A music loop, the long clips, takes a bar a call.
     static Clip music;
     static int bars = 0;
     for (const char* name : kAll) {
         if (Audio::HasClip(name)) continue;
-        if (name != std::string_view(kMusic)) {
+        if (!IsMusic(name)) {
             Audio::RegisterClip(name, Synthesize(name));
             return true;
         }
         if (bars == 0) music = MusicStart();
-        MusicBar(music, bars++);
+        MusicBar(music, bars++, TrackOf(name));
         if (bars == kMusicBars) {
-            MusicEnd(music);
             Audio::RegisterClip(name, std::move(music));
             music = {};
             bars = 0;

@@ -19,8 +19,10 @@ inline constexpr const char* kWin = "win";
 inline constexpr const char* kLose = "lose";
 inline constexpr const char* kTap = "tap";
 inline constexpr const char* kTick = "tick";
-// The music loop for home and run.
+// The music loops: the run's, the home screen's and the end panel's.
 inline constexpr const char* kMusic = "music";
+inline constexpr const char* kMusicHome = "music_home";
+inline constexpr const char* kMusicEnd = "music_end";
 
 // Builds and registers every clip once; later calls do nothing.
 void RegisterAll();

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/data/GirlInfo.h"
+#include "game/feel/RunEndBeat.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/Player_Stack.h"
@@ -247,18 +248,30 @@ void UI_Manager::OnGameStateChanged(GameState state) {
             break;
         case GameState::GameEnd: {
             Show(Main_Panel, false);
-            engine::GameObject* end = End_Panel.get();
-            if (!end) return;
-            end->SetActive(true);
-            if (GameManager* manager = gameManager.get()) {
-                const bool over = manager->IsGameOver();
-                Show(GameOver_Panel, over);
-                Show(GameClear_Panel, !over);
+            RunEndBeat* beat = endBeat.get();
+            GameManager* manager = gameManager.get();
+            DataManager* store = DataManager::Instance();
+            if (beat && beat->isActiveAndEnabled() && manager && store) {
+                beat->Begin(manager->IsGameOver(), store->StartLevel(),
+                            manager->CurrentGameLevel());
+                break;
             }
-            UpdateEarnGirlPanel();
+            ShowEndPanel();
             break;
         }
     }
+}
+
+void UI_Manager::ShowEndPanel() {
+    engine::GameObject* end = End_Panel.get();
+    if (!end) return;
+    if (GameManager* manager = gameManager.get()) {
+        const bool over = manager->IsGameOver();
+        Show(GameOver_Panel, over);
+        Show(GameClear_Panel, !over);
+    }
+    end->SetActive(true);
+    UpdateEarnGirlPanel();
 }
 
 void UI_Manager::InitializeGirlSpriteDictionary() {

@@ -23,6 +23,7 @@ class Image;
 class DataManager;
 class GameManager;
 class StackManager;
+class RunEndBeat;
 
 class UI_Manager : public engine::Component {
   public:
@@ -57,6 +58,8 @@ class UI_Manager : public engine::Component {
     engine::Ref<engine::TextMesh> levelWorldText;
     engine::Ref<engine::GameObject> Tutorial_Panel;
     engine::Ref<engine::GameObject> need_upgrade_icon;
+    // Holds the end panel back for the end-of-run beat; shown at once without it.
+    engine::Ref<RunEndBeat> endBeat;
 
     // Upgrade cost of a level: level x 100 gold.
     static int UpgradeCost(int level);
@@ -87,6 +90,8 @@ class UI_Manager : public engine::Component {
     void OnCurrentStageChanged(int ignored);
     void UpdateNeedUpgradeIcon(int stackId, int count);
     void UpdateEarnGirlPanel();
+    // The end panel with the cleared or failed card and the earned characters.
+    void ShowEndPanel();
     void InitializeGirlSpriteDictionary();
     void UpdateTutorialPanel();
     void UpdateGalleryButton();

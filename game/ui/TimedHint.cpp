@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 
 void TimedHint::OnEnable() {
-    if (engine::GameObject* hint = target.get()) hint->SetActive(true);
+    const bool show = !showIf || showIf();
+    if (engine::GameObject* hint = target.get()) hint->SetActive(show);
+    if (!show) return;
     StartCoroutine(HideLater());
 }
 
