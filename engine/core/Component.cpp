@@ -41,7 +41,7 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 constexpr std::size_t kSizeClasses = 8;  // slots of 64 to 512 bytes
-constexpr std::size_t kSlabBytes = 64 * 1024;
+constexpr std::size_t kSlabBytes = std::size_t{64} * 1024;
 // Free slots by size class, each holding the next; components are made and
 // freed on the main thread only (as their registry entries are).
 void* freeSlots[kSizeClasses] = {};
