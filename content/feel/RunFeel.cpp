@@ -45,6 +45,7 @@ void SignalPanels(GameObject* root) {
     const struct {
         const char* path;
         const char* name;
+        const char* root = nullptr;  // an object of its own, not the interface's root
     } panels[] = {
         {"EndPanel", "end"},
         {"EndPanel/SafeArea/Card/GameClearPanel", "cleared"},
@@ -56,11 +57,12 @@ void SignalPanels(GameObject* root) {
         {"SafeArea/HomePanel/TutorialPanel", "gallery_tip"},
         {"PausePanel/PauseHomeConfirm", "leave_run"},
         {"SettingsPanel/ResetProgressConfirm", "reset_progress"},
-        {"QuitConfirm", "quit"},
         {"ReviewPanel", "review"},
+        // The quit question has a canvas of its own, in front of the connection alert.
+        {"QuitConfirm", "quit", "Questions"},
     };
     for (const auto& p : panels) {
-        GameObject* o = Under(root, p.path);
+        GameObject* o = Under(p.root ? GameObject::Find(p.root) : root, p.path);
         if (!o) {
             engine::Log::Warning(std::string("RunFeel: no panel at ") + p.path);
             continue;
