@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -64,11 +65,18 @@ class HeroLabelTest : public ::testing::Test {
             std::ofstream out(dir / "script.jsonl");
             out << script;
         }
-        const Outcome o =
-            RunBeamrun({"--window", "540x960", "--frames", std::to_string(frames), "--save-dir",
-                        (dir / "save").string(), "--script", (dir / "script.jsonl").string(),
-                        "--screenshot", (dir / "shot.png").string()},
-                       dir);
+        // An X display of its own: another test's window taking the focus
+        // would freeze the game and move what the shot shows.
+        const std::string xvfb = "/usr/bin/xvfb-run";
+        if (!std::filesystem::exists(xvfb)) return nullptr;
+        testing_app::ChildSetup ownDisplay;
+        ownDisplay.binary = xvfb;
+        const Outcome o = RunBeamrun(
+            {"-a", "-s", "-screen 0 1280x1024x24", std::string(BEAMRUN_BINARY_DIR) + "/beamrun",
+             "--window", "540x960", "--frames", std::to_string(frames), "--save-dir",
+             (dir / "save").string(), "--script", (dir / "script.jsonl").string(), "--screenshot",
+             (dir / "shot.png").string()},
+            dir, ownDisplay);
         if (o.exitCode == 3) return nullptr;
         EXPECT_EQ(o.exitCode, 0) << o.err;
         return engine::gl::ReadPng((dir / "shot.png").string());
@@ -89,7 +97,7 @@ std::string RunScript(const char* key) {
 
 TEST_F(HeroLabelTest, TheLabelShowsWholeAtBothLaneEdgesAndUnderStartAtHome) {
     const auto middle = Shot("middle", RunScript(nullptr), 395);
-    if (!middle) GTEST_SKIP() << "no window here";
+    if (!middle) GTEST_SKIP() << "no window or xvfb-run here";
     const Box whole = FindLabel(*middle);
     ASSERT_GT(whole.width(), 40) << "the label is found in the middle of the lane";
     ASSERT_GT(whole.height(), 12);
