@@ -121,7 +121,7 @@ void RegisterRoster() {
             return BuildFigure(id, parent);
         });
     }
-    StackManager* stacks = engine::GameObject::FindObjectOfType<StackManager>(true);
+    StackManager* stacks = StackManager::Existing();
     if (!stacks) {
         engine::Log::Warning(
             "Roster: no StackManager in the scene; the figure templates are "

@@ -267,7 +267,7 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
 
 void BuildControls(GameObject* canvas) {
     if (!canvas) return;
-    auto* gm = GameObject::FindObjectOfType<GameManager>(true);
+    auto* gm = GameManager::Existing();
     auto* menu = canvas->AddComponent<PauseMenu>();
     menu->gameManager = gm;
 

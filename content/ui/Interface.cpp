@@ -420,8 +420,8 @@ void BuildInterface() {
     canvasObject->AddComponent<ScreenShapeMatch>();
 
     auto* manager = canvasObject->AddComponent<UI_Manager>();
-    manager->gameManager = GameObject::FindObjectOfType<GameManager>(true);
-    manager->stackManager = GameObject::FindObjectOfType<StackManager>(true);
+    manager->gameManager = GameManager::Existing();
+    manager->stackManager = StackManager::Existing();
     if (!manager->gameManager) engine::Log::Warning("Interface: no GameManager in the scene");
     if (!manager->stackManager) engine::Log::Warning("Interface: no StackManager in the scene");
     manager->Girl_Sprites_By_StackId = RepresentativeSprites();

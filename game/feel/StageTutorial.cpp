@@ -107,7 +107,7 @@ void StageTutorial::OnStateChanged(GameState state) {
             engine::SaveStore::Shared().SetInt(kSteeredRunsKey,
                                                std::min(SteeredRuns() + 1, 1000000));
         }
-        const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+        const GameManager* gm = GameManager::Existing();
         const bool everyStep = std::all_of(shown_.begin(), shown_.end(), [](bool b) { return b; });
         if (teaching_ && ((gm && !gm->IsGameOver()) || everyStep)) Finish();
     }
@@ -186,7 +186,7 @@ void StageTutorial::Update() {
     if (current_ == Step::Steer && steered_ && shownFor_ >= minimumSeconds) Hide();
     if (current_ != Step::kCount && shownFor_ >= stepSeconds) Hide();
     if (current_ != Step::kCount && shownFor_ < minimumSeconds) return;
-    const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    const GameManager* gm = GameManager::Existing();
     const Step next = NextOnLane(p->position().z, gm ? gm->CurrentGameLevel() : 1);
     if (next != Step::kCount) Show(next);
 }

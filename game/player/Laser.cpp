@@ -165,7 +165,7 @@ void Laser::ApplyLaserDamage(engine::GameObject* targetEnemy) {
     DataManager* store = DataManager::Instance();
     if (!store) return;
     const float rate = store->FireRate();
-    if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>();
+    if (!gameManager_) gameManager_ = GameManager::Existing();
     const int damage = gameManager_ ? gameManager_->CurrentGameLevel() : store->Damage();
     if (rate <= 0.0f || damage < 1) return;
     const std::uint64_t key = Key(targetEnemy);

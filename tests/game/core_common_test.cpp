@@ -121,6 +121,25 @@ TEST_F(SingletonTest, NoneInTheSceneCreatesOneHiddenObject) {
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<Tracked>().size(), 1u);
 }
 
+// The managers are read through Existing(): it must never make a second,
+// valueless copy, must see one built hidden, and must drop a destroyed one.
+TEST_F(SingletonTest, ExistingFindsHiddenOnesKeepsThemAndNeverCreates) {
+    EXPECT_EQ(Tracked::Existing(), nullptr);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<Tracked>(true).empty());
+
+    engine::GameObject* hidden = engine::GameObject::Create("Hidden");
+    hidden->SetActive(false);
+    auto* a = hidden->AddComponent<Tracked>();
+    EXPECT_EQ(Tracked::Existing(), a);
+    auto* b = engine::GameObject::Create("Later")->AddComponent<Tracked>();
+    EXPECT_EQ(Tracked::Existing(), a) << "the kept handle wins over a later copy";
+    EXPECT_EQ(Tracked::Instance(), a);
+
+    engine::Destroy(hidden);
+    engine::RunFrames(1);
+    EXPECT_EQ(Tracked::Existing(), b);
+}
+
 TEST_F(SingletonTest, PersistentKeepsTheFirstAndLaterCopiesRemoveThemselves) {
     auto* first = engine::GameObject::Create("First")->AddComponent<Kept>();
     auto* later = engine::GameObject::Create("Later")->AddComponent<Kept>();

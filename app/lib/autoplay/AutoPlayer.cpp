@@ -161,7 +161,7 @@ bool AutoPlayer::Slip(double atZeroSkill) {
 }
 
 GameManager* AutoPlayer::Manager() {
-    if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>(true);
+    if (!gameManager_) gameManager_ = GameManager::Existing();
     return gameManager_.get();
 }
 
