@@ -77,11 +77,7 @@ void PauseMenu::ConfirmHome() {
     // no end panel, no roulette, no gold; nothing of the run is kept.
     gm->GameOver();
     gm->SetcurrentGameState(GameState::GameEnd);
-    if (DataManager* store = DataManager::Instance()) {
-        store->girlChangeCount = 0;
-        store->mapCycle = 0;
-        store->changedCharIdxList.clear();
-    }
+    if (DataManager* store = DataManager::Instance()) store->ResetRunValues();
     gm->SetcurrentGameState(GameState::Main);
 }
 

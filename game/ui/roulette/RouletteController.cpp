@@ -273,9 +273,7 @@ void RouletteController::GrantPayout(int amount) {
     if (!flow) return;
     if (!flow->IsGameOver())
         store->SetCurrentStage(DataManager::SaturatingAdd(store->CurrentStage(), 1));
-    store->girlChangeCount = 0;
-    store->mapCycle = 0;
-    store->changedCharIdxList.clear();
+    store->ResetRunValues();
 }
 
 void RouletteController::ProcessAfterReward() {
