@@ -15,6 +15,10 @@
 #include "game/woman/Woman.h"
 
 namespace {
+constexpr engine::Logger kLog{"Tutorial"};
+}  // namespace
+
+namespace {
 
 bool IsStage1() {
     const DataManager* data = DataManager::Instance();
@@ -127,7 +131,7 @@ void StageTutorial::Skip() {
 void StageTutorial::Finish() {
     if (!Done()) {
         engine::SaveStore::Shared().SetBool(kDoneKey, true);
-        engine::Log::Info("Tutorial: done, kept in the save");
+        kLog.Info("done, kept in the save");
     }
 }
 
