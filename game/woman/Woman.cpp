@@ -1,4 +1,5 @@
 #include "game/woman/Woman.h"
+#include "game/common/Require.h"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ void Woman::UpdateHpBar() {
     if (!bar || maxHp_ <= 0) return;
     if (!hpBarImage) hpBarImage = bar->GetComponent<engine::ui::Image>();
     engine::ui::Image* image = hpBarImage.get();
-    if (!image) return;
+    BEAMRUN_REQUIRE(image);  // the target template gives its bar an image
     const float ratio = std::clamp(
         static_cast<float>(static_cast<double>(currentHp_) / double(maxHp_)), 0.0f, 1.0f);
     image->SetFillAmount(1.0f - ratio);
