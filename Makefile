@@ -47,6 +47,7 @@ format-check: deps
 
 layers:
 	@bash scripts/check-layers.sh
+	@bash scripts/check-managers.sh
 
 lint: build
 	@bash scripts/lint.sh $(BUILD)

@@ -11,6 +11,10 @@
 #include "content/art/SceneArt.h"
 #include "engine/core/Log.h"
 
+namespace {
+constexpr engine::Logger kLog{"Art"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -59,8 +63,8 @@ engine::SpritePtr Cached(const std::string& name, int width, int height, glm::ve
 int CheckedId(int stackId, const char* what) {
     if (stackId >= 0 && stackId < Art::kCharacterCount) return stackId;
     int wrapped = ((stackId % Art::kCharacterCount) + Art::kCharacterCount) % Art::kCharacterCount;
-    engine::Log::Warning(std::string("Art: ") + what + " for stack id " + std::to_string(stackId) +
-                         " is out of range 0-19; using " + std::to_string(wrapped));
+    kLog.Warning(std::string(what) + " for stack id " + std::to_string(stackId) +
+                 " is out of range 0-19; using " + std::to_string(wrapped));
     return wrapped;
 }
 
@@ -95,8 +99,8 @@ engine::SpritePtr Art::CharacterSprite(int stackId, bool hit) {
 engine::SpritePtr Art::PlayerSprite(int look) {
     int clamped = std::clamp(look, 0, kPlayerLookCount - 1);
     if (clamped != look)
-        engine::Log::Warning("Art: player look " + std::to_string(look) +
-                             " is out of range; using " + std::to_string(clamped));
+        kLog.Warning("player look " + std::to_string(look) + " is out of range; using " +
+                     std::to_string(clamped));
     return Cached("player_" + std::to_string(clamped), kFigureWidth, kFigureHeight, {0.5f, 0.0f},
                   kFigurePixelsPerUnit, engine::TextureWrap::Clamp,
                   [clamped](Canvas& c) { DrawPlayer(c, clamped); });
@@ -137,8 +141,8 @@ engine::SpritePtr Art::AlbumSprite(int stackId, int index) {
     int id = CheckedId(stackId, "album sprite");
     int picture = std::clamp(index, 0, kAlbumPictures - 1);
     if (picture != index)
-        engine::Log::Warning("Art: album picture " + std::to_string(index) +
-                             " is out of range 0-2; using " + std::to_string(picture));
+        kLog.Warning("album picture " + std::to_string(index) + " is out of range 0-2; using " +
+                     std::to_string(picture));
     return Cached("album_" + std::to_string(id) + "_" + std::to_string(picture), kAlbumWidth,
                   kAlbumHeight, {0.5f, 0.5f}, 100.0f, engine::TextureWrap::Clamp,
                   [id, picture](Canvas& c) { DrawAlbum(c, id, picture); });
@@ -176,7 +180,7 @@ engine::SpritePtr Art::Sprite(const std::string& name) {
         if (name == r.name)
             return Cached(name, r.width, r.height, {0.5f, 0.5f}, 100.0f, r.wrap, r.draw);
     }
-    engine::Log::Warning("Art: no sprite is named '" + name + "'");
+    kLog.Warning("no sprite is named '" + name + "'");
     return nullptr;
 }
 

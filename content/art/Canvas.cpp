@@ -8,6 +8,10 @@
 
 #include "engine/core/Log.h"
 
+namespace {
+constexpr engine::Logger kLog{"Canvas"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -675,9 +679,8 @@ void Canvas::Flatten(const Color& color) {
 
 void Canvas::WriteTo(engine::Texture& texture) const {
     if (texture.width() != width_ || texture.height() != height_) {
-        engine::Log::Warning("Art canvas " + std::to_string(width_) + "x" +
-                             std::to_string(height_) + " does not fit texture '" + texture.name() +
-                             "'; skipped");
+        kLog.Warning("Art canvas " + std::to_string(width_) + "x" + std::to_string(height_) +
+                     " does not fit texture '" + texture.name() + "'; skipped");
         return;
     }
     std::vector<std::uint8_t>& out = texture.MutablePixels();

@@ -17,6 +17,10 @@
 #include "shell/tweeners/FloatingTweener.h"
 #include "shell/tweeners/PulsingTweener.h"
 
+namespace {
+constexpr engine::Logger kLog{"Feel"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -27,7 +31,7 @@ namespace ui = engine::ui;
 void BuildBackdrop() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) {
-        engine::Log::Warning("Feel: no main camera; the sky backdrop is left out");
+        kLog.Warning("no main camera; the sky backdrop is left out");
         return;
     }
     GameObject* sky = GameObject::Create("HomeBackdrop", &cam->transform());
@@ -85,7 +89,7 @@ void BuildFeel() {
         screen->goldLabel = gold->GetComponent<ui::Text>();
     screen->coinSprite = Art::Sprite("coin");
     if (!screen->canvasRoot || !screen->goldCounter || !screen->goldLabel)
-        engine::Log::Warning("Feel: the gold counter was not found; coins will not fly to it");
+        kLog.Warning("the gold counter was not found; coins will not fly to it");
 }
 
 }  // namespace content

@@ -26,6 +26,10 @@
 #include "game/manager/UI_Manager.h"
 #include "game/ui/TimedHint.h"
 
+namespace {
+constexpr engine::Logger kLog{"RunFeel"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -64,7 +68,7 @@ void SignalPanels(GameObject* root) {
     for (const auto& p : panels) {
         GameObject* o = Under(p.root ? GameObject::Find(p.root) : root, p.path);
         if (!o) {
-            engine::Log::Warning(std::string("RunFeel: no panel at ") + p.path);
+            kLog.Warning(std::string("no panel at ") + p.path);
             continue;
         }
         o->AddComponent<PanelSignal>()->panelName = p.name;
@@ -190,7 +194,7 @@ void BuildRunFeel() {
     GameObject* root = GameObject::Find(kInterfaceRootName);
     UI_Manager* manager = root ? root->GetComponent<UI_Manager>() : nullptr;
     if (!root || !manager) {
-        engine::Log::Warning("RunFeel: no interface; the end beat, stars and lesson are left out");
+        kLog.Warning("no interface; the end beat, stars and lesson are left out");
         return;
     }
     SignalPanels(root);
@@ -204,7 +208,7 @@ void BuildRunFeel() {
         BuildProgressBar(hud);
         BuildTutorial(hud);
     } else {
-        engine::Log::Warning("RunFeel: no run HUD; the progress bar and the lesson are left out");
+        kLog.Warning("no run HUD; the progress bar and the lesson are left out");
     }
 }
 

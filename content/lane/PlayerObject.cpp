@@ -111,7 +111,7 @@ void BuildPlayer() {
     drag->minXRange = kPlayerMinX;
     drag->maxXRange = kPlayerMaxX;
     drag->cameraFollowRatio = kCameraFollowRatio;
-    drag->gameManager = GameObject::FindObjectOfType<GameManager>(true);
+    drag->gameManager = GameManager::Existing();
     if (!drag->gameManager) kLog.Warning("no GameManager to steer by");
     player->AddComponent<ScreenRelativeDrag>()->drag = drag;
     player->AddComponent<KeyboardSteer>()->drag = drag;
@@ -121,7 +121,7 @@ void BuildPlayer() {
     laser->leftLaser = left;
     laser->rightLaser = right;
 
-    if (StackManager* stack = GameObject::FindObjectOfType<StackManager>(true))
+    if (StackManager* stack = StackManager::Existing())
         stack->player_stack = holder;
     else
         kLog.Warning("no StackManager for the stack holder");

@@ -9,6 +9,10 @@
 #include "game/manager/Player_Stack.h"
 #include "game/manager/StackManager.h"
 
+namespace {
+constexpr engine::Logger kLog{"Roster"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -46,7 +50,7 @@ const std::vector<RosterEntry>& Roster() {
 
 const RosterEntry* RosterEntryFor(int stackId) {
     if (stackId < 0 || stackId >= int(kRoster.size())) {
-        engine::Log::Warning("Roster: no character with stack id " + std::to_string(stackId));
+        kLog.Warning("no character with stack id " + std::to_string(stackId));
         return nullptr;
     }
     return &kRoster[std::size_t(stackId)];
@@ -80,8 +84,7 @@ bool FillGirlInfo(GirlInfo& info, int stackId, bool withAlbum) {
 
 GirlInfo* AddGirlInfo(engine::GameObject* object, int stackId, bool withAlbum) {
     if (!object) {
-        engine::Log::Warning("Roster: no object to carry the profile of stack id " +
-                             std::to_string(stackId));
+        kLog.Warning("no object to carry the profile of stack id " + std::to_string(stackId));
         return nullptr;
     }
     if (!RosterEntryFor(stackId)) return nullptr;
@@ -121,10 +124,10 @@ void RegisterRoster() {
             return BuildFigure(id, parent);
         });
     }
-    StackManager* stacks = engine::GameObject::FindObjectOfType<StackManager>(true);
+    StackManager* stacks = StackManager::Existing();
     if (!stacks) {
-        engine::Log::Warning(
-            "Roster: no StackManager in the scene; the figure templates are "
+        kLog.Warning(
+            "no StackManager in the scene; the figure templates are "
             "registered but not handed over");
         return;
     }

@@ -37,6 +37,10 @@
 #include "shell/review/StoreReview.h"
 #include "shell/tweeners/BackgroundScroll.h"
 
+namespace {
+constexpr engine::Logger kLog{"Consent"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -476,7 +480,7 @@ void BuildConsentControls() {
     BuildConsentFlow();
     GameObject* home = GameObject::Find("HomePanel");
     if (!home) {
-        engine::Log::Warning("Consent: no HomePanel; the privacy icon is left out");
+        kLog.Warning("no HomePanel; the privacy icon is left out");
         return;
     }
     // A small icon on the top row, between the stage and the gallery button.

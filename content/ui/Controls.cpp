@@ -26,6 +26,10 @@
 #include "shell/consent/GDPR.h"
 #include "shell/home/SceneController.h"
 
+namespace {
+constexpr engine::Logger kLog{"Interface"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -267,7 +271,7 @@ GameObject* BuildSettings(GameObject* canvas, PauseMenu* menu, GameManager* gm) 
 
 void BuildControls(GameObject* canvas) {
     if (!canvas) return;
-    auto* gm = GameObject::FindObjectOfType<GameManager>(true);
+    auto* gm = GameManager::Existing();
     auto* menu = canvas->AddComponent<PauseMenu>();
     menu->gameManager = gm;
 
@@ -276,7 +280,7 @@ void BuildControls(GameObject* canvas) {
         TextButton(kPauseButtonName, hud, kTopRight, {-36, -36}, {130, 110}, "panel_dark", "II", 56,
                    kWhite, Call(menu, &PauseMenu::Pause));
     } else {
-        engine::Log::Warning("Interface: no run HUD for the pause button");
+        kLog.Warning("no run HUD for the pause button");
     }
     GameObject* pauseLayer = nullptr;
     GameObject* pause = Dialog("PausePanel", canvas, {760, 900}, &pauseLayer);
@@ -346,7 +350,7 @@ void BuildControls(GameObject* canvas) {
         TextButton(kSettingsTabButtonName, home, kTopLeft, {36, -160}, {130, 110}, "panel_dark",
                    "\u2699", 64, kWhite, Call(menu, &PauseMenu::OpenSettings));
     } else {
-        engine::Log::Warning("Interface: no home panel for the settings button");
+        kLog.Warning("no home panel for the settings button");
     }
 }
 

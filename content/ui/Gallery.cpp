@@ -32,6 +32,10 @@
 #include "shell/home/SceneController.h"
 #include "shell/tweeners/BackgroundScroll.h"
 
+namespace {
+constexpr engine::Logger kLog{"Interface"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -385,7 +389,7 @@ void BuildNavigation(GameObject* safe, UI_Manager* manager) {
     engine::Resources::RegisterTemplate(kFlyingHeartTemplate, BuildFlyingHeart);
     GameObject* home = manager ? manager->Main_Panel.get() : nullptr;
     if (!safe || !home) {
-        engine::Log::Warning("Interface: no home panel; the gallery and tab bar are left out");
+        kLog.Warning("no home panel; the gallery and tab bar are left out");
         return;
     }
     GameObject* nav = Fill("Navigation", safe);

@@ -39,6 +39,10 @@
 #include "shell/review/ReviewPanel.h"
 #include "shell/tweeners/SafeArea.h"
 
+namespace {
+constexpr engine::Logger kLog{"Interface"};
+}  // namespace
+
 namespace content {
 namespace {
 
@@ -384,7 +388,7 @@ void BuildReviewPanel(GameObject* canvas, UI_Manager* manager) {
 void BuildLevelLabel(UI_Manager* manager) {
     GameObject* player = GameObject::FindWithTag("Player");
     if (!player) {
-        engine::Log::Warning("Interface: no object tagged Player; the run level label is left out");
+        kLog.Warning("no object tagged Player; the run level label is left out");
         return;
     }
     float height = 2.4f;
@@ -420,10 +424,10 @@ void BuildInterface() {
     canvasObject->AddComponent<ScreenShapeMatch>();
 
     auto* manager = canvasObject->AddComponent<UI_Manager>();
-    manager->gameManager = GameObject::FindObjectOfType<GameManager>(true);
-    manager->stackManager = GameObject::FindObjectOfType<StackManager>(true);
-    if (!manager->gameManager) engine::Log::Warning("Interface: no GameManager in the scene");
-    if (!manager->stackManager) engine::Log::Warning("Interface: no StackManager in the scene");
+    manager->gameManager = GameManager::Existing();
+    manager->stackManager = StackManager::Existing();
+    if (!manager->gameManager) kLog.Warning("no GameManager in the scene");
+    if (!manager->stackManager) kLog.Warning("no StackManager in the scene");
     manager->Girl_Sprites_By_StackId = RepresentativeSprites();
     manager->Girl_Sprites_Hit = HitSprites();
     manager->Girl_Sprites_Non_Hit = NonHitSprites();

@@ -1,6 +1,7 @@
 #pragma once
-// A component base that finds, or else creates, the one component of T.
-// Main thread only.
+// A component base for the one component of T in the scene: Instance() finds
+// it, or else creates it; Existing() only finds it. Either keeps the handle,
+// so the scene is searched once per instance. Main thread only.
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ class Singleton : public engine::Component {
             holder->SetHideFlags(engine::HideFlags::HideAndDontSave);
             _instance = holder->AddComponent<T>();
         }
+        return _instance.get();
+    }
+
+    // The cached live instance; otherwise the first T in the scene, hidden or
+    // not, which is kept; nullptr when there is none. Never creates one: the
+    // scene assembly (content/) builds these managers with their values.
+    static T* Existing() {
+        if (T* live = _instance.get()) return live;
+        if (T* found = engine::GameObject::FindObjectOfType<T>(true)) _instance = found;
         return _instance.get();
     }
 

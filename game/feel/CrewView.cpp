@@ -63,13 +63,13 @@ void CrewView::OnState(GameState state) {
     if (state == GameState::InGame) {
         running_ = true;
         cheer_ = 0;
-        const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+        const GameManager* gm = GameManager::Existing();
         OnLevel(gm ? gm->CurrentGameLevel() : 1);
         return;
     }
     running_ = false;
     if (state == GameState::GameEnd) {
-        const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+        const GameManager* gm = GameManager::Existing();
         if (gm && !gm->IsGameOver()) cheer_ = kCheerSeconds;
         return;
     }

@@ -46,7 +46,7 @@ void GameAudio::OnEnable() {
     settingToken_ =
         GameSettings::onSettingChanged.Subscribe([](const std::string&, int) { ApplyVolumes(); });
     ApplyVolumes();
-    const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    const GameManager* gm = GameManager::Existing();
     PlayMusicFor(gm ? gm->currentGameState() : GameState::Main);
 }
 
@@ -98,7 +98,7 @@ void GameAudio::PlayMusicFor(GameState state) {
 void GameAudio::OnGameStateChanged(GameState state) {
     PlayMusicFor(state);
     if (state != GameState::GameEnd) return;
-    const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    const GameManager* gm = GameManager::Existing();
     const bool lost = gm && gm->IsGameOver();
     Audio::PlayEffect(lost ? SoundBank::kLose : SoundBank::kWin);
 }

@@ -142,7 +142,7 @@ void LaneFeedback::OnStateChanged(GameState state) {
         return;
     }
     // The crew's cheer on a win is the crew view's (game/feel/CrewView).
-    const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    const GameManager* gm = GameManager::Existing();
     if (gm && gm->IsGameOver()) KnockBack();
 }
 

@@ -67,7 +67,7 @@ void RunStars::OnStateChanged(GameState state) {
         return;
     }
     if (state != GameState::GameEnd) return;
-    const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    const GameManager* gm = GameManager::Existing();
     const DataManager* data = DataManager::Instance();
     const bool cleared = gm && !gm->IsGameOver();
     lastStars_ = Stars(cleared, badGates_, drained_, targets_);

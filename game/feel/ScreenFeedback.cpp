@@ -73,7 +73,7 @@ void ScreenFeedback::OnGoldChanged(int gold) {
     hasShown_ = true;
     target_ = gold;
     // A payout granted from the end screen sends its coins from the roulette.
-    const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
+    const GameManager* gm = GameManager::Existing();
     if (gold > before && gm && gm->currentGameState() == GameState::GameEnd)
         if (const RouletteController* r = GameObject::FindObjectOfType<RouletteController>())
             if (const ui::Text* amount = r->resultAmountText.get())
@@ -135,7 +135,7 @@ void ScreenFeedback::FlyCoins(glm::vec2 from, int count) {
 void ScreenFeedback::OnStateChanged(GameState state) {
     if (state != GameState::GameEnd) return;
     lastConfetti_ = 0;
-    const GameManager* gm = GameObject::FindObjectOfType<GameManager>();
+    const GameManager* gm = GameManager::Existing();
     if (gm && !gm->IsGameOver() && !MotionSettings::ReducedMotion()) Confetti();
 }
 

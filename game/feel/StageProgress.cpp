@@ -15,7 +15,7 @@
 
 void StageProgress::OnEnable() {
     token_ = GameManager::onGameStateChanged.Subscribe([this](GameState s) { OnStateChanged(s); });
-    if (const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    if (const GameManager* gm = GameManager::Existing();
         gm && gm->currentGameState() == GameState::InGame && !running_)
         OnStateChanged(GameState::InGame);
 }
@@ -42,7 +42,7 @@ void StageProgress::OnStateChanged(GameState state) {
         return;
     }
     if (state == GameState::GameEnd && running_) {
-        const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+        const GameManager* gm = GameManager::Existing();
         Update();
         // The finish line is the whole way, wherever its trigger met the runner.
         if (gm && !gm->IsGameOver()) {

@@ -15,6 +15,10 @@
 #include "game/woman/Woman.h"
 
 namespace {
+constexpr engine::Logger kLog{"Tutorial"};
+}  // namespace
+
+namespace {
 
 bool IsStage1() {
     const DataManager* data = DataManager::Instance();
@@ -107,7 +111,7 @@ void StageTutorial::OnStateChanged(GameState state) {
             engine::SaveStore::Shared().SetInt(kSteeredRunsKey,
                                                std::min(SteeredRuns() + 1, 1000000));
         }
-        const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+        const GameManager* gm = GameManager::Existing();
         const bool everyStep = std::all_of(shown_.begin(), shown_.end(), [](bool b) { return b; });
         if (teaching_ && ((gm && !gm->IsGameOver()) || everyStep)) Finish();
     }
@@ -127,7 +131,7 @@ void StageTutorial::Skip() {
 void StageTutorial::Finish() {
     if (!Done()) {
         engine::SaveStore::Shared().SetBool(kDoneKey, true);
-        engine::Log::Info("Tutorial: done, kept in the save");
+        kLog.Info("done, kept in the save");
     }
 }
 
@@ -186,7 +190,7 @@ void StageTutorial::Update() {
     if (current_ == Step::Steer && steered_ && shownFor_ >= minimumSeconds) Hide();
     if (current_ != Step::kCount && shownFor_ >= stepSeconds) Hide();
     if (current_ != Step::kCount && shownFor_ < minimumSeconds) return;
-    const GameManager* gm = engine::GameObject::FindObjectOfType<GameManager>();
+    const GameManager* gm = GameManager::Existing();
     const Step next = NextOnLane(p->position().z, gm ? gm->CurrentGameLevel() : 1);
     if (next != Step::kCount) Show(next);
 }

@@ -66,7 +66,7 @@ void Gate::OnEnable() {
 }
 
 void Gate::Start() {
-    if (!gameManager) gameManager = engine::GameObject::FindObjectOfType<GameManager>();
+    if (!gameManager) gameManager = GameManager::Existing();
 }
 
 engine::Event<Gate&, int, int> Gate::onGateTaken;

@@ -1,4 +1,5 @@
 #include "game/gate/GateMoving.h"
+#include "game/common/Require.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -20,7 +21,7 @@ void GateMoving::Start() {
 
 void GateMoving::MoveGate() {
     engine::Transform* part = gate.get();
-    if (!part) return;
+    BEAMRUN_REQUIRE(part);  // the moving gate's builder wires its gate
     glm::vec3 p = part->localPosition();
     part->SetLocalPosition({kMinX, p.y, p.z});
     sweepSeconds_ = duration + engine::Random::Range(-kDurationJitter, kDurationJitter);

@@ -695,3 +695,9 @@ int DataManager::GetRandomIncompleteStackId(int _originIdx) {
     record();
     return candidates[chosen];
 }
+
+void DataManager::ResetRunValues() {
+    girlChangeCount = 0;
+    mapCycle = 0;
+    changedCharIdxList.clear();
+}

@@ -36,17 +36,6 @@ class DataManager : public SingletonPersistent<DataManager> {
     // (stack id, new held-copy count).
     static engine::Event<int, int> onIngameGirlGetCountChanged;
 
-    // --- saved fields ---
-    int current_stage = 0;
-    int start_level = 0;
-    int gold = 0;
-    int upgrade_income_level = 0;
-    std::vector<int> Ingame_Girls_Get_Count;
-    std::vector<std::vector<bool>> Album_Unlock_Status;
-    std::vector<std::vector<int>> Album_Progress;
-    bool tutorial_panel_shown = false;
-    bool tutorial_panel_2_shown = false;
-
     // --- fixed stats ---
     float income = 1.0f;
     float fireRate = 0.5f;
@@ -57,6 +46,9 @@ class DataManager : public SingletonPersistent<DataManager> {
     int girlChangeCount = 0;
     std::vector<int> changedCharIdxList;
     int mapCycle = 0;
+    // Back to a fresh run's: the change count, the cycle bonus and the
+    // changed characters (the run's character list is the loader's).
+    void ResetRunValues();
 
     // Changes made while a group lives reach the save in one transaction when
     // the outermost group ends (all of them or none, whatever stops the
@@ -108,14 +100,11 @@ class DataManager : public SingletonPersistent<DataManager> {
     int UpgradeStartLevel() const { return start_level; }
     void SetUpgradeStartLevel(int value) { SetStartLevel(value); }
 
-    // The live lists; the setters replace and save them, raising no event.
-    std::vector<int>& IngameGirlsGetCount() { return Ingame_Girls_Get_Count; }
+    // The lists, read only; the setters replace and save them, raising no event.
     const std::vector<int>& IngameGirlsGetCount() const { return Ingame_Girls_Get_Count; }
     void SetIngameGirlsGetCount(std::vector<int> value);
-    std::vector<std::vector<bool>>& AlbumUnlockStatus() { return Album_Unlock_Status; }
     const std::vector<std::vector<bool>>& AlbumUnlockStatus() const { return Album_Unlock_Status; }
     void SetAlbumUnlockStatus(std::vector<std::vector<bool>> value);
-    std::vector<std::vector<int>>& AlbumProgress() { return Album_Progress; }
     const std::vector<std::vector<int>>& AlbumProgress() const { return Album_Progress; }
     void SetAlbumProgress(std::vector<std::vector<int>> value);
 
@@ -181,6 +170,17 @@ class DataManager : public SingletonPersistent<DataManager> {
     void OnDestroy() override;
 
   private:
+    // Saved fields: written only by the setters above, which save and announce.
+    int current_stage = 0;
+    int start_level = 0;
+    int gold = 0;
+    int upgrade_income_level = 0;
+    std::vector<int> Ingame_Girls_Get_Count;
+    std::vector<std::vector<bool>> Album_Unlock_Status;
+    std::vector<std::vector<int>> Album_Progress;
+    bool tutorial_panel_shown = false;
+    bool tutorial_panel_2_shown = false;
+
     engine::SaveStore& Store() const;
     // Every write goes through these: into the open group, or committed now.
     void SaveInt(const char* key, int value);

@@ -85,15 +85,13 @@ void GameManager::SetcurrentGameState(GameState value) {
     if (state == GameState::Main) {
         isGameOver = false;
         ResetLevelToStartLevel();
-        if (StackManager* stack = engine::GameObject::FindObjectOfType<StackManager>())
-            stack->ClearAllStacks();
+        if (StackManager* stack = StackManager::Existing()) stack->ClearAllStacks();
         LoadStageData();
         state = _currentGameState;
     }
     if (state == GameState::InGame) {
         ResetLevelToStartLevel();
-        if (StackManager* stack = engine::GameObject::FindObjectOfType<StackManager>())
-            stack->ResetStackCounts();
+        if (StackManager* stack = StackManager::Existing()) stack->ResetStackCounts();
     }
 }
 
@@ -125,7 +123,7 @@ void GameManager::LoadStageData() {
     kLog.Info("current stage : " + std::to_string(stage));
 
     if (stage == kReviewStage) {
-        UI_Manager* ui = engine::GameObject::FindObjectOfType<UI_Manager>();
+        UI_Manager* ui = UI_Manager::Existing();
         if (!ui)
             kLog.Warning("LoadStageData: no UI_Manager in the scene; no review prompt");
         else if (!ui->reviewPanel)
@@ -241,7 +239,7 @@ void GameManager::SaveStackCountsToDataManager() {
         kLog.Warning("SaveStackCountsToDataManager: DataManager.instance is missing");
         return;
     }
-    StackManager* stack = engine::GameObject::FindObjectOfType<StackManager>();
+    StackManager* stack = StackManager::Existing();
     if (!stack) {
         kLog.Warning("SaveStackCountsToDataManager: no StackManager in the scene");
         return;

@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/tween/Tween.h"
 #include "game/common/GameState.h"
+#include "game/common/Singleton.h"
 
 namespace engine {
 class GameObject;
@@ -28,7 +29,7 @@ struct LevelImageData {
     engine::SpritePtr image;
 };
 
-class GameManager : public engine::Component {
+class GameManager : public Singleton<GameManager> {
   public:
     // The new state, raised by the state setter before its own steps.
     static engine::Event<GameState> onGameStateChanged;

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "game/common/Singleton.h"
 
 #include <glm/vec3.hpp>
 
@@ -36,7 +37,7 @@ class StackCounts {
     std::vector<Entry> entries_;
 };
 
-class StackManager : public engine::Component {
+class StackManager : public Singleton<StackManager> {
   public:
     // Raised for every collected character: (stack id, that id's count in this run).
     static engine::Event<int, int> onStackCollected;

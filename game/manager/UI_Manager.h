@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Texture.h"
 #include "game/common/GameState.h"
+#include "game/common/Singleton.h"
 
 namespace engine {
 class GameObject;
@@ -25,7 +26,7 @@ class GameManager;
 class StackManager;
 class RunEndBeat;
 
-class UI_Manager : public engine::Component {
+class UI_Manager : public Singleton<UI_Manager> {
   public:
     // --- references the interface assembly sets (content/ui/Interface.cpp) ---
     engine::Ref<GameManager> gameManager;

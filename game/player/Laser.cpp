@@ -1,4 +1,5 @@
 #include "game/player/Laser.h"
+#include "game/common/Require.h"
 
 #include <algorithm>
 #include <climits>
@@ -165,7 +166,7 @@ void Laser::ApplyLaserDamage(engine::GameObject* targetEnemy) {
     DataManager* store = DataManager::Instance();
     if (!store) return;
     const float rate = store->FireRate();
-    if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>();
+    if (!gameManager_) gameManager_ = GameManager::Existing();
     const int damage = gameManager_ ? gameManager_->CurrentGameLevel() : store->Damage();
     if (rate <= 0.0f || damage < 1) return;
     const std::uint64_t key = Key(targetEnemy);
@@ -173,7 +174,7 @@ void Laser::ApplyLaserDamage(engine::GameObject* targetEnemy) {
     const float last = it == lastHitTimes.end() ? 0.0f : it->second;
     const float now = engine::Time::time();
     if (now < last + rate) return;
-    if (!w) return;  // every target should carry one; nothing to drain otherwise
+    BEAMRUN_REQUIRE(w);  // every target carries one: the lane template adds it
     w->SetCurrentHp(std::max<std::int64_t>(0, w->CurrentHp() - damage));
     lastHitTimes[key] = now;
 }

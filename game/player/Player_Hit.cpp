@@ -23,7 +23,7 @@ void Player_Hit::Start() {
         engine::Transform* parent = transform().parent();
         if (parent) playerMove = parent->gameObject().GetComponentInParent<Player_Move>();
     }
-    gameManager = engine::GameObject::FindObjectOfType<GameManager>();
+    gameManager = GameManager::Existing();
     if (!gameManager) kLog.Warning("no GameManager in the scene");
     engine::Haptics::Initialize();
     engine::Haptics::SetEnabled(true);

@@ -20,7 +20,7 @@ PlayerData PlayerData::FromSceneObject(engine::GameObject* playerObj) {
         data.cameraZOffset = move->cameraZOffset;
     }
 
-    auto* stack = engine::GameObject::FindObjectOfType<StackManager>();
+    auto* stack = StackManager::Existing();
     if (!stack) return data;
     data.stackCount = stack->stack_count;
     data.stackDistanceZ = stack->stack_distance_z;
@@ -45,7 +45,7 @@ void PlayerData::ApplyToSceneObject(engine::GameObject* playerObj) const {
         move->cameraZOffset = cameraZOffset;
     }
 
-    auto* stack = engine::GameObject::FindObjectOfType<StackManager>();
+    auto* stack = StackManager::Existing();
     if (!stack) return;
     // Straight into the field: a stage load raises no stack notification.
     stack->stack_count = stackCount;

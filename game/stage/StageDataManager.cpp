@@ -1,4 +1,5 @@
 #include "game/stage/StageDataManager.h"
+#include "game/common/Require.h"
 
 #include <algorithm>
 #include <charconv>
@@ -292,7 +293,7 @@ engine::GameObject* StageDataManager::SpawnObjectFromData(const StageObjectData&
 
 void StageDataManager::SetupObjectComponents(engine::GameObject* obj,
                                              const StageObjectData& objData) {
-    if (!obj) return;
+    BEAMRUN_REQUIRE(obj);  // its one caller has refused a template that built nothing
     if (IsKind(objData, SpawnKind::Woman)) {
         Woman* woman = obj->GetComponent<Woman>();
         if (!woman) woman = obj->AddComponent<Woman>();

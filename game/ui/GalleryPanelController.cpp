@@ -396,8 +396,7 @@ void GalleryPanelController::OnGirlGetCountChanged(int, int) {
 void GalleryPanelController::OnEnable() {
     kLog.Info("OnEnable: the gallery opened on page " + std::to_string(currentIndex_));
     lastShown_ = -1;
-    if (UI_Manager* ui = engine::GameObject::FindObjectOfType<UI_Manager>())
-        ui->OnOpenGalleryPanel();
+    if (UI_Manager* ui = UI_Manager::Existing()) ui->OnOpenGalleryPanel();
     if (DataManager::Instance()) {
         UpdatePage(currentIndex_);
         UpdateTutorialPanel2();

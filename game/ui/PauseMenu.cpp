@@ -12,6 +12,10 @@
 #include "game/settings/GameSettings.h"
 
 namespace {
+constexpr engine::Logger kLog{"PauseMenu"};
+}  // namespace
+
+namespace {
 bool Shown(const engine::Ref<engine::GameObject>& o) {
     return o && o->activeSelf();
 }
@@ -72,16 +76,12 @@ void PauseMenu::ConfirmHome() {
     Resume();
     GameManager* gm = gameManager.get();
     if (!gm || gm->currentGameState() != GameState::InGame) return;
-    engine::Log::Info("The run was abandoned from the pause panel");
+    kLog.Info("The run was abandoned from the pause panel");
     // A loss, seen by everything that follows the state, then home at once:
     // no end panel, no roulette, no gold; nothing of the run is kept.
     gm->GameOver();
     gm->SetcurrentGameState(GameState::GameEnd);
-    if (DataManager* store = DataManager::Instance()) {
-        store->girlChangeCount = 0;
-        store->mapCycle = 0;
-        store->changedCharIdxList.clear();
-    }
+    if (DataManager* store = DataManager::Instance()) store->ResetRunValues();
     gm->SetcurrentGameState(GameState::Main);
 }
 

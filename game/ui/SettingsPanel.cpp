@@ -120,9 +120,7 @@ std::optional<std::string> SettingsPanel::ResetProgress() {
                                                           store->GetAlbumProgress(int(g), int(p)),
                                                           store->IsAlbumUnlocked(int(g), int(p)));
         }
-    store->girlChangeCount = 0;
-    store->mapCycle = 0;
-    store->changedCharIdxList.clear();
+    store->ResetRunValues();
     if (StageDataManager* loader = StageDataManager::Instance())
         loader->LoadAndSpawnStage(store->CurrentStage());
     Notices::Post("Progress reset; the old save is kept as " + copy->filename().string());

@@ -24,7 +24,7 @@ void StatePanel::OnEnable() {
 }
 
 void StatePanel::Start() {
-    GameManager* flow = engine::GameObject::FindObjectOfType<GameManager>();
+    GameManager* flow = GameManager::Existing();
     Apply(flow ? flow->currentGameState() : GameState::Main);
 }
 

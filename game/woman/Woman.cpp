@@ -1,4 +1,5 @@
 #include "game/woman/Woman.h"
+#include "game/common/Require.h"
 
 #include <algorithm>
 
@@ -65,7 +66,7 @@ void Woman::UpdateLevelText() {
 
 GameManager* Woman::FlowController() {
     // Every label recolours on each run-level change: no scene search per target.
-    if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>();
+    if (!gameManager_) gameManager_ = GameManager::Existing();
     return gameManager_.get();
 }
 
@@ -101,7 +102,7 @@ void Woman::UpdateHpBar() {
     if (!bar || maxHp_ <= 0) return;
     if (!hpBarImage) hpBarImage = bar->GetComponent<engine::ui::Image>();
     engine::ui::Image* image = hpBarImage.get();
-    if (!image) return;
+    BEAMRUN_REQUIRE(image);  // the target template gives its bar an image
     const float ratio = std::clamp(
         static_cast<float>(static_cast<double>(currentHp_) / double(maxHp_)), 0.0f, 1.0f);
     image->SetFillAmount(1.0f - ratio);
@@ -123,8 +124,7 @@ void Woman::is_Non_Laser_Hit() {
 void Woman::CacheReferences() {
     if (engine::GameObject* bar = Hp_Bar.get(); bar && !hpBarImage)
         hpBarImage = bar->GetComponent<engine::ui::Image>();
-    if (!cachedStackManager)
-        cachedStackManager = engine::GameObject::FindObjectOfType<StackManager>();
+    if (!cachedStackManager) cachedStackManager = StackManager::Existing();
     if (!cachedPlayer) {
         for (engine::Transform* t = transform().parent(); t; t = t->parent()) {
             if (t->gameObject().GetComponent<Player_Move>()) {
@@ -172,8 +172,7 @@ void Woman::MoveToPlayer() {
 }
 
 void Woman::OnReachedPlayer() {
-    if (!cachedStackManager)
-        cachedStackManager = engine::GameObject::FindObjectOfType<StackManager>();
+    if (!cachedStackManager) cachedStackManager = StackManager::Existing();
     if (StackManager* stack = cachedStackManager.get()) stack->Instantiate_stack(stack_id);
     if (auto* gm = FlowController())
         gm->SetCurrentGameLevel(DataManager::SaturatingAdd(gm->CurrentGameLevel(), 1));
@@ -192,7 +191,7 @@ void Woman::ChangeToOtherGirl() {
     const int id = store->GetRandomIncompleteStackId(stack_id);
     if (id < 0) return;
     stack_id = id;
-    if (auto* ui = engine::GameObject::FindObjectOfType<UI_Manager>()) {
+    if (auto* ui = UI_Manager::Existing()) {
         const auto& hit = ui->Girl_Sprites_Hit;
         const auto& nonHit = ui->Girl_Sprites_Non_Hit;
         if (id < static_cast<int>(hit.size()))

@@ -6,6 +6,10 @@
 #include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
 
+namespace {
+constexpr engine::Logger kLog{"InternetConnectionChecker"};
+}  // namespace
+
 namespace shell {
 
 engine::Event<bool> InternetConnectionChecker::onAlert;
@@ -37,7 +41,7 @@ void InternetConnectionChecker::CheckInternetConnection() {
             // Without the alert the time scale still follows the connection.
             warnedNoTemplate_ = true;
             justCreated = true;
-            engine::Log::Warning(std::string("No connection alert template at ") + kAlertTemplate);
+            kLog.Warning(std::string("No connection alert template at ") + kAlertTemplate);
         }
     }
     const bool connected =

@@ -5,6 +5,10 @@
 #include "engine/ui/Button.h"
 #include "shell/ad/ADMob.h"
 
+namespace {
+constexpr engine::Logger kLog{"AddAdToAllButtons"};
+}  // namespace
+
 namespace shell {
 
 void AddAdToAllButtons::Start() {
@@ -13,7 +17,7 @@ void AddAdToAllButtons::Start() {
         buttons.emplace_back(b);
     ADMob* ads = ADMob::Instance();
     if (!ads) {
-        engine::Log::Warning("No ad manager exists; the buttons are left without interstitials.");
+        kLog.Warning("No ad manager exists; the buttons are left without interstitials.");
         return;
     }
     engine::Ref<ADMob> manager(ads);

@@ -13,6 +13,10 @@
 #include "engine/ui/Text.h"
 #include "shell/ad/ADMob.h"
 
+namespace {
+constexpr engine::Logger kLog{"LoadingManager"};
+}  // namespace
+
 namespace shell {
 namespace {
 
@@ -67,7 +71,7 @@ engine::Routine LoadingManager::LoadSceneProcess() {
             ADMob* ads = ADMob::Instance();
             if (!ads && !warned) {
                 warned = true;
-                engine::Log::Warning(
+                kLog.Warning(
                     "The loading screen found no ad manager; it waits out the "
                     "time limit");
             }

@@ -3,13 +3,17 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 
+namespace {
+constexpr engine::Logger kLog{"SafeArea"};
+}  // namespace
+
 namespace shell {
 
 void SafeArea::Awake() {
     _rectTransform = dynamic_cast<engine::ui::RectTransform*>(&transform());
     engine::ui::RectTransform* rt = _rectTransform.get();
     if (!rt) {
-        engine::Log::Warning("SafeArea on '" + name() + "' needs a UI rectangle; left as it is");
+        kLog.Warning("'" + name() + "' needs a UI rectangle; left as it is");
         return;
     }
     _safeArea = engine::Screen::safeArea();

@@ -18,6 +18,7 @@
 #include "game/common/InfiniteLoopDetector.h"
 #include "game/common/NumberFormatter.h"
 #include "game/common/ObservableProperty.h"
+#include "game/common/Require.h"
 #include "game/common/Singleton.h"
 #include "game/common/SingletonPersistent.h"
 #include "game/common/YieldInstructionCache.h"
@@ -121,6 +122,25 @@ TEST_F(SingletonTest, NoneInTheSceneCreatesOneHiddenObject) {
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<Tracked>().size(), 1u);
 }
 
+// The managers are read through Existing(): it must never make a second,
+// valueless copy, must see one built hidden, and must drop a destroyed one.
+TEST_F(SingletonTest, ExistingFindsHiddenOnesKeepsThemAndNeverCreates) {
+    EXPECT_EQ(Tracked::Existing(), nullptr);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<Tracked>(true).empty());
+
+    engine::GameObject* hidden = engine::GameObject::Create("Hidden");
+    hidden->SetActive(false);
+    auto* a = hidden->AddComponent<Tracked>();
+    EXPECT_EQ(Tracked::Existing(), a);
+    auto* b = engine::GameObject::Create("Later")->AddComponent<Tracked>();
+    EXPECT_EQ(Tracked::Existing(), a) << "the kept handle wins over a later copy";
+    EXPECT_EQ(Tracked::Instance(), a);
+
+    engine::Destroy(hidden);
+    engine::RunFrames(1);
+    EXPECT_EQ(Tracked::Existing(), b);
+}
+
 TEST_F(SingletonTest, PersistentKeepsTheFirstAndLaterCopiesRemoveThemselves) {
     auto* first = engine::GameObject::Create("First")->AddComponent<Kept>();
     auto* later = engine::GameObject::Create("Later")->AddComponent<Kept>();
@@ -130,6 +150,35 @@ TEST_F(SingletonTest, PersistentKeepsTheFirstAndLaterCopiesRemoveThemselves) {
     EXPECT_EQ(engine::GameObject::Find("Later"), nullptr);
     EXPECT_EQ(Kept::Instance(), first);
     (void)later;
+}
+
+int Doubled(const int* value) {
+    BEAMRUN_REQUIRE(value, -1);
+    return *value * 2;
+}
+void Bump(int* value) {
+    BEAMRUN_REQUIRE(value);
+    ++*value;
+}
+
+// A null that is a bug must leave the function and say where, once per hit;
+// a good pointer passes without a word.
+TEST_F(SingletonTest, RequireLeavesAndNamesThePlaceOfANull) {
+    int n = 4;
+    EXPECT_EQ(Doubled(&n), 8);
+    Bump(&n);
+    EXPECT_EQ(n, 5);
+    EXPECT_TRUE(log->Lines().empty());
+
+    EXPECT_EQ(Doubled(nullptr), -1);
+    Bump(nullptr);
+    const auto lines = log->Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.level, LogLevel::Error);
+        EXPECT_NE(line.text.find("[Require] value is null at "), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find("core_common_test.cpp:"), std::string::npos) << line.text;
+    }
 }
 
 TEST(YieldInstructionCacheTest, OneWaitPerDistinctDuration) {

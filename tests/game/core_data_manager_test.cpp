@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,31 @@ TEST_F(DataManagerTest, SettersSaveAndRaiseOnlyForNewValues) {
 
     store->SetIsTutorialPanel2Shown(true);
     EXPECT_TRUE(*Save().GetBool("tutorial_panel_2_shown"));
+}
+
+// Progress changes only through the setters, which save it and raise its
+// event: no reader may be handed a list it can write through.
+template <class L>
+constexpr bool kReadOnly = std::is_const_v<std::remove_reference_t<L>>;
+static_assert(kReadOnly<decltype(std::declval<DataManager&>().IngameGirlsGetCount())>);
+static_assert(kReadOnly<decltype(std::declval<DataManager&>().AlbumUnlockStatus())>);
+static_assert(kReadOnly<decltype(std::declval<DataManager&>().AlbumProgress())>);
+
+TEST_F(DataManagerTest, ResetRunValuesClearsTheRunAndLeavesProgress) {
+    DataManager* store = MakeStore();
+    store->SetGold(70);
+    store->SetCurrentStage(4);
+    store->girlChangeCount = 3;
+    store->mapCycle = 2;
+    store->changedCharIdxList = {1, 5};
+    store->stageCharacterIdList = {7};
+    store->ResetRunValues();
+    EXPECT_EQ(store->girlChangeCount, 0);
+    EXPECT_EQ(store->mapCycle, 0);
+    EXPECT_TRUE(store->changedCharIdxList.empty());
+    EXPECT_EQ(store->stageCharacterIdList, std::vector<int>{7}) << "the loader's list stays";
+    EXPECT_EQ(store->Gold(), 70);
+    EXPECT_EQ(*Save().GetInt("current_stage"), 4);
 }
 
 TEST_F(DataManagerTest, IncomeByLevel) {

@@ -161,7 +161,7 @@ bool AutoPlayer::Slip(double atZeroSkill) {
 }
 
 GameManager* AutoPlayer::Manager() {
-    if (!gameManager_) gameManager_ = engine::GameObject::FindObjectOfType<GameManager>(true);
+    if (!gameManager_) gameManager_ = GameManager::Existing();
     return gameManager_.get();
 }
 
@@ -491,14 +491,22 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
     const float minX = drag.minXRange;
     const float maxX = drag.maxXRange;
     const float runSpeed = std::max(0.5f, move ? move->currentMoveSpeed : 5.0f);
-    std::unordered_map<std::uint64_t, float> seen;
+    const std::vector<Thing> things = SeeAhead(playerZ, runSpeed, level);
 
-    struct Thing {
-        float minX, maxX, weight;
-        float ahead;   // distance to its near side
-        float danger;  // penalty when the player's body overlaps it
-        float reward;  // bonus when the player passes through it
-    };
+    float best = std::clamp(targetX_, minX, maxX);
+    float bestScore = Score(things, best, playerX, runSpeed) + kHysteresis;
+    for (float x = minX; x <= maxX + 1e-4f; x += kStep) {
+        const float s = Score(things, x, playerX, runSpeed);
+        if (s > bestScore) {
+            bestScore = s;
+            best = x;
+        }
+    }
+    return best;
+}
+
+std::vector<AutoPlayer::Thing> AutoPlayer::SeeAhead(float playerZ, float runSpeed, int level) {
+    std::unordered_map<std::uint64_t, float> seen;
     std::vector<Thing> things;
     for (engine::Collider* c : engine::World::Get().colliders()) {
         if (!c || !c->isActiveAndEnabled()) continue;
@@ -532,19 +540,7 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
                     {sweep.lo - half, sweep.hi + half, t.weight, ahead, kSweepAvoid, 0.0f});
             }
         } else if (const Gate* g = o.GetComponent<Gate>()) {
-            // 64-bit: a huge gate's result minus the level overflows 32 bits.
-            const std::int64_t gain =
-                std::int64_t(Gate::Apply(g->Operator, g->Value, level)) - std::int64_t(level);
-            // Capped, so no gate outweighs something deadly.
-            t.reward = std::clamp(40.0f * float(gain), -0.1f * kLethal, 0.1f * kLethal);
-            if (skill_ < 1.0) {
-                // Each gate is read once a run, rightly or not.
-                const engine::ObjectId id = c->id();
-                const std::uint64_t key = (std::uint64_t(id.generation) << 32) | id.index;
-                const auto [it, fresh] = misread_.try_emplace(key, false);
-                if (fresh) it->second = Slip(kMostGatesMisread);
-                if (it->second) t.reward = -t.reward;
-            }
+            t.reward = GateReward(*c, *g, level);
         } else if (o.CompareTag("Woman")) {
             const Woman* w = o.GetComponent<Woman>();
             if (!w || w->CurrentHp() <= 0 || w->isMovingToPlayer) continue;
@@ -560,45 +556,52 @@ float AutoPlayer::ChooseX(const engine::GameObject& player, const Player_Drag& d
         things.push_back(t);
     }
     lastCentre_ = std::move(seen);
+    return things;
+}
 
-    auto score = [&](float x) {
-        float s = -0.05f * std::fabs(x - playerX) - 0.02f * std::fabs(x);
-        // Forward distance run while moving over to x.
-        const float reach = runSpeed * std::fabs(x - playerX) / sideSpeed_ + kPlayerDepth;
-        for (const Thing& t : things) {
-            const float value = t.reward - t.danger;
-            bool counts;
-            float weight = t.weight;
-            if (value > 0.0f) {
-                // Something good: aim the body's centre well inside it.
-                const float inset = std::min(kRewardInset, 0.5f * (t.maxX - t.minX));
-                counts = x >= t.minX + inset && x <= t.maxX - inset;
-            } else {
-                // Something bad: keep the whole body and a margin clear of it.
-                const float margin = kHalfWidth + kDangerMargin;
-                counts = x + margin >= t.minX && x - margin <= t.maxX;
-                // Reached before the move is over: the way there must be clear too.
-                if (!counts && t.ahead < reach)
-                    counts = std::max(x, playerX) + kHalfWidth >= t.minX &&
-                             std::min(x, playerX) - kHalfWidth <= t.maxX;
-                // The nearest danger comes first: one farther on can still be steered round.
-                weight = 1.0f / (1.0f + std::max(0.0f, t.ahead) / 3.0f);
-            }
-            if (counts) s += value * weight;
-        }
-        return s;
-    };
-
-    float best = std::clamp(targetX_, minX, maxX);
-    float bestScore = score(best) + kHysteresis;
-    for (float x = minX; x <= maxX + 1e-4f; x += kStep) {
-        const float s = score(x);
-        if (s > bestScore) {
-            bestScore = s;
-            best = x;
-        }
+float AutoPlayer::GateReward(const engine::Collider& c, const Gate& gate, int level) {
+    // 64-bit: a huge gate's result minus the level overflows 32 bits.
+    const std::int64_t gain =
+        std::int64_t(Gate::Apply(gate.Operator, gate.Value, level)) - std::int64_t(level);
+    // Capped, so no gate outweighs something deadly.
+    float reward = std::clamp(40.0f * float(gain), -0.1f * kLethal, 0.1f * kLethal);
+    if (skill_ < 1.0) {
+        const engine::ObjectId id = c.id();
+        const std::uint64_t key = (std::uint64_t(id.generation) << 32) | id.index;
+        const auto [it, fresh] = misread_.try_emplace(key, false);
+        if (fresh) it->second = Slip(kMostGatesMisread);
+        if (it->second) reward = -reward;
     }
-    return best;
+    return reward;
+}
+
+float AutoPlayer::Score(const std::vector<Thing>& things, float x, float playerX,
+                        float runSpeed) const {
+    float s = -0.05f * std::fabs(x - playerX) - 0.02f * std::fabs(x);
+    // Forward distance run while moving over to x.
+    const float reach = runSpeed * std::fabs(x - playerX) / sideSpeed_ + kPlayerDepth;
+    for (const Thing& t : things) {
+        const float value = t.reward - t.danger;
+        bool counts;
+        float weight = t.weight;
+        if (value > 0.0f) {
+            // Something good: aim the body's centre well inside it.
+            const float inset = std::min(kRewardInset, 0.5f * (t.maxX - t.minX));
+            counts = x >= t.minX + inset && x <= t.maxX - inset;
+        } else {
+            // Something bad: keep the whole body and a margin clear of it.
+            const float margin = kHalfWidth + kDangerMargin;
+            counts = x + margin >= t.minX && x - margin <= t.maxX;
+            // Reached before the move is over: the way there must be clear too.
+            if (!counts && t.ahead < reach)
+                counts = std::max(x, playerX) + kHalfWidth >= t.minX &&
+                         std::min(x, playerX) - kHalfWidth <= t.maxX;
+            // The nearest danger comes first: one farther on can still be steered round.
+            weight = 1.0f / (1.0f + std::max(0.0f, t.ahead) / 3.0f);
+        }
+        if (counts) s += value * weight;
+    }
+    return s;
 }
 
 }  // namespace app

@@ -8,13 +8,18 @@
 #include <optional>
 #include <random>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/common/GameState.h"
 
 class GameManager;
+class Gate;
 class Player_Drag;
+namespace engine {
+class Collider;
+}  // namespace engine
 
 namespace app {
 
@@ -88,6 +93,21 @@ class AutoPlayer {
     void EndStuckRun(long frame);
     // Best world x to run at, from the lane objects ahead.
     float ChooseX(const engine::GameObject& player, const Player_Drag& drag, int level);
+    // A lane object ahead as the bot weighs it.
+    struct Thing {
+        float minX, maxX, weight;
+        float ahead;   // distance to its near side
+        float danger;  // penalty when the player's body overlaps it
+        float reward;  // bonus when the player passes through it
+    };
+    // The lane objects within the horizon, placed where they will be while
+    // the player passes them; refreshes the swept objects' last centres.
+    std::vector<Thing> SeeAhead(float playerZ, float runSpeed, int level);
+    // What passing a gate is worth at `level`; below full skill each gate is
+    // read once a run, rightly or not.
+    float GateReward(const engine::Collider& c, const Gate& gate, int level);
+    // How good running at x is, past `things`, coming from playerX.
+    float Score(const std::vector<Thing>& things, float x, float playerX, float runSpeed) const;
 
     int runs_;
     Summary summary_;

@@ -158,13 +158,13 @@ void RouletteController::CommitRun() {
     // The characters are counted now and saved with the payout, in one
     // commit: killed while the ad plays, the save holds neither.
     if (DataManager* store = DataManager::Instance()) store->HoldWrites();
-    if (GameManager* manager = engine::GameObject::FindObjectOfType<GameManager>())
+    if (GameManager* manager = GameManager::Existing())
         manager->SaveStackCountsToDataManager();
     else
         kLog.Warning(
             "No GameManager in the scene; the run's characters are not "
             "committed");
-    if (!stackManager) stackManager = engine::GameObject::FindObjectOfType<StackManager>();
+    if (!stackManager) stackManager = StackManager::Existing();
     if (StackManager* stacks = stackManager.get()) stacks->ClearAllStacks();
 }
 
@@ -269,17 +269,15 @@ void RouletteController::GrantPayout(int amount) {
     DataManager::ChangeGroup payout(store);
     store->SaveHeldWrites();
     store->AddGold(amount);
-    GameManager* flow = engine::GameObject::FindObjectOfType<GameManager>();
+    GameManager* flow = GameManager::Existing();
     if (!flow) return;
     if (!flow->IsGameOver())
         store->SetCurrentStage(DataManager::SaturatingAdd(store->CurrentStage(), 1));
-    store->girlChangeCount = 0;
-    store->mapCycle = 0;
-    store->changedCharIdxList.clear();
+    store->ResetRunValues();
 }
 
 void RouletteController::ProcessAfterReward() {
-    StartCoroutine(ResetGameStateAfterReward(engine::GameObject::FindObjectOfType<GameManager>()));
+    StartCoroutine(ResetGameStateAfterReward(GameManager::Existing()));
     isLocked = false;
     SetInteractable(claimButton, true);
     UpdateResultText();
