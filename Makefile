@@ -3,11 +3,12 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
+WEB := build-web
 # Warnings fail the optimised build of our own code (`make build WERROR=OFF` to look past one).
 WERROR ?= ON
 export JOBS
 
-.PHONY: play test deps build build-asan bench fuzz clean crash-test format format-check layers lint golden stages progression
+.PHONY: play test deps build build-asan web serve-web bench fuzz clean crash-test format format-check layers lint golden stages progression
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,6 +20,14 @@ build: deps
 build-asan: deps
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBEAMRUN_SANITIZE=ON -DBEAMRUN_BENCH=OFF > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
+
+# The browser build (Debian's emscripten): index.html, beamrun.js, .wasm, .data.
+web: deps
+	@bash scripts/web-build.sh $(WEB)
+
+# Serves build-web/ on 127.0.0.1 (PORT, default 8080) and prints the address.
+serve-web: web
+	@bash scripts/serve-web.sh $(WEB)
 
 play: build
 	@bash scripts/play.sh $(BUILD)/beamrun
@@ -64,4 +73,4 @@ fuzz: deps
 	@bash scripts/fuzz.sh run
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(WEB) build-fuzz

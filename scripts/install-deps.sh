@@ -12,6 +12,7 @@ packages=(
   sqlite3
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   gnuplot-nox
+  emscripten nodejs npm chromium chromium-headless-shell libstb-dev fonttools
 )
 
 missing=()
