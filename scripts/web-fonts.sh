@@ -9,12 +9,16 @@ src=/usr/share/fonts/truetype/dejavu
 chars=$(mktemp)
 trap 'rm -f "$chars"' EXIT
 python3 - "$chars" <<'PY'
-import pathlib, sys
+import pathlib, re, sys
 text = set(chr(c) for c in range(0x20, 0x7f))
 for root in ("engine", "sdk", "game", "shell", "content", "app", "assets"):
     for p in pathlib.Path(root).rglob("*"):
         if p.suffix in (".cpp", ".h", ".json"):
-            text.update(c for c in p.read_text(encoding="utf-8", errors="ignore") if ord(c) > 0x7f)
+            body = p.read_text(encoding="utf-8", errors="ignore")
+            text.update(c for c in body if ord(c) > 0x7f)
+            # Characters written as C++ escapes.
+            text.update(chr(int(h, 16)) for h in re.findall(r"\\u([0-9A-Fa-f]{4})", body))
+            text.update(chr(int(h, 16)) for h in re.findall(r"\\U([0-9A-Fa-f]{8})", body))
 text.add("\ufffd")
 pathlib.Path(sys.argv[1]).write_text("".join(sorted(text)), encoding="utf-8")
 PY

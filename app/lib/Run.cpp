@@ -460,18 +460,20 @@ int RunInWindow(const Options& o, Session& session) {
     config.stats = &session.frameStats;
     config.ads = session.ads;
     config.reportSlowFrames = o.verbose;
-    long last = 0;  // the last frame allowed to run
+    // The frames may outlive this call's stack (a browser's page runs them
+    // after main has handed back), so they hold only the heap.
+    auto last = std::make_shared<long>(0);  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.
     engine::Application::SetCanLaunchProcesses(true);
-    const int code = RunWindowed(config, [&](long frame) {
+    const int code = RunWindowed(config, [s = &session, last](long frame) {
         if (frame == 1) LoadFirstScene();
-        if (!session.Feed(frame)) return false;
-        last = frame;
+        if (!s->Feed(frame)) return false;
+        *last = frame;
         return true;
     });
     engine::Application::SetCanLaunchProcesses(false);
     if (code == kWindowUnavailable) return code;
-    if (session.failed || !session.PrintSummary(last)) {
+    if (session.failed || !session.PrintSummary(*last)) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
     }
@@ -486,7 +488,9 @@ int Run(const Options& o) {
     // Outlives the session, so the lines its shutdown logs still land in the file.
     std::unique_ptr<EventReport> report;
     {
-        Session session;
+        // On the heap: a browser's window frames use it after Run has handed back.
+        auto owned = std::make_unique<Session>();
+        Session& session = *owned;
         if (!session.Prepare(o)) {
             std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
             return 2;
