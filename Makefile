@@ -34,8 +34,9 @@ play: build
 
 # The quick source gates run first, so a format or layering slip fails in
 # seconds; clang-tidy needs the optimised build's compile_commands.json.
-test: deps format-check layers build lint build-asan
+test: deps format-check layers build lint build-asan web
 	@bash scripts/test.sh $(BUILD) $(ASAN)
+	@bash scripts/web-test.sh $(WEB)
 
 format: deps
 	@bash scripts/format.sh
