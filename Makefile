@@ -66,8 +66,9 @@ stages: build
 progression: build
 	@RUNS=$(or $(RUNS),60) bash scripts/progression.sh $(BUILD)
 
-bench: build
+bench: build web
 	@bash scripts/bench.sh $(BUILD)
+	@bash scripts/web-bench.sh $(WEB)
 
 # Fuzzes every reader for FUZZ_SECONDS each (default 60) with clang 14.
 fuzz: deps

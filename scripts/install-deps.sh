@@ -12,7 +12,7 @@ packages=(
   sqlite3
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   gnuplot-nox
-  emscripten nodejs npm chromium chromium-headless-shell libstb-dev fonttools
+  emscripten nodejs chromium chromium-headless-shell libstb-dev fonttools
 )
 
 missing=()
@@ -21,6 +21,8 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm comes with some builds of nodejs; Debian's own is a package of its own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing missing packages: ${missing[*]}"

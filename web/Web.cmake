@@ -68,4 +68,10 @@ function(beamrun_web_targets)
   target_link_options(beamrun_node PRIVATE ${common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
     "SHELL:--pre-js ${BEAMRUN_WEB}/pre-node.js")
   set_property(TARGET beamrun_node APPEND PROPERTY LINK_DEPENDS ${BEAMRUN_WEB}/pre-node.js)
+  # The start-up benchmark's baseline (make bench).
+  add_executable(beamrun_bare ${CMAKE_SOURCE_DIR}/bench/web/bare.cpp)
+  set_target_properties(beamrun_bare PROPERTIES OUTPUT_NAME bare SUFFIX .js
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_options(beamrun_bare PRIVATE -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2
+                      -sMAX_WEBGL_VERSION=2)
 endfunction()
