@@ -2,7 +2,8 @@
 // loading screen, home, a run started and steered by real touches, the end
 // screen; pictures taken at fixed frames must be rich (many colours, the
 // picture filling its 9:16 area). Then the page hidden pauses the game
-// ("pause" for "background") and shown again resumes it.
+// ("pause" for "background") and shown again resumes it, and going offline
+// brings up the connection alert.
 // node smoke.js BUILD_WEB_DIR SHOTS_DIR
 'use strict';
 const fs = require('fs');
@@ -158,10 +159,20 @@ async function main() {
     await sleep(500);
     if ((await page.evaluate(() => window.Module.beamrunFrame)) <= frozenAt)
       throw new Error('game frames did not resume when the page was shown');
+    // The network gone (navigator.onLine and the offline event): the connection
+    // alert; back: it closes.
+    await ctx.setOffline(true);
+    await waitForEvent(page, '"kind":"alert","shown":true', 15000, 'connection alert when offline');
+    await ctx.setOffline(false);
+    const end = Date.now() + 15000;
+    while ((await events(page)).split('"kind":"alert","shown":false').length < 3) {
+      if (Date.now() > end) throw new Error('the connection alert stayed up once back online');
+      await sleep(200);
+    }
     const errors = logs.filter((l) => l.startsWith('page error') || l.startsWith('[error]'));
     if (errors.length) throw new Error('the page logged errors:\n' + errors.join('\n'));
     console.log(`web smoke (Chromium, 390x844 @3x): loading, home, touch run, end screen, ` +
-                `hidden and shown again in ${Math.round((Date.now() - started) / 1000)} s`);
+                `hidden and shown again, offline and back in ${Math.round((Date.now() - started) / 1000)} s`);
   } finally {
     await browser.close();
     server.close();
