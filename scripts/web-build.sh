@@ -27,6 +27,8 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
   emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DBEAMRUN_WERROR=ON \
     -DCMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-}" \
     -DCMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-}" >/dev/null
+else
+  cmake "$out" >/dev/null  # new targets and files; the toolchain stays cached
 fi
-cmake --build "$out" -j "$jobs" --target beamrun beamrun_node
+cmake --build "$out" -j "$jobs" --target beamrun beamrun_node text_sizes
 cp web/index.html "$out/index.html"

@@ -20,6 +20,7 @@ namespace engine::gl {
 namespace {
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr bool kKern = false;
 
 std::uint32_t Pack(Color c) {
     auto b = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -98,7 +99,8 @@ struct TextRaster::Impl {
             int previous = 0;
             for (int cp : lines[l]) {
                 const int g = stbtt_FindGlyphIndex(&font, cp);
-                if (previous) x += scale * float(stbtt_GetGlyphKernAdvance(&font, previous, g));
+                if (previous && kKern)
+                    x += std::round(scale * float(stbtt_GetGlyphKernAdvance(&font, previous, g)));
                 int advance = 0, lsb = 0;
                 stbtt_GetGlyphHMetrics(&font, g, &advance, &lsb);
                 int x0, y0, x1, y1;
@@ -124,7 +126,7 @@ struct TextRaster::Impl {
                         }
                     }
                 }
-                x += scale * float(advance);
+                x += std::round(scale * float(advance));
                 previous = g;
             }
         }
@@ -139,8 +141,7 @@ struct TextRaster::Impl {
         int asc = 0, desc = 0, gap = 0;
         stbtt_GetFontVMetrics(&font, &asc, &desc, &gap);
         const int ascent = int(std::ceil(float(asc) * scale));
-        const int descent = int(std::ceil(float(desc) * scale));  // negative
-        const int height = ascent - descent;
+        const int height = int(std::ceil(float(asc - desc) * scale));
         const int lineSkip = int(std::ceil(float(asc - desc + gap) * scale));
         if (lineHeight) *lineHeight = float(lineSkip);
 
@@ -157,10 +158,11 @@ struct TextRaster::Impl {
             int previous = 0;
             for (int cp : line) {
                 const int g = stbtt_FindGlyphIndex(&font, cp);
-                if (previous) x += scale * float(stbtt_GetGlyphKernAdvance(&font, previous, g));
+                if (previous && kKern)
+                    x += std::round(scale * float(stbtt_GetGlyphKernAdvance(&font, previous, g)));
                 int advance = 0, lsb = 0;
                 stbtt_GetGlyphHMetrics(&font, g, &advance, &lsb);
-                x += scale * float(advance);
+                x += std::round(scale * float(advance));
                 previous = g;
             }
             widths.push_back(std::ceil(x));
