@@ -3,7 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
+
 namespace engine::gl {
+
+void QueuePointer(const PointerEvent& e) {
+    if (e.touch) {
+        const TouchPhase phase = e.kind == PointerEvent::Kind::Down ? TouchPhase::Began
+                                 : e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended
+                                                                    : TouchPhase::Moved;
+        Input::QueueTouch(e.id, phase, e.position);
+    } else if (e.kind == PointerEvent::Kind::Move) {
+        Input::QueueMouseMove(e.position);
+    } else {
+        Input::QueueMouseButton(e.id, e.kind == PointerEvent::Kind::Down, e.position);
+    }
+}
 
 PictureRect FitPicture(glm::ivec2 d) {
     if (d.x <= 0 || d.y <= 0) return {};

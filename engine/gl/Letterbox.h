@@ -14,6 +14,9 @@ struct PointerEvent {
     glm::vec2 position{0.0f};
 };
 
+// Hands the event to engine::Input: a finger as a touch, else the mouse.
+void QueuePointer(const PointerEvent& e);
+
 // The game's picture inside the drawable area: the largest portrait 9:16
 // rectangle, centred, with a plain border around it (drawable pixels,
 // origin bottom-left).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -14,14 +13,6 @@ namespace {
 constexpr auto kPumpWaitLimit = std::chrono::seconds(5);
 
 }  // namespace
-
-bool AdTimerQueue::Later(const Item& a, const Item& b) {
-    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-}
-
-bool AdTimerQueue::State::HasDueLocked() const {
-    return !heap.empty() && heap.front().due <= now;
-}
 
 AdTimerQueue::AdTimerQueue() : state_(std::make_shared<State>()) {
     worker_ = std::thread(&AdTimerQueue::WorkerLoop, state_);
@@ -103,14 +94,7 @@ void AdTimerQueue::WorkerLoop(std::shared_ptr<State> state) {
         std::function<void()> fn = std::move(s.heap.back().fn);
         s.heap.pop_back();
         lock.unlock();
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            engine::Log::Error(std::string("Ad network callback threw: ") + e.what());
-        } catch (...) {
-            engine::Log::Error("Ad network callback threw an unknown exception.");
-        }
-        fn = nullptr;
+        RunItem(fn);
         lock.lock();
     }
     s.pumping = false;

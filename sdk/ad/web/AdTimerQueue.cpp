@@ -3,21 +3,10 @@
 // run from the page's event loop. Pump's promise is kept: everything due has
 // run, in due-time order, when it returns.
 #include <algorithm>
-#include <exception>
-#include <string>
 
-#include "engine/core/Log.h"
 #include "sdk/ad/AdTimerQueue.h"
 
 namespace sdk {
-
-bool AdTimerQueue::Later(const Item& a, const Item& b) {
-    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-}
-
-bool AdTimerQueue::State::HasDueLocked() const {
-    return !heap.empty() && heap.front().due <= now;
-}
 
 AdTimerQueue::AdTimerQueue() : state_(std::make_shared<State>()) {}
 
@@ -43,13 +32,7 @@ void AdTimerQueue::Pump(std::int64_t nowMicros) {
         std::pop_heap(s.heap.begin(), s.heap.end(), Later);
         std::function<void()> fn = std::move(s.heap.back().fn);
         s.heap.pop_back();
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            engine::Log::Error(std::string("Ad network callback threw: ") + e.what());
-        } catch (...) {
-            engine::Log::Error("Ad network callback threw an unknown exception.");
-        }
+        RunItem(fn);
     }
     s.pumping = false;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/lib/window/AdOverlay.h"
+#include "app/lib/window/FrameDraw.h"
 #include "app/lib/window/FrameTimer.h"
 #include "app/lib/window/WindowDriver.h"
 #include "engine/core/Log.h"
@@ -33,26 +34,6 @@ EM_JS(void, beamrun_frame_drawn, (double frame), {
 
 namespace app {
 namespace {
-
-AdOverlay CurrentOverlay(const sdk::SimulatedAdNetwork* network, glm::ivec2 size) {
-    if (!network) return {};
-    return LayoutAdOverlay(network->ShownAd(), network->Banner(), size.x, size.y);
-}
-
-constexpr engine::Color kBorder = engine::Color::FromHex(0x120E24);
-
-void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* ads,
-               glm::ivec2 size, const engine::gl::PictureRect& pic) {
-    if (pic.width <= 0 || pic.height <= 0) return;
-    std::vector<engine::ui::DrawItem> items = engine::ui::CollectDrawList();
-    AdOverlay overlay = CurrentOverlay(ads, {pic.width, pic.height});
-    items.insert(items.end(), std::make_move_iterator(overlay.items.begin()),
-                 std::make_move_iterator(overlay.items.end()));
-    renderer.ClearBorder(size.x, size.y, kBorder);
-    renderer.SetPictureOrigin(pic.x, pic.y);
-    renderer.RenderFrame(pic.width, pic.height, items);
-    renderer.SetPictureOrigin(0, 0);
-}
 
 struct Loop {
     WindowConfig config;

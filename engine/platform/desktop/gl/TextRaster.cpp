@@ -17,11 +17,6 @@ namespace engine::gl {
 namespace {
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-std::uint32_t Pack(Color c) {
-    auto b = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
-}
 }  // namespace
 
 #ifdef BEAMRUN_HAS_TTF
@@ -131,17 +126,6 @@ struct TextRaster::Impl {
     }
 };
 
-namespace {
-// Copies what fits of the surface into the texture's pixels.
-void CopyInto(const SDL_Surface& from, Texture& to) {
-    auto& pixels = to.MutablePixels();
-    const int w = std::min(from.w, to.width());
-    for (int y = 0; y < from.h && y < to.height(); ++y)
-        std::memcpy(pixels.data() + std::size_t(y) * to.width() * 4,
-                    static_cast<const Uint8*>(from.pixels) + std::size_t(y) * from.pitch,
-                    std::size_t(w) * 4);
-}
-}  // namespace
 #else
 struct TextRaster::Impl {
     bool Init() {
@@ -153,55 +137,33 @@ struct TextRaster::Impl {
 };
 #endif
 
-TextRaster::TextRaster() : impl_(std::make_shared<Impl>()) {}
-TextRaster::~TextRaster() = default;
-
-bool TextRaster::available() {
-    return impl_->Init();
+std::shared_ptr<TextRaster::Impl> TextRaster::NewImpl() {
+    return std::make_shared<Impl>();
 }
 
-const TextImage* TextRaster::Render(const std::string& text, const TextStyle& style) {
-    if (text.empty() || !available()) return nullptr;
-    const int size = std::clamp(style.pixelSize, 4, 512);
-    const bool outlined = style.hasOutline();
-    const Key key{text,
-                  size,
-                  style.bold,
-                  style.lineAlign,
-                  outlined ? Pack(style.color) : 0u,
-                  outlined ? Pack(style.outline) : 0u};
-    if (auto it = cache_.find(key); it != cache_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
+bool TextRaster::Start(Impl& impl) {
+    return impl.Init();
+}
+
+bool TextRaster::Draw(Impl& impl, const std::string& text, int size, const TextStyle& style,
+                      Pixels& out, float* lineHeight) {
 #ifdef BEAMRUN_HAS_TTF
-    TextImage image;
-    SDL_Surface* drawn = impl_->Raster(text, size, style, &image.lineHeight);
-    if (!drawn) return nullptr;
-    auto texture = std::make_shared<Texture>(drawn->w, drawn->h, "text:" + text);
-    CopyInto(*drawn, *texture);
-    SDL_FreeSurface(drawn);
-    // Fonts render the same text alike, so drawing it again gives the same picture.
-    texture->SetRedraw([raster = std::weak_ptr<Impl>(impl_), text, size, style](Texture& t) {
-        const std::shared_ptr<Impl> impl = raster.lock();
-        SDL_Surface* again = impl ? impl->Raster(text, size, style, nullptr) : nullptr;
-        if (!again) return;
-        CopyInto(*again, t);
-        SDL_FreeSurface(again);
-    });
-    image.texture = std::move(texture);
-    image.lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
-    image.lastUsed = frame_;
-    return &cache_.emplace(key, std::move(image)).first->second;
+    SDL_Surface* s = impl.Raster(text, size, style, lineHeight);
+    if (!s) return false;
+    // The surface's rows without their padding.
+    out.width = s->w;
+    out.height = s->h;
+    out.rgba.resize(std::size_t(s->w) * std::size_t(s->h) * 4);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(out.rgba.data() + std::size_t(y) * std::size_t(s->w) * 4,
+                    static_cast<const Uint8*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch),
+                    std::size_t(s->w) * 4);
+    SDL_FreeSurface(s);
+    return true;
 #else
-    return nullptr;
+    (void)impl, (void)text, (void)size, (void)style, (void)out, (void)lineHeight;
+    return false;
 #endif
-}
-
-void TextRaster::EndFrame(std::uint64_t keepFrames) {
-    ++frame_;
-    std::erase_if(cache_,
-                  [&](const auto& entry) { return frame_ - entry.second.lastUsed > keepFrames; });
 }
 
 }  // namespace engine::gl

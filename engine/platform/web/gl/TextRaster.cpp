@@ -22,11 +22,6 @@ constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr bool kKern = false;
 
-std::uint32_t Pack(Color c) {
-    auto b = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
-}
-
 std::vector<unsigned char> ReadAll(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -51,10 +46,6 @@ std::vector<int> Decode(const std::string& s) {
     return out;
 }
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-};
 }  // namespace
 
 struct TextRaster::Impl {
@@ -134,8 +125,9 @@ struct TextRaster::Impl {
     }
 
     // The text as RGBA and the font's line height; empty when it could not be drawn.
-    Picture Raster(const std::string& text, int size, const TextStyle& style, float* lineHeight) {
-        if (!Init()) return {};
+    bool Raster(const std::string& text, int size, const TextStyle& style, float* lineHeight,
+                Pixels& p) {
+        if (!Init()) return false;
         const stbtt_fontinfo& font = style.bold && bold.loaded ? bold.info : regular.info;
         const float scale = stbtt_ScaleForMappingEmToPixels(&font, float(size));
         int asc = 0, desc = 0, gap = 0;
@@ -174,9 +166,8 @@ struct TextRaster::Impl {
         const std::vector<std::uint8_t> inner =
             Coverage(font, lines, scale, ascent, lineSkip, style.lineAlign, widths, w, h, pad);
 
-        Picture p;
-        p.w = w;
-        p.h = h;
+        p.width = w;
+        p.height = h;
         p.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
         auto byte = [](float v) {
             return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -187,7 +178,7 @@ struct TextRaster::Impl {
                 d[0] = d[1] = d[2] = 255;
                 d[3] = inner[i];
             }
-            return p;
+            return true;
         }
         // The outline is the text grown by `pad` pixels underneath, so glyphs keep their shape.
         std::vector<std::uint8_t> outer(inner.size(), 0);
@@ -224,62 +215,21 @@ struct TextRaster::Impl {
             d[2] = mix(fb, ob);
             d[3] = byte(a);
         }
-        return p;
+        return true;
     }
 };
 
-namespace {
-void CopyInto(const std::vector<std::uint8_t>& rgba, int w, int h, Texture& to) {
-    auto& pixels = to.MutablePixels();
-    const int cw = std::min(w, to.width());
-    for (int y = 0; y < h && y < to.height(); ++y)
-        std::memcpy(pixels.data() + std::size_t(y) * std::size_t(to.width()) * 4,
-                    rgba.data() + std::size_t(y) * std::size_t(w) * 4, std::size_t(cw) * 4);
-}
-}  // namespace
-
-TextRaster::TextRaster() : impl_(std::make_shared<Impl>()) {}
-TextRaster::~TextRaster() = default;
-
-bool TextRaster::available() {
-    return impl_->Init();
+std::shared_ptr<TextRaster::Impl> TextRaster::NewImpl() {
+    return std::make_shared<Impl>();
 }
 
-const TextImage* TextRaster::Render(const std::string& text, const TextStyle& style) {
-    if (text.empty() || !available()) return nullptr;
-    const int size = std::clamp(style.pixelSize, 4, 512);
-    const bool outlined = style.hasOutline();
-    const Key key{text,
-                  size,
-                  style.bold,
-                  style.lineAlign,
-                  outlined ? Pack(style.color) : 0u,
-                  outlined ? Pack(style.outline) : 0u};
-    if (auto it = cache_.find(key); it != cache_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
-    TextImage image;
-    Picture drawn = impl_->Raster(text, size, style, &image.lineHeight);
-    if (drawn.w <= 0) return nullptr;
-    auto texture = std::make_shared<Texture>(drawn.w, drawn.h, "text:" + text);
-    CopyInto(drawn.rgba, drawn.w, drawn.h, *texture);
-    texture->SetRedraw([raster = std::weak_ptr<Impl>(impl_), text, size, style](Texture& t) {
-        const std::shared_ptr<Impl> impl = raster.lock();
-        if (!impl) return;
-        const Picture again = impl->Raster(text, size, style, nullptr);
-        if (again.w > 0) CopyInto(again.rgba, again.w, again.h, t);
-    });
-    image.texture = std::move(texture);
-    image.lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
-    image.lastUsed = frame_;
-    return &cache_.emplace(key, std::move(image)).first->second;
+bool TextRaster::Start(Impl& impl) {
+    return impl.Init();
 }
 
-void TextRaster::EndFrame(std::uint64_t keepFrames) {
-    ++frame_;
-    std::erase_if(cache_,
-                  [&](const auto& entry) { return frame_ - entry.second.lastUsed > keepFrames; });
+bool TextRaster::Draw(Impl& impl, const std::string& text, int size, const TextStyle& style,
+                      Pixels& out, float* lineHeight) {
+    return impl.Raster(text, size, style, lineHeight, out);
 }
 
 }  // namespace engine::gl

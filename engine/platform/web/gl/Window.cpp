@@ -239,16 +239,7 @@ void Window::ApplyPause() {
 void Window::Pointer(const PointerEvent& e,
                      const std::function<bool(const PointerEvent&)>& filter) {
     if (filter && filter(e)) return;
-    if (e.touch) {
-        const TouchPhase phase = e.kind == PointerEvent::Kind::Down ? TouchPhase::Began
-                                 : e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended
-                                                                    : TouchPhase::Moved;
-        Input::QueueTouch(e.id, phase, e.position);
-    } else if (e.kind == PointerEvent::Kind::Move) {
-        Input::QueueMouseMove(e.position);
-    } else {
-        Input::QueueMouseButton(e.id, e.kind == PointerEvent::Kind::Down, e.position);
-    }
+    QueuePointer(e);
 }
 
 void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) {
