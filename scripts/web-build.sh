@@ -10,11 +10,7 @@ jobs=${JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs:/usr/lib/nodejs}
 
 # SQLite's source and the test harness, exactly as the lockfile pins them.
-stamp=web/node_modules/.lock-stamp
-if [ ! -f "$stamp" ] || ! cmp -s web/package-lock.json "$stamp"; then
-  (cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
-  cp web/package-lock.json "$stamp"
-fi
+bash scripts/web-npm.sh
 
 mkdir -p "$out/pack/fonts"
 rm -rf "$out/pack/assets" && cp -r assets "$out/pack/assets"

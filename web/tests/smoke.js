@@ -148,6 +148,9 @@ async function main() {
     checkRich('the end screen', await lookNow(page, 'end'));
 
     // Hidden: the game freezes for the background; the frames stop counting.
+    // Nothing paused it for the background before (a page in front has focus).
+    if ((await events(page)).includes('"reason":"background"'))
+      throw new Error('the game paused for the background while the page was in front');
     await setHidden(page, true);
     await waitForEvent(page, '"pause","value":true,"reason":"background"', 10000, 'pause when hidden');
     const frozenAt = await page.evaluate(() => window.Module.beamrunFrame);
