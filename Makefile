@@ -8,7 +8,10 @@ WEB := build-web
 WERROR ?= ON
 export JOBS
 
-.PHONY: play test deps build build-asan web serve-web bench fuzz clean crash-test format format-check layers lint golden stages progression
+# make install PREFIX=/usr/local DESTDIR=/tmp/root: the installed tree (DESTDIR optional).
+PREFIX ?= /usr/local
+
+.PHONY: play test deps build build-asan install package web serve-web bench fuzz clean crash-test format format-check layers lint golden stages progression
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +23,14 @@ build: deps
 build-asan: deps
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBEAMRUN_SANITIZE=ON -DBEAMRUN_BENCH=OFF > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip > /dev/null
+
+# build/beamrun_<version>_<arch>.deb, its dependencies read from the binary.
+package: build
+	@cd $(BUILD) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
+	@ls $(BUILD)/beamrun_*.deb
 
 # The browser build (Debian's emscripten): index.html, beamrun.js, .wasm, .data.
 web: deps
@@ -34,7 +45,7 @@ play: build
 
 # The quick source gates run first, so a format or layering slip fails in
 # seconds; clang-tidy needs the optimised build's compile_commands.json.
-test: deps format-check layers build lint build-asan web
+test: deps format-check layers build lint build-asan package web
 	@bash scripts/test.sh $(BUILD) $(ASAN)
 	@bash scripts/web-test.sh $(WEB)
 

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/lib/Options.h"
 #include "app/lib/Run.h"
@@ -11,8 +12,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "beamrun: %s\n", parsed.error->c_str());
         return 2;
     }
-    if (parsed.options.help) {
-        if (std::fputs(app::HelpText().c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+    if (parsed.options.help || parsed.options.version) {
+        const std::string text = parsed.options.help ? app::HelpText() : app::VersionText();
+        if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
             std::fprintf(stderr, "beamrun: cannot write to standard output: %s\n",
                          std::strerror(errno));
             return 2;

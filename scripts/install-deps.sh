@@ -5,13 +5,14 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libgl1-mesa-dev libgl1-mesa-dri libglm-dev
-  nlohmann-json3-dev libsqlite3-dev libpng-dev
+  nlohmann-json3-dev libsqlite3-dev libpng-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   clang-format clang-tidy
   sqlite3
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   gnuplot-nox
+  desktop-file-utils appstream dpkg-dev file
   emscripten nodejs chromium chromium-headless-shell libstb-dev fonttools
 )
 

@@ -26,7 +26,9 @@ todo="$out/todo"
 config=$(sha1sum < .clang-tidy)
 while IFS= read -r dep; do
   # The dependency file lists the object, then the source, then every header.
-  files=$(sed -e 's/\\$//' -e 's/^[^ ]*: *//' "$dep" | tr -s ' \t' '\n\n' | grep -E "$ours" || true)
+  # Paths may be relative to the build folder (ccache's CCACHE_BASEDIR writes them so).
+  files=$(sed -e 's/\\$//' -e 's/^[^ ]*: *//' "$dep" | tr -s ' \t' '\n\n' |
+          (cd "$build" && xargs -r realpath -m --) | grep -E "$ours" || true)
   src=$(head -n 1 <<< "$files")
   [ -n "$src" ] && [ -f "$src" ] || continue
   key=$( { echo "$config"; cat "$(dirname "${dep%%.dir/*}.dir/x")/flags.make";

@@ -23,5 +23,8 @@ fi
 echo "== save crash test (optimised build) =="
 bash "$(dirname "$0")/crash-test.sh" "$release/beamrun"
 
+echo "== the package, unpacked and played (optimised build) =="
+bash "$(dirname "$0")/package-test.sh" "$release"
+
 echo "== fuzz corpus and regression inputs, once each =="
 bash "$(dirname "$0")/fuzz.sh" replay

@@ -9,5 +9,7 @@ if [ ! -f "$js" ]; then
   echo "web-node: $js is missing; run 'make web' first" >&2
   exit 2
 fi
+# The game's data from this tree unless BEAMRUN_ASSETS names another.
+export BEAMRUN_ASSETS=${BEAMRUN_ASSETS:-$here/assets}
 # Node 20's fetch would make emscripten's loader fetch the .wasm instead of reading it.
 exec node --no-experimental-fetch "$js" "$@"

@@ -41,6 +41,12 @@ target_compile_definitions(beamrun_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMI
                            SQLITE_OMIT_WAL SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED)
 add_library(SQLite::SQLite3 ALIAS beamrun_sqlite)
 
+# The page packs the data at /assets and names it in BEAMRUN_ASSETS
+# (pre-page.js), as scripts/web-node.sh does with the source tree's; the
+# install layout's path is there for the same code to compile.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/lib/install/Assets.cpp PROPERTIES
+  COMPILE_DEFINITIONS "BEAMRUN_DATA_FROM_BIN=\"../share/beamrun\";BEAMRUN_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
+
 # clang 14 crashes on this file at -O2 with exceptions; -Os compiles it.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/game/ui/GalleryPanelController.cpp
                             PROPERTIES COMPILE_OPTIONS "-Os")

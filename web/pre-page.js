@@ -13,6 +13,7 @@ var query = new URLSearchParams(typeof location !== 'undefined' ? location.searc
 Module['canvas'] = Module['canvas'] || document.getElementById('canvas');
 
 Module['preRun'] = (Module['preRun'] || []).concat([function() {
+  ENV['BEAMRUN_ASSETS'] = '/assets';
   if (query.get('fps')) ENV['BEAMRUN_WEB_FPS'] = query.get('fps');
   FS.mkdirTree(SAVE_DIR);
   FS.mount(IDBFS, {}, SAVE_DIR);

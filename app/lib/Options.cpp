@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/Application.h"
+
 namespace app {
 namespace {
 
@@ -46,13 +48,16 @@ Plays Beamrun in a window, or headless for tests and automation.
                         {"frame": 70, "online": false}
                         {"frame": 80, "focus": false}
                         {"frame": 90, "reduced_motion": true}
+                        {"frame": 92, "pad": "A", "down": true}
+                        {"frame": 93, "stick": -0.5}
                         {"frame": 95, "consent": "required"}
                         {"frame": 99, "push": {"from": "news", "title": "Hi", "body": "New stage"}}
                       x and y are pixels of a 1080 x 1920 portrait screen, origin top-left
   --events FILE       write one JSON object per line for every state, level, gold,
                       stage, start level, income level, held count, stack,
                       click, ad, notice, sound, setting, scene, consent,
-                      analytics, push, review, url, alert, timescale and log event
+                      analytics, push, review, url, alert, timescale, gamepad
+                      and log event
   --progress-report FILE
                       with --autoplay: write one CSV row per run (stage, result,
                       gold, start level, income level, characters collected,
@@ -67,16 +72,23 @@ Plays Beamrun in a window, or headless for tests and automation.
                       a connection alert until a script line sets online
   --audio-out FILE    write the mixed sound of the run as a 16-bit mono WAV file
                       (headless too: what a loudspeaker would have played)
-  --verbose           at exit, print the frame-time median, 99th percentile
-                      and maximum, and the resident memory at the last frame
-                      and at peak; in a window, also every frame of 50 ms or
-                      more after the first
+  --verbose           print the info lines of the log too (by default standard
+                      error carries warnings and errors only), and at exit the
+                      frame-time median, 99th percentile and maximum, and the
+                      resident memory at the last frame and at peak; in a
+                      window, also every frame of 50 ms or more after the first
   --screenshot FILE   window only: write the last frame as a PNG, then exit
                       (use with --frames)
-  --window WxH        the window's size at start (default 540x960); the game
-                      keeps its portrait picture, bordered, in any shape
+  --window WxH        the window's size at start (default: as it was left last
+                      time, else 540x960), out of full screen; the game keeps
+                      its portrait picture, bordered, in any shape
+  --version           print the name and version
   --help              show this text
 )";
+}
+
+std::string VersionText() {
+    return "Beamrun " + engine::Application::version() + "\n";
 }
 
 ParseResult ParseOptions(int argc, char** argv) {
@@ -105,6 +117,8 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--runs") {
             if (!value(v) || !ParseNumber(v, o.runs) || o.runs < 1)
                 return fail(NeedsRange(a, 1, v));
@@ -137,6 +151,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                 !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 1 ||
                 o.windowHeight < 1 || o.windowWidth > 16384 || o.windowHeight > 16384)
                 return fail("--window needs a size like 960x540");
+            o.windowSizeGiven = true;
         } else if (a == "--ads") {
             if (!value(v) || v.empty()) return fail("--ads needs a mode");
             o.adsMode = v;

@@ -21,10 +21,12 @@ struct Options {
     std::string analyticsMode;                  // the analytics service's dependency check
     std::string reviewMode;                     // the review service's answer
     int windowWidth = 540, windowHeight = 960;  // the window's size at start
+    bool windowSizeGiven = false;               // --window: not the size kept from last time
     std::string audioOutFile;                   // the mixed sound of the run, as a WAV file
     bool offline = false;
-    bool verbose = false;  // frame-time figures on standard error at exit
+    bool verbose = false;  // info lines and frame-time figures on standard error
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {
@@ -36,5 +38,7 @@ struct ParseResult {
 ParseResult ParseOptions(int argc, char** argv);
 // The --help text: every option with a line on what it does.
 std::string HelpText();
+// The --version line: "Beamrun <version>".
+std::string VersionText();
 
 }  // namespace app

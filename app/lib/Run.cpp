@@ -16,6 +16,7 @@
 #include "app/lib/ProgressReport.h"
 #include "app/lib/Script.h"
 #include "app/lib/autoplay/AutoPlayer.h"
+#include "app/lib/install/Assets.h"
 #include "app/lib/window/WindowDriver.h"
 #include "content/Scenes.h"
 #include "engine/audio/Audio.h"
@@ -25,6 +26,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Gamepads.h"
 #include "engine/platform/Application.h"
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
@@ -56,35 +58,6 @@ namespace {
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
-// The data files: BEAMRUN_ASSETS when set, else beside the binary's build
-// folder, else the source tree the binary was built from, so the game starts
-// from any working directory.
-bool FindAssets(std::string& error) {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("BEAMRUN_ASSETS"); env && *env) {
-        candidates.emplace_back(env);
-    } else {
-        std::error_code ec;
-        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-        if (!ec) candidates.push_back(exe.parent_path().parent_path() / "assets");
-        candidates.push_back(fs::path(BEAMRUN_SOURCE_DIR) / "assets");
-        candidates.emplace_back("assets");
-    }
-    for (const fs::path& c : candidates) {
-        std::error_code ec;
-        if (fs::is_directory(c / "StageData", ec)) {
-            engine::Resources::SetAssetsRoot(c.string());
-            return true;
-        }
-    }
-    error =
-        "no game data found (looked for StageData in " + candidates.front().string() +
-        (candidates.size() > 1 ? " and " + std::to_string(candidates.size() - 1) + " more" : "") +
-        "); set BEAMRUN_ASSETS to the assets folder";
-    return false;
 }
 
 // Everything both drivers share: seed, save folder, network, ads, report, script.
@@ -343,6 +316,11 @@ struct Session {
         Listen(shell::InternetConnectionChecker::onTimeScale, [](float value) {
             if (auto* r = EventReport::Current()) r->Write("timescale", {{"value", value}});
         });
+        Listen(engine::Gamepads::onConnection(), [](bool connected, const std::string& name) {
+            if (auto* r = EventReport::Current())
+                r->Write("gamepad",
+                         {{"what", connected ? "connected" : "disconnected"}, {"name", name}});
+        });
     }
 
     // Feeds the script's actions and the bot's input for `frame` (before that
@@ -460,6 +438,17 @@ int RunInWindow(const Options& o, Session& session) {
     config.stats = &session.frameStats;
     config.ads = session.ads;
     config.reportSlowFrames = o.verbose;
+    // The window opens as it was left, kept with the settings; --window
+    // chooses the size (out of full screen) instead.
+    config.placement = GameSettings::SavedWindow();
+    if (config.placement && o.windowSizeGiven) {
+        config.placement->width = o.windowWidth;
+        config.placement->height = o.windowHeight;
+        config.placement->fullScreen = false;
+    }
+    config.keepPlacement = [](const GameSettings::WindowPlacement& p) {
+        GameSettings::SaveWindow(p);
+    };
     // The frames may outlive this call's stack (a browser's page runs them
     // after main has handed back), so they hold only the heap.
     auto last = std::make_shared<long>(0);  // the last frame allowed to run
@@ -483,7 +472,9 @@ int RunInWindow(const Options& o, Session& session) {
 }  // namespace
 
 int Run(const Options& o) {
-    if (o.headless) engine::Log::SetEchoLevel(engine::LogLevel::Warning);
+    // A terminal gets warnings and errors; the info lines only when asked
+    // (the events file keeps every line either way).
+    engine::Log::SetEchoLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     int code = 0;
     // Outlives the session, so the lines its shutdown logs still land in the file.
     std::unique_ptr<EventReport> report;

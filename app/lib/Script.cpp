@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -18,8 +19,19 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
-const char* const kKinds[] = {"click", "pointer", "drag",           "ads",     "online",
-                              "focus", "key",     "reduced_motion", "consent", "push"};
+const char* const kKinds[] = {"click", "pointer", "drag",  "ads",     "online", "focus",
+                              "key",   "pad",     "stick", "consent", "push",   "reduced_motion"};
+// A script's gamepad: one more pad beside any plugged in, as a player would hold it.
+constexpr int kScriptPad = -1;
+std::optional<engine::PadControl> PadControlFromName(const std::string& name) {
+    using engine::PadControl;
+    if (name == "A") return PadControl::A;
+    if (name == "B") return PadControl::B;
+    if (name == "Start") return PadControl::Start;
+    if (name == "DpadLeft") return PadControl::DpadLeft;
+    if (name == "DpadRight") return PadControl::DpadRight;
+    return std::nullopt;
+}
 // No action nests deeper than a drag's points; deeper values are refused before
 // they are built, since copying a very deep value would exhaust the stack.
 constexpr int kMaxDepth = 4;
@@ -98,6 +110,17 @@ std::string Validate(const std::string& kind, const nlohmann::json& line) {
             return "\"key\" needs \"down\": true or false";
         return "";
     }
+    if (kind == "pad") {
+        if (!v.is_string() || !PadControlFromName(v.get<std::string>()))
+            return "\"pad\" must be one of A, B, Start, DpadLeft, DpadRight";
+        if (!line.contains("down") || !line["down"].is_boolean())
+            return "\"pad\" needs \"down\": true or false";
+        return "";
+    }
+    if (kind == "stick")
+        return v.is_number() && v.get<double>() >= -1.0 && v.get<double>() <= 1.0
+                   ? ""
+                   : "\"stick\" needs a number from -1 (left) to 1 (right)";
     return "unknown action";
 }
 
@@ -143,7 +166,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         std::vector<std::string> found;
         for (const auto& [key, _] : j.items()) {
             if (key == "frame") continue;
-            if (key == "down" && j.contains("key")) continue;
+            if (key == "down" && (j.contains("key") || j.contains("pad"))) continue;
             if (key == "x" || key == "y") {
                 if (!j.contains("pointer")) {
                     error = where + "\"" + key + "\" belongs only with \"pointer\"";
@@ -160,7 +183,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         if (found.size() != 1) {
             error = where +
                     "needs exactly one action (click, pointer, drag, ads, online, focus, key, "
-                    "reduced_motion, consent or push)";
+                    "pad, stick, reduced_motion, consent or push)";
             return std::nullopt;
         }
         if (std::string problem = Validate(found[0], j); !problem.empty()) {
@@ -258,6 +281,13 @@ bool Script::Apply(long frame, const ScriptHooks& hooks, std::string& error) {
             engine::Application::SetReachabilityOverride(v.get<bool>());
         } else if (a.kind == "key") {
             Input::QueueKey(*engine::KeyFromName(v.get<std::string>()), a.body["down"].get<bool>());
+        } else if (a.kind == "pad" || a.kind == "stick") {
+            engine::Gamepads::Connected(kScriptPad, "script");
+            if (a.kind == "pad")
+                engine::Gamepads::Control(kScriptPad, *PadControlFromName(v.get<std::string>()),
+                                          a.body["down"].get<bool>());
+            else
+                engine::Gamepads::StickX(kScriptPad, v.get<float>());
         } else if (a.kind == "focus") {
             engine::Application::SetFocused(v.get<bool>());
             engine::World::Get().SetPaused(!v.get<bool>());

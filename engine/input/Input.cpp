@@ -11,9 +11,11 @@ constexpr int kButtons = 3;
 constexpr int kKeys = static_cast<int>(Key::kCount);
 constexpr std::string_view kKeyNames[kKeys] = {"Left",  "Right", "A",      "D",
                                                "Space", "Enter", "Escape", "P"};
+constexpr int kPadButtons = static_cast<int>(PadButton::kCount);
+constexpr std::string_view kPadButtonNames[kPadButtons] = {"A", "B", "Start"};
 
 struct Queued {
-    enum Kind { Move, Button, TouchEvent, KeyEvent } kind;
+    enum Kind { Move, Button, TouchEvent, KeyEvent, PadEvent, AxisEvent } kind;
     int button = 0;  // or finger id
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
@@ -31,6 +33,10 @@ struct State {
     bool keyHeld[kKeys] = {};
     bool keyDown[kKeys] = {};
     bool keyUp[kKeys] = {};
+    bool padHeld[kPadButtons] = {};
+    bool padDown[kPadButtons] = {};
+    bool padUp[kPadButtons] = {};
+    float steer = 0;
 };
 
 State& S() {
@@ -52,6 +58,44 @@ std::optional<Key> KeyFromName(std::string_view name) {
     for (int i = 0; i < kKeys; ++i)
         if (kKeyNames[i] == name) return static_cast<Key>(i);
     return std::nullopt;
+}
+
+std::string_view PadButtonName(PadButton button) {
+    const int i = static_cast<int>(button);
+    return i >= 0 && i < kPadButtons ? kPadButtonNames[i] : std::string_view("?");
+}
+
+std::optional<PadButton> PadButtonFromName(std::string_view name) {
+    for (int i = 0; i < kPadButtons; ++i)
+        if (kPadButtonNames[i] == name) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
+
+bool Input::GetPadButton(PadButton b) {
+    const int i = static_cast<int>(b);
+    return i >= 0 && i < kPadButtons && S().padHeld[i];
+}
+bool Input::GetPadButtonDown(PadButton b) {
+    const int i = static_cast<int>(b);
+    return i >= 0 && i < kPadButtons && S().padDown[i];
+}
+bool Input::GetPadButtonUp(PadButton b) {
+    const int i = static_cast<int>(b);
+    return i >= 0 && i < kPadButtons && S().padUp[i];
+}
+float Input::steerAxis() {
+    return S().steer;
+}
+
+void Input::QueuePadButton(PadButton button, bool down) {
+    std::lock_guard lock(S().mutex);
+    S().queue.push_back({Queued::PadEvent, static_cast<int>(button), down, TouchPhase::Began, {}});
+}
+
+void Input::QueueSteerAxis(float value) {
+    std::lock_guard lock(S().mutex);
+    S().queue.push_back(
+        {Queued::AxisEvent, 0, false, TouchPhase::Began, {std::clamp(value, -1.0f, 1.0f), 0}});
 }
 
 bool Input::GetKey(Key k) {
@@ -122,6 +166,8 @@ void Input::BeginFrame() {
     std::fill(std::begin(s.up), std::end(s.up), false);
     std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
     std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
+    std::fill(std::begin(s.padDown), std::end(s.padDown), false);
+    std::fill(std::begin(s.padUp), std::end(s.padUp), false);
     // Touches that ended last frame are gone; the rest are stationary until moved.
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -147,6 +193,15 @@ void Input::BeginFrame() {
                 if (e.down && !s.keyHeld[e.button]) s.keyDown[e.button] = true;
                 if (!e.down && s.keyHeld[e.button]) s.keyUp[e.button] = true;
                 s.keyHeld[e.button] = e.down;
+                break;
+            case Queued::PadEvent:
+                if (e.button < 0 || e.button >= kPadButtons) break;
+                if (e.down && !s.padHeld[e.button]) s.padDown[e.button] = true;
+                if (!e.down && s.padHeld[e.button]) s.padUp[e.button] = true;
+                s.padHeld[e.button] = e.down;
+                break;
+            case Queued::AxisEvent:
+                s.steer = e.pos.x;
                 break;
             case Queued::TouchEvent: {
                 auto it = std::find_if(s.touches.begin(), s.touches.end(),
@@ -181,6 +236,10 @@ void Input::Reset() {
     std::fill(std::begin(s.keyHeld), std::end(s.keyHeld), false);
     std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
     std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
+    std::fill(std::begin(s.padHeld), std::end(s.padHeld), false);
+    std::fill(std::begin(s.padDown), std::end(s.padDown), false);
+    std::fill(std::begin(s.padUp), std::end(s.padUp), false);
+    s.steer = 0;
     s.touches.clear();
 }
 

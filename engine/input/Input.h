@@ -25,6 +25,13 @@ enum class Key : int { Left, Right, A, D, Space, Enter, Escape, P, kCount };
 std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 
+// A gamepad's buttons the game answers to, whichever pad pressed them (the
+// D-pad's left and right steer through steerAxis instead).
+enum class PadButton : int { A, B, Start, kCount };
+// "A", "B", "Start".
+std::string_view PadButtonName(PadButton button);
+std::optional<PadButton> PadButtonFromName(std::string_view name);
+
 class Input {
   public:
     // Held this frame / pressed this frame / released this frame.
@@ -42,11 +49,21 @@ class Input {
     static Touch GetTouch(int index);
     static bool touchSupported() { return true; }
 
+    // Held this frame / pressed this frame / released this frame, on any gamepad.
+    static bool GetPadButton(PadButton button);
+    static bool GetPadButtonDown(PadButton button);
+    static bool GetPadButtonUp(PadButton button);
+    // Sideways steering from the gamepads, -1 (left) to 1 (right): the D-pad
+    // is full tilt, the stick what it is pushed. 0 without a pad.
+    static float steerAxis();
+
     // --- driver side (any order; applied by BeginFrame) ---
     static void QueueMouseMove(glm::vec2 position);
     static void QueueMouseButton(int button, bool down, glm::vec2 position);
     static void QueueTouch(int fingerId, TouchPhase phase, glm::vec2 position);
     static void QueueKey(Key key, bool down);
+    static void QueuePadButton(PadButton button, bool down);
+    static void QueueSteerAxis(float value);
     // Applies the queued events; called by the world at the start of a frame.
     static void BeginFrame();
     static void Reset();

@@ -22,8 +22,13 @@ State& S() {
 }
 }  // namespace
 
+// The one version number: CMake's project version, which the package and the
+// desktop metadata are made from too.
+#ifndef BEAMRUN_VERSION
+#error "BEAMRUN_VERSION comes from the project's version in CMakeLists.txt"
+#endif
 std::string Application::version() {
-    return "0.1.0";
+    return BEAMRUN_VERSION;
 }
 std::string Application::identifier() {
     return "com.beamrun.game";

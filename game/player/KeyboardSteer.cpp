@@ -17,12 +17,14 @@ void KeyboardSteer::Update() {
     if (!d || !d->canDrag || d->isDragging) return;
     using engine::Input;
     using engine::Key;
-    const int dir = int(Input::GetKey(Key::Right) || Input::GetKey(Key::D)) -
-                    int(Input::GetKey(Key::Left) || Input::GetKey(Key::A));
+    const int keys = int(Input::GetKey(Key::Right) || Input::GetKey(Key::D)) -
+                     int(Input::GetKey(Key::Left) || Input::GetKey(Key::A));
+    // A gamepad's D-pad steers as the keys do, its stick in proportion.
+    const float dir = std::clamp(float(keys) + Input::steerAxis(), -1.0f, 1.0f);
     if (dir == 0) return;
     const glm::vec3 p = transform().position();
-    const float x = std::clamp(p.x + float(dir) * sideSpeed * engine::Time::deltaTime(),
-                               d->minXRange, d->maxXRange);
+    const float x =
+        std::clamp(p.x + dir * sideSpeed * engine::Time::deltaTime(), d->minXRange, d->maxXRange);
     if (x == p.x) return;
     transform().SetPosition({x, p.y, p.z});
     if (engine::Camera* cam = d->mainCamera.get()) {

@@ -1,7 +1,8 @@
 #pragma once
 // Steers the player with the keyboard: Left/Right or A/D move it sideways at a
 // steady speed while held, within the same bounds as a drag, and the camera
-// follows by the drag's share. A drag under way has the player to itself.
+// follows by the drag's share; a gamepad's D-pad does the same, its stick in
+// proportion to its lean. A drag under way has the player to itself.
 #include "engine/core/Component.h"
 
 class Player_Drag;

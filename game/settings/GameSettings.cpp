@@ -81,6 +81,35 @@ void SetReducedMotion(bool on) {
     WriteSwitch(kReducedMotionKey, on, false);
 }
 
+std::optional<WindowPlacement> SavedWindow() {
+    engine::SaveStore& store = engine::SaveStore::Shared();
+    const auto w = store.GetInt(kWindowWidthKey), h = store.GetInt(kWindowHeightKey);
+    if (!w || !h || *w < 1 || *h < 1) return std::nullopt;
+    WindowPlacement p;
+    p.width = std::min(int(*w), 16384);
+    p.height = std::min(int(*h), 16384);
+    const auto x = store.GetInt(kWindowXKey), y = store.GetInt(kWindowYKey);
+    if (x && y) {
+        p.x = int(*x);
+        p.y = int(*y);
+    }
+    p.fullScreen = ReadSwitch(kWindowFullScreenKey, false);
+    return p;
+}
+
+void SaveWindow(const WindowPlacement& p) {
+    if (p.width < 1 || p.height < 1) return;
+    engine::SaveBatch batch;
+    batch.SetInt(kWindowWidthKey, p.width);
+    batch.SetInt(kWindowHeightKey, p.height);
+    if (p.x && p.y) {
+        batch.SetInt(kWindowXKey, *p.x);
+        batch.SetInt(kWindowYKey, *p.y);
+    }
+    batch.SetBool(kWindowFullScreenKey, p.fullScreen);
+    engine::SaveStore::Shared().Commit(batch);
+}
+
 void ApplyAll() {
     Apply(kHapticsKey);
 }

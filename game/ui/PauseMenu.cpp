@@ -151,19 +151,31 @@ void PauseMenu::PressMain() {
     if (o && o->activeInHierarchy()) engine::ui::ClickByName(name);
 }
 
+void PauseMenu::PadBack() {
+    const bool dialog = Shown(settingsPanel) || Shown(homeConfirm) || Shown(quitConfirm);
+    if (State() != GameState::GameEnd || dialog || IsPaused()) return Back();
+    // The end screen's way back is its safe choice; nothing before it shows.
+    engine::GameObject* o = engine::GameObject::Find(noThanksButton);
+    if (o && o->activeInHierarchy()) engine::ui::ClickByName(noThanksButton);
+}
+
 void PauseMenu::Update() {
     // Not in front (focus lost, an ad on screen): the keys are not ours.
     if (engine::World::Get().paused()) return;
     using engine::Input;
     using engine::Key;
+    using engine::PadButton;
     if (Input::GetKeyDown(Key::Escape)) {
         Back();
-    } else if (Input::GetKeyDown(Key::P)) {
+    } else if (Input::GetPadButtonDown(PadButton::B)) {
+        PadBack();
+    } else if (Input::GetKeyDown(Key::P) || Input::GetPadButtonDown(PadButton::Start)) {
         if (IsPaused())
             Resume();
         else
             Pause();
-    } else if (Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter)) {
+    } else if (Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter) ||
+               Input::GetPadButtonDown(PadButton::A)) {
         PressMain();
     }
 }

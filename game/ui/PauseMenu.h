@@ -5,7 +5,8 @@
 // closes it, Home asks first and then ends the run as a loss without a
 // payout. On the other screens Escape asks before quitting. Space or Enter
 // press the screen's main button. Escape always closes the topmost dialog
-// first.
+// first. A gamepad does the same: A is the main button, B goes back (No
+// thanks at the end of a run), Start pauses and resumes.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -37,6 +38,7 @@ class PauseMenu : public engine::Component {
     std::string resumeButton = "ResumeButton";
     std::string homeCancelButton = "PauseHomeCancelButton";
     std::string quitCancelButton = "QuitCancelButton";
+    std::string noThanksButton = "NoThanksButton";
 
     bool IsPaused() const;
     // Opens the pause panel and freezes the run (in a run only).
@@ -56,6 +58,8 @@ class PauseMenu : public engine::Component {
     void Back();
     // Space / Enter: presses the main button of what is on top.
     void PressMain();
+    // A gamepad's B: No thanks on the end screen, else as Escape.
+    void PadBack();
 
   protected:
     // When created: keeps reading keys while the run is frozen by the pause.

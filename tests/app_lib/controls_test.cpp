@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
@@ -94,6 +96,7 @@ class ControlsTest : public ::testing::Test {
         World::Get().Reset();
         if (check_) World::Get().RemoveFullScreenCheck(check_);
         shell::ADMob::UseService(nullptr);
+        engine::Gamepads::Reset();
         engine::Input::Reset();
         engine::Application::ResetQuit();
         engine::Application::SetFocused(true);
@@ -321,6 +324,88 @@ TEST_F(ControlsTest, HeldKeysSteerAtASteadySpeedAndStopAtTheDragBounds) {
         engine::RunFrames(5);
         EXPECT_FLOAT_EQ(X(), bound) << "released, it stays";
     }
+}
+
+TEST_F(ControlsTest, AGamepadSteersAsTheKeysDoAndItsButtonsPressAsTheirKeys) {
+    using engine::Gamepads;
+    using engine::PadControl;
+    auto pad = [](PadControl c) {
+        Gamepads::Control(7, c, true);
+        engine::RunFrames(1);
+        Gamepads::Control(7, c, false);
+        engine::RunFrames(1);
+    };
+    Gamepads::Connected(7, "test pad");
+    pad(PadControl::A);  // the home screen's main button
+    ASSERT_EQ(gm->currentGameState(), GameState::InGame);
+
+    // Sideways speed per frame: the keyboard's, then the pad's ways of steering.
+    auto speed = [&](const std::function<void(bool)>& hold) {
+        hold(true);
+        engine::RunFrames(1);
+        const float x0 = X();
+        engine::RunFrames(4);
+        const float v = (X() - x0) / 4.0f;
+        hold(false);
+        engine::RunFrames(1);
+        return v;
+    };
+    const float keys = speed([](bool on) { engine::Input::QueueKey(engine::Key::Left, on); });
+    ASSERT_LT(keys, -0.05f);
+    struct Case {
+        const char* name;
+        std::function<void(bool)> hold;
+        float share;  // of the keyboard's speed
+    };
+    const Case cases[] = {
+        {"D-pad", [](bool on) { Gamepads::Control(7, PadControl::DpadRight, on); }, -1.0f},
+        {"full stick", [](bool on) { Gamepads::StickX(7, on ? 1.0f : 0.0f); }, -1.0f},
+        {"stick at 0.6", [](bool on) { Gamepads::StickX(7, on ? -0.6f : 0.0f); }, 0.5f},
+        {"stick in its dead zone", [](bool on) { Gamepads::StickX(7, on ? 0.15f : 0.0f); }, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(speed(c.hold), keys * c.share, 1e-4f);
+    }
+
+    // Unplugged while steering, the pad lets go.
+    Gamepads::Control(7, PadControl::DpadLeft, true);
+    engine::RunFrames(2);
+    Gamepads::Disconnected(7);
+    engine::RunFrames(1);
+    const float x = X();
+    engine::RunFrames(5);
+    EXPECT_FLOAT_EQ(X(), x);
+    EXPECT_EQ(engine::Input::steerAxis(), 0.0f);
+
+    // Start pauses and resumes; B goes back out of the pause.
+    Gamepads::Connected(8, "second pad");
+    auto pad8 = [](PadControl c) {
+        Gamepads::Control(8, c, true);
+        engine::RunFrames(1);
+        Gamepads::Control(8, c, false);
+        engine::RunFrames(1);
+    };
+    pad8(PadControl::Start);
+    EXPECT_TRUE(Shown("PausePanel"));
+    pad8(PadControl::Start);
+    EXPECT_FALSE(Shown("PausePanel"));
+    pad8(PadControl::B);
+    EXPECT_TRUE(Shown("PausePanel"));
+    pad8(PadControl::B);
+    EXPECT_FALSE(Shown("PausePanel"));
+
+    // At the end of a run B is No thanks, not the quit question.
+    gm->SetcurrentGameState(GameState::GameEnd);
+    engine::RunSeconds(4.0f);
+    ASSERT_TRUE(Shown("NoThanksButton"));
+    std::vector<std::string> clicks;
+    const auto token = engine::ui::EventSystem::onClick.Subscribe(
+        [&](const std::string& target) { clicks.push_back(target); });
+    pad8(PadControl::B);
+    engine::ui::EventSystem::onClick.Unsubscribe(token);
+    EXPECT_EQ(clicks, std::vector<std::string>{"NoThanksButton"});
+    EXPECT_FALSE(Shown("QuitConfirm"));
 }
 
 TEST_F(ControlsTest, CrossingTheWholeLaneTakesTwoThirdsOfTheScreenWidthAtAnySize) {

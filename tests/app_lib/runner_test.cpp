@@ -38,6 +38,34 @@ TEST(Runner, SameSeedAndScriptGiveIdenticalEventFiles) {
     EXPECT_EQ(events[0], events[1]);
 }
 
+// A script's gamepad plays as a player's: it connects (a gamepad event) and
+// its A starts the run.
+TEST(Runner, AScriptedGamepadConnectsAndItsAStartsTheRun) {
+    const auto dir = FreshDir("pad");
+    {
+        std::ofstream script(dir / "script.jsonl");
+        script << "{\"frame\": 400, \"pad\": \"A\", \"down\": true}\n"
+                  "{\"frame\": 401, \"pad\": \"A\", \"down\": false}\n";
+    }
+    const auto o = RunBeamrun(
+        {"--headless", "--frames", "480", "--save-dir", (dir / "save").string(), "--script",
+         (dir / "script.jsonl").string(), "--events", (dir / "events.jsonl").string()},
+        dir);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    std::istringstream lines(ReadFile(dir / "events.jsonl"));
+    std::string line;
+    long connected = -1, started = -1;
+    while (std::getline(lines, line)) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["kind"] == "gamepad" && j["what"] == "connected" && j["name"] == "script")
+            connected = j["frame"];
+        if (j["kind"] == "state" && j["value"] == "InGame") started = j["frame"];
+    }
+    ASSERT_GE(connected, 0) << "no gamepad event";
+    EXPECT_GE(started, connected);
+    EXPECT_LE(started, connected + 2);
+}
+
 TEST(Runner, NoFillIsReportedForEveryFormat) {
     const auto dir = FreshDir("nofill");
     const auto o = RunBeamrun({"--headless", "--frames", "240", "--ads", "no-fill", "--save-dir",

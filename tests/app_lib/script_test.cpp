@@ -6,6 +6,9 @@
 
 #include "app/lib/Options.h"
 #include "app/lib/Script.h"
+#include "engine/input/Gamepads.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 
 namespace {
 
@@ -45,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{kDeepLine.c_str(), "nested too deeply"},
                     BadScript{"{\"frame\": 1, \"key\": \"Q\", \"down\": true}", "Left, Right"},
                     BadScript{"{\"frame\": 1, \"key\": \"Left\"}", "\"down\""},
-                    BadScript{"{\"frame\": 1, \"key\": \"Left\", \"down\": 1}", "\"down\""}));
+                    BadScript{"{\"frame\": 1, \"key\": \"Left\", \"down\": 1}", "\"down\""},
+                    BadScript{"{\"frame\": 1, \"pad\": \"X\", \"down\": true}", "DpadLeft"},
+                    BadScript{"{\"frame\": 1, \"pad\": \"A\"}", "\"down\""},
+                    BadScript{"{\"frame\": 1, \"stick\": 1.5}", "from -1 (left) to 1"},
+                    BadScript{"{\"frame\": 1, \"stick\": 0.5, \"down\": true}",
+                              "unknown action \"down\""}));
 
 // Everything a line names is checked when the script is read, so a bad line
 // far into the script stops the run before its first frame.
@@ -66,6 +74,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"{\"frame\": 1, \"drag\": {\"from\": [1, 2], \"to\": [3, 4], "
                   "\"frames\": 9223372036854775807}}",
                   "from 1 to 1000000000"}));
+
+// A script holds a gamepad as a player would: its buttons and stick reach
+// the game through the same pads as a plugged-in one.
+TEST(Script, PadAndStickLinesHoldAGamepad) {
+    std::string error;
+    auto script = app::Script::Parse(
+        "{\"frame\": 1, \"pad\": \"A\", \"down\": true}\n"
+        "{\"frame\": 1, \"stick\": -0.6}\n"
+        "{\"frame\": 2, \"pad\": \"A\", \"down\": false}\n"
+        "{\"frame\": 2, \"pad\": \"DpadRight\", \"down\": true}\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    app::ScriptHooks hooks;
+    ASSERT_TRUE(script->Apply(1, hooks, error)) << error;
+    engine::Input::BeginFrame();
+    EXPECT_TRUE(engine::Input::GetPadButtonDown(engine::PadButton::A));
+    EXPECT_NEAR(engine::Input::steerAxis(), -0.5f, 1e-4f);
+    ASSERT_TRUE(script->Apply(2, hooks, error)) << error;
+    engine::Input::BeginFrame();
+    EXPECT_TRUE(engine::Input::GetPadButtonUp(engine::PadButton::A));
+    EXPECT_EQ(engine::Input::steerAxis(), 1.0f) << "the D-pad over the stick";
+    engine::Gamepads::Reset();
+    engine::Input::Reset();
+}
 
 TEST(Script, LastFrameCoversDrags) {
     std::string error;
@@ -125,9 +157,15 @@ TEST(Options, ParseAndRefuse) {
     const char* unknown[] = {"beamrun", "--fly"};
     EXPECT_TRUE(app::ParseOptions(2, const_cast<char**>(unknown)).error.has_value());
 
+    const char* version[] = {"beamrun", "--version"};
+    EXPECT_TRUE(app::ParseOptions(2, const_cast<char**>(version)).options.version);
+    EXPECT_EQ(app::VersionText(), "Beamrun " + engine::Application::version() + "\n");
+
     const char* window[] = {"beamrun", "--window", "960x540"};
     const auto sized = app::ParseOptions(3, const_cast<char**>(window));
     ASSERT_FALSE(sized.error.has_value());
+    EXPECT_TRUE(sized.options.windowSizeGiven);
+    EXPECT_FALSE(ok.options.windowSizeGiven);
     EXPECT_EQ(sized.options.windowWidth, 960);
     EXPECT_EQ(sized.options.windowHeight, 540);
     for (const char* size : {"960", "0x540", "x540", "960x", "axb", "99999x10"}) {
@@ -161,7 +199,8 @@ TEST(Options, NumbersOutOfRangeSayTheRange) {
 TEST(Options, HelpListsEveryOption) {
     const std::string help = app::HelpText();
     for (const char* o : {"--headless", "--autoplay", "--runs", "--frames", "--seed", "--save-dir",
-                          "--script", "--events", "--screenshot", "--ads", "--offline", "--help"})
+                          "--script", "--events", "--screenshot", "--ads", "--offline", "--help",
+                          "--version", "--verbose", "--window"})
         EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 

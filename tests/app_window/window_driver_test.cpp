@@ -55,6 +55,26 @@ void Click(glm::vec2 screen) {
     }
 }
 
+// Interstitials that play 30 s and can be closed at once.
+sdk::SimulatedAdNetworkSettings ClosableAtOnce() {
+    sdk::SimulatedAdNetworkSettings settings;
+    settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
+    settings.For(sdk::AdFormat::Interstitial).length = 30;
+    return settings;
+}
+
+// An interstitial loaded and on screen; null when it never loaded.
+std::shared_ptr<sdk::FullScreenAd> ShowInterstitial(sdk::SimulatedAdNetwork& net) {
+    std::shared_ptr<sdk::FullScreenAd> ad;
+    net.Load(sdk::AdFormat::Interstitial, net.TestUnitId(sdk::AdFormat::Interstitial), {},
+             [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
+    for (int i = 0; i < 600 && !ad; ++i) net.Advance(1.0 / 60);
+    if (!ad) return nullptr;
+    ad->Show();
+    net.Advance(1.0 / 60);
+    return ad;
+}
+
 class WindowDriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -135,17 +155,9 @@ TEST_F(WindowDriverTest, RunsFramesAndWritesTheLastOneAsPng) {
 
 TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    sdk::SimulatedAdNetworkSettings settings;
-    settings.For(sdk::AdFormat::Interstitial).closeButtonAfter = 0;
-    settings.For(sdk::AdFormat::Interstitial).length = 30;
-    auto net = std::make_shared<sdk::SimulatedAdNetwork>(settings);
-    std::shared_ptr<sdk::FullScreenAd> ad;
-    net->Load(sdk::AdFormat::Interstitial, net->TestUnitId(sdk::AdFormat::Interstitial), {},
-              [&](std::shared_ptr<sdk::FullScreenAd> a, std::optional<sdk::AdError>) { ad = a; });
-    for (int i = 0; i < 600 && !ad; ++i) net->Advance(1.0 / 60);
+    auto net = std::make_shared<sdk::SimulatedAdNetwork>(ClosableAtOnce());
+    std::shared_ptr<sdk::FullScreenAd> ad = ShowInterstitial(*net);
     ASSERT_NE(ad, nullptr);
-    ad->Show();
-    net->Advance(1.0 / 60);
     ASSERT_TRUE(net->ShownAd().showing);
 
     bool gameSawPress = false, showingAfterMiss = false;
@@ -171,6 +183,56 @@ TEST_F(WindowDriverTest, CloseButtonEndsTheShownAdAndTheGameNeverSeesTheClicks) 
     EXPECT_TRUE(showingAfterMiss);
     EXPECT_FALSE(net->ShownAd().showing);
     EXPECT_FALSE(gameSawPress);
+    ad.reset();
+}
+
+// A tap on a touch screen is a click: the first finger closes the ad with its
+// close button, and a second finger meanwhile presses nothing.
+TEST_F(WindowDriverTest, AFingerTapClosesTheShownAdAsAClickWould) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto net = std::make_shared<sdk::SimulatedAdNetwork>(ClosableAtOnce());
+    std::shared_ptr<sdk::FullScreenAd> ad = ShowInterstitial(*net);
+    ASSERT_NE(ad, nullptr);
+    ASSERT_TRUE(net->ShownAd().showing);
+
+    // Screen pixels (origin bottom-left) as a finger's fractions of the window.
+    auto finger = [](Uint32 type, SDL_FingerID id, glm::vec2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = screen.x / float(engine::Screen::width());
+        e.tfinger.y = 1.0f - screen.y / float(engine::Screen::height());
+        e.tfinger.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&e);
+    };
+    bool showingAfterSecondFinger = false;
+    app::WindowConfig config;
+    config.width = 90;  // 9:16, so the picture fills the window
+    config.height = 160;
+    config.frames = 6;
+    config.ads = net;
+    const int code = app::RunWindowed(config, [&](long frame) {
+        const app::AdOverlay overlay = app::LayoutAdOverlay(
+            net->ShownAd(), net->Banner(), engine::Screen::width(), engine::Screen::height());
+        const glm::vec2 close = (overlay.closeMin + overlay.closeMax) * 0.5f;
+        if (frame == 2) {
+            finger(SDL_FINGERDOWN, 4, {1, 1});  // the first finger, away from the button
+            finger(SDL_FINGERDOWN, 5, close);   // a second one on it
+            finger(SDL_FINGERUP, 5, close);
+        }
+        if (frame == 3) {
+            showingAfterSecondFinger = net->ShownAd().showing;
+            finger(SDL_FINGERUP, 4, {1, 1});
+            finger(SDL_FINGERDOWN, 6, close);  // now a tap on the button
+            finger(SDL_FINGERUP, 6, close);
+        }
+        net->Advance(1.0 / 60);
+        return true;
+    });
+    if (code == app::kWindowUnavailable) GTEST_SKIP() << "no software GL here";
+    EXPECT_TRUE(showingAfterSecondFinger);
+    EXPECT_FALSE(net->ShownAd().showing);
     ad.reset();
 }
 

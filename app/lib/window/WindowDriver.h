@@ -3,9 +3,11 @@
 // input, the simulated ad network's ads on top.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/lib/FrameStats.h"
+#include "game/settings/GameSettings.h"
 
 namespace sdk {
 class SimulatedAdNetwork;
@@ -21,6 +23,10 @@ struct WindowConfig {
     bool reportSlowFrames = false;  // print frames of 50 ms or more (after the first) to stderr
     // The simulated network whose shown ad and banner are drawn over the game.
     std::shared_ptr<sdk::SimulatedAdNetwork> ads;
+    // Where the window was left last time (its size replaces width and height).
+    std::optional<GameSettings::WindowPlacement> placement;
+    // Gets the window's placement as it closes, to keep for the next start.
+    std::function<void(const GameSettings::WindowPlacement&)> keepPlacement;
 };
 
 // Exit codes of RunWindowed.

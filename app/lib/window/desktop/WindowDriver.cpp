@@ -38,6 +38,12 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     engine::gl::WindowOptions options;
     options.width = config.width;
     options.height = config.height;
+    if (const auto& p = config.placement) {
+        options.width = p->width;
+        options.height = p->height;
+        if (p->x && p->y) options.position = glm::ivec2(*p->x, *p->y);
+        options.fullscreen = p->fullScreen;
+    }
     options.portraitPicture = true;
     std::string why;
     if (!window.Open(options, why)) {
@@ -131,6 +137,10 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
 
     if (config.stats) config.stats->NoteMemory();
     engine::World::Get().RemoveSystem(drawToken);
+    if (config.keepPlacement) {
+        const engine::gl::WindowGeometry g = window.geometry();
+        config.keepPlacement({g.size.x, g.size.y, g.position.x, g.position.y, g.fullscreen});
+    }
 
     int code = kWindowOk;
     if (!config.screenshotFile.empty()) {

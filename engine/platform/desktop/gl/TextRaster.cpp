@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/desktop/gl/FontFiles.h"
 
 #if __has_include(<SDL_ttf.h>)
 #include <SDL_ttf.h>
@@ -15,8 +16,8 @@
 
 namespace engine::gl {
 namespace {
-constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The interface face, looked up through fontconfig (the package depends on it).
+constexpr const char* kFamily = "DejaVu Sans";
 }  // namespace
 
 #ifdef BEAMRUN_HAS_TTF
@@ -30,6 +31,7 @@ struct TextRaster::Impl {
         int size = 0;
     };
     std::map<bool, Face> faces;
+    std::string regularFile, boldFile;
 
     ~Impl() {
         for (auto& [bold, face] : faces)
@@ -46,8 +48,15 @@ struct TextRaster::Impl {
             return false;
         }
         ok = true;
+        bool exact = false;
+        regularFile = FindFontFile(kFamily, false, &exact);
+        boldFile = FindFontFile(kFamily, true);
+        if (!exact && !regularFile.empty())
+            Log::Warning(std::string("TextRaster: no ") + kFamily + " font; using " + regularFile);
         if (!Font(32, false)) {
-            Log::Error(std::string("TextRaster: no interface font at ") + kRegular);
+            Log::Error(std::string("TextRaster: no interface font (") + kFamily +
+                       (regularFile.empty() ? ", fontconfig found none" : " at " + regularFile) +
+                       ")");
             ok = false;
             TTF_Quit();
         }
@@ -58,8 +67,10 @@ struct TextRaster::Impl {
         auto [it, added] = faces.try_emplace(bold);
         Face& face = it->second;
         if (added) {
-            face.font = TTF_OpenFont(bold ? kBold : kRegular, size);
-            if (!face.font && bold) face.font = TTF_OpenFont(kRegular, size);
+            const std::string& file = bold ? boldFile : regularFile;
+            face.font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
+            if (!face.font && bold && !regularFile.empty())
+                face.font = TTF_OpenFont(regularFile.c_str(), size);
             face.size = size;
         }
         if (face.font && face.size != size) {

@@ -14,6 +14,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/desktop/gl/SdlGamepads.h"
+#include "engine/platform/desktop/gl/WindowPlace.h"
 
 namespace engine::gl {
 
@@ -48,6 +50,8 @@ std::optional<Key> GameKey(SDL_Keycode sym) {
 }
 }  // namespace
 
+Window::Window() = default;
+
 Window::~Window() {
     Close();
 }
@@ -55,6 +59,10 @@ Window::~Window() {
 bool Window::Open(const WindowOptions& o, std::string& why) {
     if (window_) return true;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // On a Wayland desktop its own protocol draws at the screen's density;
+    // through X11 a scaled desktop would stretch the picture.
+    if (SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
     // Touches arrive as touches; the mouse stays the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -80,8 +88,8 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(o.width, 1), std::max(o.height, 1),
+    const WindowPlace place = PlaceWindow(o);
+    window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.width, place.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         why = std::string("could not open a GL window: ") + SDL_GetError();
@@ -103,11 +111,17 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
               (renderer ? renderer : "?"));
     focused_ = true;
     minimised_ = false;
+    NoteWindowed();
+    if (o.fullscreen) ToggleFullscreen();
+    finger_.Reset();
+    gamepads_ = std::make_unique<SdlGamepads>();
+    gamepads_->Open();
     UpdateScreen();
     return true;
 }
 
 void Window::Close() {
+    gamepads_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -141,9 +155,23 @@ void Window::UpdateScreen() {
     Screen::SetSize(pic.width, pic.height, dpi);
 }
 
+void Window::NoteWindowed() {
+    if (!window_ || fullscreen()) return;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    SDL_GetWindowSize(window_, &windowed_.size.x, &windowed_.size.y);
+    SDL_GetWindowPosition(window_, &windowed_.position.x, &windowed_.position.y);
+}
+
+WindowGeometry Window::geometry() const {
+    WindowGeometry g = windowed_;
+    g.fullscreen = fullscreen();
+    return g;
+}
+
 void Window::ToggleFullscreen() {
     if (!window_) return;
     const bool full = fullscreen();
+    NoteWindowed();
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning(std::string("Window: full screen could not be switched: ") + SDL_GetError());
     UpdateScreen();
@@ -172,6 +200,7 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
     };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+        if (gamepads_ && gamepads_->Handle(ev)) continue;
         switch (ev.type) {
             case SDL_QUIT:
                 Application::Quit();
@@ -208,13 +237,20 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                // Finger positions are fractions of the window.
+                // The first finger is the mouse's left button; positions are
+                // fractions of the window.
+                using Phase = PrimaryFinger::Phase;
+                const auto act =
+                    finger_.Feed(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN ? Phase::Down
+                                                      : ev.type == SDL_FINGERUP ? Phase::Up
+                                                                                : Phase::Move);
+                if (act == PrimaryFinger::Act::Ignore) break;
                 const glm::vec2 p(ev.tfinger.x * float(d.x) - float(pic.x),
                                   (1.0f - ev.tfinger.y) * float(d.y) - float(pic.y));
-                const auto kind = ev.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
-                                  : ev.type == SDL_FINGERUP ? PointerEvent::Kind::Up
-                                                            : PointerEvent::Kind::Move;
-                Pointer({kind, true, int(ev.tfinger.fingerId), p}, filter);
+                const auto kind = act == PrimaryFinger::Act::Press     ? PointerEvent::Kind::Down
+                                  : act == PrimaryFinger::Act::Release ? PointerEvent::Kind::Up
+                                                                       : PointerEvent::Kind::Move;
+                Pointer({kind, false, 0, p}, filter);
                 break;
             }
             case SDL_WINDOWEVENT:
@@ -239,7 +275,11 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
                         Application::Quit();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        NoteWindowed();
                         UpdateScreen();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        NoteWindowed();
                         break;
                     default:
                         break;

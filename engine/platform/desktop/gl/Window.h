@@ -5,7 +5,11 @@
 // focus and minimise into the pause notification, F11 or Alt+Enter into full
 // screen, and the close button into a quit request.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/input/PrimaryFinger.h"
 
 #include <glm/vec2.hpp>
 
@@ -15,8 +19,14 @@ struct SDL_Window;
 
 namespace engine::gl {
 
+class SdlGamepads;
+
 struct WindowOptions {
-    int width = 540, height = 960;  // logical size
+    int width = 540, height = 960;  // logical size, made to fit the display
+    // Where the window goes (desktop coordinates); centred when unset or
+    // when no display shows that place any more.
+    std::optional<glm::ivec2> position;
+    bool fullscreen = false;
     std::string title = "Beamrun";
     bool vsync = true;
     // SDL falls back to an invisible offscreen driver when there is no
@@ -27,9 +37,17 @@ struct WindowOptions {
     bool portraitPicture = false;
 };
 
+// Where the window is, to open it there next time: its size and position
+// out of full screen, and whether it is full screen.
+struct WindowGeometry {
+    glm::ivec2 size{0};
+    glm::ivec2 position{0};
+    bool fullscreen = false;
+};
+
 class Window {
   public:
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -49,6 +67,7 @@ class Window {
     // Switches between a window and the desktop's full screen.
     void ToggleFullscreen();
     bool fullscreen() const;
+    WindowGeometry geometry() const;
     // Minimised (iconified): nothing on screen to draw.
     bool minimised() const { return minimised_; }
     // Sleeps until an event arrives or `milliseconds` pass.
@@ -66,6 +85,7 @@ class Window {
 
   private:
     void Pointer(const PointerEvent& e, const std::function<bool(const PointerEvent&)>& filter);
+    void NoteWindowed();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -74,6 +94,9 @@ class Window {
     bool minimised_ = false;
     bool ownsVideo_ = false;
     bool portrait_ = false;
+    PrimaryFinger finger_;
+    WindowGeometry windowed_;  // the last size and place out of full screen
+    std::unique_ptr<SdlGamepads> gamepads_;
 };
 
 }  // namespace engine::gl

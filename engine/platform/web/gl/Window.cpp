@@ -248,10 +248,25 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
     events.swap(queue_);
     for (Queued& q : events) {
         switch (q.type) {
-            case Queued::Type::Pointer:
+            case Queued::Type::Pointer: {
                 q.pointer.position = WindowToScreen(q.pointer.position, css_, drawable_, pic);
+                if (q.pointer.touch) {
+                    using Phase = PrimaryFinger::Phase;
+                    using K = PointerEvent::Kind;
+                    const auto act =
+                        finger_.Feed(q.pointer.id, q.pointer.kind == K::Down ? Phase::Down
+                                                   : q.pointer.kind == K::Up ? Phase::Up
+                                                                             : Phase::Move);
+                    if (act == PrimaryFinger::Act::Ignore) break;
+                    q.pointer.kind = act == PrimaryFinger::Act::Press     ? K::Down
+                                     : act == PrimaryFinger::Act::Release ? K::Up
+                                                                          : K::Move;
+                    q.pointer.touch = false;
+                    q.pointer.id = 0;
+                }
                 Pointer(q.pointer, filter);
                 break;
+            }
             case Queued::Type::Key:
                 Input::QueueKey(q.key, q.on);
                 break;

@@ -3,7 +3,8 @@
 // stretches over the whole viewport; drawn at the device's pixel ratio with
 // the desktop's letterbox rule. Mouse, touch and keys arrive through
 // emscripten's html5 callbacks and are queued until PumpEvents, as the
-// desktop's window queues SDL's; a hidden page freezes the game as a phone
+// desktop's window queues SDL's (the first finger is the mouse, as there);
+// a hidden page freezes the game as a phone
 // app in the background, a blurred one as a desktop window without focus.
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "engine/gl/Letterbox.h"
 #include "engine/input/Input.h"
+#include "engine/input/PrimaryFinger.h"
 
 namespace engine::gl {
 
@@ -71,6 +73,8 @@ class Window {
     bool focused_ = true;
     bool hidden_ = false;
     std::vector<Queued> queue_;
+    // The first finger down is the mouse's left button, as on the desktop.
+    PrimaryFinger finger_;
 };
 
 }  // namespace engine::gl
