@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's tests (make test runs them after the desktop's): the
 # golden run under node and in Chromium, byte for byte the desktop's events;
-# the phone-sized smoke test; saves across a reload and a close mid-copy.
+# the phone-sized smoke test; saves across a reload and a close mid-copy;
+# the store page in a new tab.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 web=${1:-build-web}
@@ -20,4 +21,5 @@ node --no-experimental-fetch "$web/text_sizes.js" | paste -d' ' "$desk" - | awk 
         exit bad > 0 || n == 0 }'
 node web/tests/golden.js "$web" .
 node web/tests/save.js "$web" .
+node web/tests/store.js "$web"
 node web/tests/smoke.js "$web" "$web/test-shots"

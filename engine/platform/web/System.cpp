@@ -21,8 +21,9 @@ EM_JS(int, beamrun_online, (), {
 EM_JS(int, beamrun_open_tab, (const char* url), {
     if (typeof window === 'undefined') return 0;
     // noopener: the store page gets no handle back to the game.
-    var tab = window.open(UTF8ToString(url), '_blank', 'noopener');
-    if (Module.onStorePage) Module.onStorePage(UTF8ToString(url));
+    var address = UTF8ToString(url);
+    window.open(address, '_blank', 'noopener');
+    (Module.beamrunStorePages = Module.beamrunStorePages || []).push(address);
     return 1;
 });
 
