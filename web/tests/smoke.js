@@ -1,6 +1,6 @@
 // A phone's screen in Chromium (390 x 844 CSS pixels at 3x, touch): the
 // loading screen, home, a run started and steered by real touches, the end
-// screen; pictures taken at fixed frames must be rich (many colours, the
+// screen, the mix playing by the first tap; pictures taken at fixed frames must be rich (many colours, the
 // picture filling its 9:16 area). Then the page hidden pauses the game
 // ("pause" for "background") and shown again resumes it, and going offline
 // brings up the connection alert.
@@ -127,6 +127,10 @@ async function main() {
     if (!(await events(page)).includes('"kind":"click","target":"StartButton"'))
       throw new Error('the run started, but not from the StartButton tap');
 
+    // The tap has started the sound (headless Chromium may allow it sooner),
+    // and the mix reaches the speaker.
+    await page.waitForFunction(() => window.Module.beamrunAudio.ctx.state === 'running' &&
+                               window.Module.beamrunAudio.played > 0, null, { timeout: 10000 });
     // Steer left with a finger, a step every 16 ms.
     await sleep(800);
     const [fx, fy] = at(0.5, 0.78), [tx] = at(0.26, 0.78);

@@ -28,9 +28,10 @@ EM_JS(int, beamrun_audio_open, (int rate), {
         window.addEventListener(t, resume, {capture: true});
     });
     Module.beamrunAudio = {
-        ctx: ctx, node: node, resume: resume,
+        ctx: ctx, node: node, resume: resume, played: 0,
         push: function(ptr, count) {
             if (ctx.state !== 'running') return;
+            this.played += count;
             var max = ring.length >> 1;
             if (queued + count > max) return;
             var samples = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
