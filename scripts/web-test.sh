@@ -2,7 +2,7 @@
 # The browser build's tests (make test runs them after the desktop's): the
 # golden run under node and in Chromium, byte for byte the desktop's events;
 # the phone-sized smoke test; saves across a reload and a close mid-copy;
-# the store page in a new tab.
+# the store page in a new tab; mouse and keys.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 web=${1:-build-web}
@@ -22,4 +22,5 @@ node --no-experimental-fetch "$web/text_sizes.js" | paste -d' ' "$desk" - | awk 
 node web/tests/golden.js "$web" .
 node web/tests/save.js "$web" .
 node web/tests/store.js "$web"
+node web/tests/keys.js "$web"
 node web/tests/smoke.js "$web" "$web/test-shots"
