@@ -22,13 +22,14 @@ void BuildGameScene() {
     // figure templates to the stack counter, so that comes first.
     shell::RegisterAdTemplates();
     content::RegisterLaneTemplates();
+    // The notices first: the progress store tells of a save problem as it loads.
+    content::BuildNoticeView();
     content::BuildGameCore();
     content::RegisterRoster();
     content::BuildLane();
     content::BuildPlayer();
     content::BuildInterface();
     content::BuildFeel();
-    content::BuildNoticeView();
     // The ad manager comes from the loading scene; a game started on this
     // scene directly (tests) makes its own, with the same scene values.
     if (!shell::ADMob::Instance()) content::CreateAdManager();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "app/lib/EventReport.h"
+#include "app/lib/OutputFiles.h"
 #include "app/lib/ProgressReport.h"
 #include "app/lib/Script.h"
+#include "app/lib/StopSignals.h"
 #include "app/lib/autoplay/AutoPlayer.h"
 #include "app/lib/install/Assets.h"
 #include "app/lib/window/WindowDriver.h"
@@ -77,7 +80,8 @@ struct Session {
     int wavOutput = 0;
     std::string error;
     bool failed = false;
-    bool headless = false;  // a run without a window stops when no stage can be played
+    bool headless = false;    // a run without a window stops when no stage can be played
+    bool stopLogged = false;  // a stop signal has been logged
     // Headless, a store page opened puts the game in the background; it comes back next frame.
     bool awayForURL = false;
 
@@ -150,8 +154,39 @@ struct Session {
         return true;
     }
 
+    // Everything about the command line that can be refused, before any
+    // file is opened for writing: a refused one leaves every file as it was.
+    bool CheckCommandLine(const Options& o) {
+        if (!o.progressFile.empty() && !o.autoplay) {
+            error = "--progress-report needs --autoplay";
+            return false;
+        }
+        // The script is read before the report truncates its file, in case they are one.
+        if (!o.scriptFile.empty()) {
+            script = Script::Load(o.scriptFile, error);
+            if (!script) return false;
+            // Opening the report would overwrite the script with events.
+            if (!o.eventsFile.empty() && SameFile(o.scriptFile, o.eventsFile)) {
+                error = "--script and --events name the same file (" + o.scriptFile +
+                        "); the events would overwrite the script";
+                return false;
+            }
+        }
+        if (!o.progressFile.empty() &&
+            ((!o.eventsFile.empty() && SameFile(o.progressFile, o.eventsFile)) ||
+             (!o.scriptFile.empty() && SameFile(o.progressFile, o.scriptFile)))) {
+            error = "--progress-report names the same file as --events or --script";
+            return false;
+        }
+        return (o.eventsFile.empty() || CheckOutputFile(o.eventsFile, "events file", error)) &&
+               (o.progressFile.empty() ||
+                CheckOutputFile(o.progressFile, "progress report", error)) &&
+               (o.audioOutFile.empty() || CheckOutputFile(o.audioOutFile, "audio file", error));
+    }
+
     bool Prepare(const Options& o) {
         if (!FindAssets(error)) return false;
+        if (!CheckCommandLine(o)) return false;
         engine::Random::InitState(o.seed);
         if (!o.saveDir.empty()) engine::SaveStore::SetDefaultDirectory(o.saveDir);
         // Headless runs must not depend on the machine's network.
@@ -184,32 +219,12 @@ struct Session {
             return false;
         };
 
-        // The script is read before the report truncates its file, in case they are one.
-        if (!o.scriptFile.empty()) {
-            script = Script::Load(o.scriptFile, error);
-            if (!script) return false;
-            // Opening the report would overwrite the script with events.
-            if (!o.eventsFile.empty() && SameFile(o.scriptFile, o.eventsFile)) {
-                error = "--script and --events name the same file (" + o.scriptFile +
-                        "); the events would overwrite the script";
-                return false;
-            }
-        }
         if (!o.eventsFile.empty()) {
             report = std::make_unique<EventReport>();
             if (!report->Open(o.eventsFile, error)) return false;
             SubscribeReport();
         }
         if (!o.progressFile.empty()) {
-            if (!o.autoplay) {
-                error = "--progress-report needs --autoplay";
-                return false;
-            }
-            if ((!o.eventsFile.empty() && SameFile(o.progressFile, o.eventsFile)) ||
-                (!o.scriptFile.empty() && SameFile(o.progressFile, o.scriptFile))) {
-                error = "--progress-report names the same file as --events or --script";
-                return false;
-            }
             progress = std::make_unique<ProgressReport>();
             if (!progress->Open(o.progressFile, error)) return false;
         }
@@ -327,6 +342,16 @@ struct Session {
     // frame runs). False stops the run.
     bool Feed(long frame) {
         if (failed) return false;
+        if (const int signal = StopSignal()) {
+            // As a window close: the last frame is done, the session ends normally.
+            if (!stopLogged) {
+                stopLogged = true;
+                engine::Log::Warning(std::string("Stopped by ") +
+                                     (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                     ": the session ends as a window close ends it");
+            }
+            return false;
+        }
         if (awayForURL) {
             awayForURL = false;
             engine::World::Get().SetPaused(false);
@@ -397,6 +422,14 @@ struct Session {
         }
         return true;
     }
+};
+
+// SIGTERM and SIGINT are handled while the game runs.
+struct StopSignalsInstalled {
+    StopSignalsInstalled() { InstallStopSignals(); }
+    ~StopSignalsInstalled() { RemoveStopSignals(); }
+    StopSignalsInstalled(const StopSignalsInstalled&) = delete;
+    StopSignalsInstalled& operator=(const StopSignalsInstalled&) = delete;
 };
 
 void LoadFirstScene() {
@@ -472,10 +505,16 @@ int RunInWindow(const Options& o, Session& session) {
 }  // namespace
 
 int Run(const Options& o) {
+    const StopSignalsInstalled signals;
     // A terminal gets warnings and errors; the info lines only when asked
     // (the events file keeps every line either way).
     engine::Log::SetEchoLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     int code = 0;
+    if (o.headless && !o.screenshotFile.empty()) {
+        // Known before anything is opened: no file is touched.
+        std::fprintf(stderr, "beamrun: --screenshot needs a window, and --headless has none\n");
+        return kWindowUnavailable;
+    }
     // Outlives the session, so the lines its shutdown logs still land in the file.
     std::unique_ptr<EventReport> report;
     {

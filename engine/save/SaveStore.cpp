@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -84,7 +85,7 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
 }
 
 // What the first 100 bytes of a file say about it.
-enum class FileKind { Empty, NotSqlite, OtherApplication, Ours, Unreadable };
+enum class FileKind { Empty, NotSqlite, OtherApplication, Ours, Unreadable, NotAFile };
 
 FileKind InspectHeader(const fs::path& file, uint32_t* applicationId) {
     std::ifstream in(file, std::ios::binary);
@@ -180,6 +181,48 @@ bool Busy(int rc) {
 
 bool Writable(const fs::path& path) {
     return ::access(path.empty() ? "." : path.c_str(), W_OK) == 0;
+}
+
+// A read or write the disk refused: says nothing about the file's health.
+// A short read is how SQLite meets a truncated file, so that one is damage.
+bool DiskError(int rc) {
+    return (rc & 0xff) == SQLITE_FULL ||
+           ((rc & 0xff) == SQLITE_IOERR && rc != SQLITE_IOERR_SHORT_READ);
+}
+
+bool SpaceErrno(int e) {
+    return e == ENOSPC || e == EDQUOT || e == EFBIG;
+}
+
+// True when the disk under `folder` cannot take the few pages a store needs:
+// SQLite does not always keep the errno of a failed write, so ask the disk.
+bool FolderIsFull(const fs::path& folder) {
+    struct statvfs vfs {};
+    const std::string dir = folder.empty() ? "." : folder.string();
+    if (::statvfs(dir.c_str(), &vfs) == 0 && vfs.f_bavail == 0) return true;
+    const std::string probe = dir + "/.beamrun-space-check";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return SpaceErrno(errno);
+    static const std::array<char, 65536> zeros{};
+    std::size_t written = 0;
+    int error = 0;
+    while (written < zeros.size()) {
+        const ssize_t n = ::write(fd, zeros.data() + written, zeros.size() - written);
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += std::size_t(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return SpaceErrno(error);
+}
+
+// True when the error (or the disk itself) says the disk is full.
+bool NoSpace(int rc, int systemErrno, const fs::path& folder) {
+    return (rc & 0xff) == SQLITE_FULL || SpaceErrno(systemErrno) || FolderIsFull(folder);
 }
 
 }  // namespace
@@ -341,12 +384,28 @@ bool SaveStore::Unavailable(const std::string& message) {
     return false;
 }
 
+bool SaveStore::DiskUnavailable(int rc, int systemErrno, const std::string& doing) {
+    const bool full = NoSpace(rc, systemErrno, path_.parent_path());
+    std::string why = full ? "the disk is full" : "the disk could not be read or written";
+    why += " (" + std::string(sqlite3_errstr(rc));
+    if (systemErrno != 0) why += ": " + std::string(std::strerror(systemErrno));
+    why += ") while " + doing + "; the file is left as it is and progress is not saved";
+    Unavailable(why);
+    report_.diskFull = full;
+    return false;
+}
+
 bool SaveStore::OpenFile(Opening& found) {
     std::error_code ec;
     if (path_.has_parent_path()) {
         fs::create_directories(path_.parent_path(), ec);
+        if (ec && SpaceErrno(ec.value()))
+            return DiskUnavailable(SQLITE_FULL, ec.value(), "creating its directory");
         if (ec) return Unavailable("cannot create its directory (" + ec.message() + ")");
     }
+    // A replacement made ready before a kill: finish putting it in place.
+    for (const char* kind : {"corrupt", "foreign"})
+        if (fs::exists(ReplacementPath(kind), ec)) return ResumeReplacement(kind);
 
     fs::file_status status = fs::status(path_, ec);
     const fs::path folder = path_.parent_path();
@@ -355,19 +414,24 @@ bool SaveStore::OpenFile(Opening& found) {
         return Unavailable("its folder " + folder.string() +
                            " is read-only, so progress cannot be saved there");
     if (!fs::exists(status)) {
-        if (!CreateFresh() || !OpenConnection() || !Prepare())
-            return Unavailable("cannot create the database");
+        if (!CreateFresh() || !OpenConnection() || !Prepare()) return CreationFailed();
         report_.outcome = SaveOpenOutcome::Created;
         return false;
     }
-    if (!fs::is_regular_file(status)) return Unavailable("the path is not a regular file");
+    if (!fs::is_regular_file(status)) {
+        // A folder (or a pipe, a device) where the file belongs would block
+        // saving for good: it is kept aside like any file that is not ours.
+        found.kind = FileKind::NotAFile;
+        found.reason =
+            fs::is_directory(status) ? "it is a folder, not a file" : "it is not a regular file";
+        return true;
+    }
 
     found.kind = InspectHeader(path_, &found.applicationId);
     if (found.kind == FileKind::Unreadable) return Unavailable("the file cannot be read");
     if (found.kind == FileKind::Empty && !SidecarHasContent(path_)) {
         // Zero bytes hold nothing, so building the store over it loses nothing.
-        if (!CreateFresh() || !OpenConnection() || !Prepare())
-            return Unavailable("cannot create the database");
+        if (!CreateFresh() || !OpenConnection() || !Prepare()) return CreationFailed();
         report_.outcome = SaveOpenOutcome::Created;
         Log::Warning("Save store " + path_.string() + " was an empty file; started a new store");
         return false;
@@ -375,7 +439,17 @@ bool SaveStore::OpenFile(Opening& found) {
     return true;
 }
 
+bool SaveStore::CreationFailed() {
+    if (DiskError(lastError_.rc))
+        return DiskUnavailable(lastError_.rc, lastError_.sys, "creating it");
+    if (db_ && DiskError(sqlite3_extended_errcode(db_)))
+        return DiskUnavailable(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_),
+                               "opening it");
+    return Unavailable("cannot create the database");
+}
+
 bool SaveStore::Check(Opening& found) {
+    if (found.kind == FileKind::NotAFile) return true;
     if (found.kind == FileKind::Ours && (!found.folderWritable || !Writable(path_))) {
         // Nothing here may be changed: read what is there and say plainly
         // that progress stays unsaved, rather than calling the file damaged.
@@ -404,7 +478,15 @@ bool SaveStore::Check(Opening& found) {
         found.reason = std::string("it belongs to another application (application id ") + id + ")";
         return true;
     }
+    // A full disk or a failing read says nothing about the file either:
+    // moving it aside would hide progress that is still whole.
+    auto diskFailed = [&] { return db_ && DiskError(sqlite3_extended_errcode(db_)); };
+    auto diskUnavailable = [&] {
+        return DiskUnavailable(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_),
+                               "opening it");
+    };
     if (!OpenConnection()) {
+        if (diskFailed()) return diskUnavailable();
         found.corrupt = true;
         found.reason =
             "it cannot be opened (" + std::string(db_ ? sqlite3_errmsg(db_) : "no memory") + ")";
@@ -423,10 +505,12 @@ bool SaveStore::Check(Opening& found) {
     };
     auto version = QueryText(db_, "PRAGMA user_version");
     if (!version && locked()) return inUse();
+    if (!version && diskFailed()) return diskUnavailable();
     // The full check: the quick one passes an index that points keys at
     // other rows, and every read and write then goes to the wrong entry.
     auto check = QueryText(db_, "PRAGMA integrity_check");
     if (!check && locked()) return inUse();
+    if (!check && diskFailed()) return diskUnavailable();
     if (version && !Migrate(*version)) return false;
     if (!version || !check || *check != "ok") {
         found.corrupt = true;
@@ -436,6 +520,7 @@ bool SaveStore::Check(Opening& found) {
     }
     if (!Prepare()) {
         if (locked()) return inUse();
+        if (diskFailed()) return diskUnavailable();
         found.corrupt = true;
         found.reason =
             "its entries table cannot be used (" + std::string(sqlite3_errmsg(db_)) + ")";
@@ -454,23 +539,57 @@ bool SaveStore::Migrate(const std::string& version) {
     return true;
 }
 
+fs::path SaveStore::ReplacementPath(std::string_view kind) const {
+    return WithSuffix(path_, "." + std::string(kind) + "-replacement");
+}
+
 void SaveStore::Recover(const Opening& found) {
-    // Not ours or damaged: keep it aside, untouched, and start again beside it.
+    // Not ours or damaged. The new store, with everything that can still be
+    // read, is finished beside it first; only then is the old file moved
+    // aside and the new one put in its place. A kill at any point leaves
+    // the old file where it was (and this runs again) or the replacement
+    // ready, which the next start puts in place (ResumeReplacement).
     Close();
-    auto aside = MoveAside(found.corrupt ? "corrupt" : "foreign");
+    const char* kind = found.corrupt ? "corrupt" : "foreign";
+    const SaveBatch salvaged = found.corrupt ? ReadSalvage(path_) : SaveBatch{};
+    const fs::path temp = WithSuffix(path_, ".creating");
+    const fs::path replacement = ReplacementPath(kind);
+    std::error_code ec;
+    if (!BuildStore(temp, salvaged)) {
+        if (DiskError(lastError_.rc)) {
+            DiskUnavailable(lastError_.rc, lastError_.sys, "replacing it (" + found.reason + ")");
+            return;
+        }
+        Unavailable(found.reason +
+                    ", and a new store could not be made beside it; it is left "
+                    "untouched");
+        return;
+    }
+    fs::rename(temp, replacement, ec);
+    SyncDirectory(path_.parent_path());
+    if (ec) {
+        fs::remove(temp, ec);
+        Unavailable(found.reason +
+                    ", and a new store could not be made beside it; it is left "
+                    "untouched");
+        return;
+    }
+    auto aside = MoveAside(kind);
     if (!aside) {
+        fs::remove(replacement, ec);
+        SyncDirectory(path_.parent_path());
         Unavailable(found.reason + ", and it could not be moved aside; it is left untouched");
         return;
     }
-    if (!CreateFresh() || !OpenConnection() || !Prepare()) {
+    if (!PutReplacementInPlace(replacement)) {
         Unavailable(found.reason + "; it was moved to " + aside->string() +
-                    " but a new store could not be created");
+                    " but the new store could not be put in its place");
         return;
     }
     report_.keptAside = *aside;
     if (found.corrupt) {
         report_.outcome = SaveOpenOutcome::ReplacedCorrupt;
-        report_.salvagedKeys = Salvage(*aside);
+        report_.salvagedKeys = int(salvaged.size());
         report_.message = "Save store " + path_.string() + " is corrupt: " + found.reason +
                           ". It was kept as " + aside->string() + "; " +
                           std::to_string(report_.salvagedKeys) +
@@ -484,47 +603,125 @@ void SaveStore::Recover(const Opening& found) {
     Log::Error(report_.message);
 }
 
-bool SaveStore::CreateFresh() {
-    // Built under a temporary name so the real name only ever holds a complete store.
-    fs::path temp = WithSuffix(path_, ".creating");
+bool SaveStore::PutReplacementInPlace(const fs::path& replacement) {
+    std::error_code ec;
+    fs::rename(replacement, path_, ec);
+    SyncDirectory(path_.parent_path());
+    return !ec && OpenConnection() && Prepare();
+}
+
+bool SaveStore::ResumeReplacement(std::string_view kind) {
+    // The last start was stopped while it replaced this file: the
+    // replacement is complete, so the file still here (if any) is the one
+    // it replaces.
+    const fs::path replacement = ReplacementPath(kind);
+    std::optional<fs::path> aside;
+    std::error_code ec;
+    bool leftovers = fs::exists(fs::symlink_status(path_, ec));
+    for (const char* suffix : kSidecars)
+        leftovers = leftovers || fs::exists(WithSuffix(path_, suffix), ec);
+    if (leftovers && !(aside = MoveAside(kind)))
+        return Unavailable(
+            "an interrupted repair could not be finished: the old file could not "
+            "be moved aside; it is left untouched");
+    if (!PutReplacementInPlace(replacement))
+        return Unavailable(
+            "an interrupted repair could not be finished: the new store could not "
+            "be put in place (it is kept as " +
+            replacement.string() + ")");
+    const bool corrupt = kind == "corrupt";
+    report_.outcome = corrupt ? SaveOpenOutcome::ReplacedCorrupt : SaveOpenOutcome::ReplacedForeign;
+    if (aside) report_.keptAside = *aside;
+    report_.salvagedKeys =
+        std::atoi(QueryText(db_, "SELECT count(*) FROM entries").value_or("0").c_str());
+    report_.message = "Save store " + path_.string() + ": the replacement of a " +
+                      std::string(corrupt ? "damaged" : "foreign") +
+                      " file was interrupted and is finished now (" +
+                      std::to_string(report_.salvagedKeys) + " entries)" +
+                      (aside ? "; what was left of the old file was kept as " + aside->string()
+                             : "; the old file was already kept aside");
+    Log::Error(report_.message);
+    return false;
+}
+
+bool SaveStore::BuildStore(const fs::path& temp, const SaveBatch& entries) {
+    // Rollback journal while it is built, so the finished file stands alone.
     std::error_code ec;
     fs::remove(temp, ec);
     fs::remove(WithSuffix(temp, "-journal"), ec);
+    lastError_ = {};
 
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string error;
     bool ok = rc == SQLITE_OK;
-    if (!ok) error = db ? sqlite3_errmsg(db) : "out of memory";
+    if (db) sqlite3_extended_result_codes(db, 1);
+    auto fail = [&](int code) {
+        ok = false;
+        lastError_ = {code, db ? sqlite3_system_errno(db) : 0};
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+    };
+    if (!ok) fail(rc);
     InstallKillHook(db);
     if (ok) {
+        // Schema and entries in one transaction: the file holds all or nothing.
         std::string sql =
             "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;"
             "PRAGMA application_id=" +
             std::to_string(kApplicationId) +
             "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
             "; CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL,"
-            " type INTEGER NOT NULL, value NOT NULL); COMMIT;";
-        ok = Exec(db, sql.c_str(), &error);
+            " type INTEGER NOT NULL, value NOT NULL);";
+        if (!Exec(db, sql.c_str(), &error)) fail(sqlite3_extended_errcode(db));
     }
-    sqlite3_close(db);
-    if (ok) {
-        // link() refuses to replace, so a store another process made meanwhile wins;
-        // only an empty file is replaced by rename.
-        if (::link(temp.c_str(), path_.c_str()) == 0) {
-            fs::remove(temp, ec);
-        } else if (errno == EEXIST && fs::file_size(path_, ec) > 0) {
-            fs::remove(temp, ec);
-        } else {
-            fs::rename(temp, path_, ec);
-            if (ec) {
-                ok = false;
-                error = ec.message();
-            }
+    if (ok && !entries.empty()) {
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_prepare_v2(
+                db, "INSERT OR REPLACE INTO entries(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                &insert, nullptr) != SQLITE_OK) {
+            fail(sqlite3_extended_errcode(db));
         }
-        SyncDirectory(path_.parent_path());
+        for (const SaveBatch::Entry& e : entries.entries_) {
+            if (!ok) break;
+            if (e.op == SaveBatch::Op::Erase) continue;
+            BindEntry(insert, e);
+            if (sqlite3_step(insert) != SQLITE_DONE) fail(sqlite3_extended_errcode(db));
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
     }
+    if (ok && !Exec(db, "COMMIT;", &error)) fail(sqlite3_extended_errcode(db));
+    if (sqlite3_close(db) != SQLITE_OK && ok) fail(SQLITE_IOERR);
+    if (!ok) {
+        Log::Error("Save store " + temp.string() + " could not be built: " + error);
+        fs::remove(temp, ec);
+        fs::remove(WithSuffix(temp, "-journal"), ec);
+    }
+    return ok;
+}
+
+bool SaveStore::CreateFresh() {
+    // Built under a temporary name so the real name only ever holds a complete store.
+    fs::path temp = WithSuffix(path_, ".creating");
+    if (!BuildStore(temp, {})) return false;
+    std::error_code ec;
+    bool ok = true;
+    std::string error;
+    // link() refuses to replace, so a store another process made meanwhile wins;
+    // only an empty file is replaced by rename.
+    if (::link(temp.c_str(), path_.c_str()) == 0) {
+        fs::remove(temp, ec);
+    } else if (errno == EEXIST && fs::file_size(path_, ec) > 0) {
+        fs::remove(temp, ec);
+    } else {
+        fs::rename(temp, path_, ec);
+        if (ec) {
+            ok = false;
+            error = ec.message();
+        }
+    }
+    SyncDirectory(path_.parent_path());
     if (!ok) {
         Log::Error("Save store " + path_.string() + " could not be created: " + error);
         fs::remove(temp, ec);
@@ -611,28 +808,33 @@ std::optional<fs::path> SaveStore::MoveAside(std::string_view kind) {
     std::error_code ec;
     std::string base = path_.string() + "." + std::string(kind) + "-" + Timestamp();
     fs::path target = base;
-    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-    fs::rename(path_, target, ec);
-    if (ec) return std::nullopt;
-    // The journal files belong to the file; they travel with it.
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = base + "-" + std::to_string(n);
+    // The journal files belong to the file; they travel with it, first, so
+    // that none is ever left beside the store that replaces it.
     for (const char* suffix : kSidecars) {
         fs::path from = WithSuffix(path_, suffix);
-        if (fs::exists(from, ec)) fs::rename(from, WithSuffix(target, suffix), ec);
+        if (fs::exists(fs::symlink_status(from, ec))) {
+            fs::rename(from, WithSuffix(target, suffix), ec);
+            if (ec) return std::nullopt;
+        }
+    }
+    if (fs::exists(fs::symlink_status(path_, ec))) {
+        fs::rename(path_, target, ec);
+        if (ec) return std::nullopt;
     }
     SyncDirectory(path_.parent_path());
     return target;
 }
 
-int SaveStore::Salvage(const fs::path& from) {
+SaveBatch SaveStore::ReadSalvage(const fs::path& from) {
     sqlite3* old = nullptr;
-    int copied = 0;
+    SaveBatch batch;
     if (sqlite3_open_v2(from.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* rows = nullptr;
         // A plain scan of the table; damaged indexes are not consulted.
         if (sqlite3_prepare_v2(old, "SELECT key, type, value FROM entries", -1, &rows, nullptr) ==
             SQLITE_OK) {
-            // One transaction: a crash while salvaging leaves all of it or none.
-            SaveBatch batch;
             while (sqlite3_step(rows) == SQLITE_ROW) {
                 const unsigned char* key = sqlite3_column_text(rows, 0);
                 Stored s = Stored::FromColumns(rows, 1, 2);
@@ -640,12 +842,11 @@ int SaveStore::Salvage(const fs::path& from) {
                 batch.Add({reinterpret_cast<const char*>(key), SaveType(s.type), SaveBatch::Op::Put,
                            !s.isInteger, s.integer, s.text});
             }
-            if (CommitLocked(batch)) copied = int(batch.size());
         }
         sqlite3_finalize(rows);
     }
     sqlite3_close(old);
-    return copied;
+    return batch;
 }
 
 bool SaveStore::HasKey(std::string_view key) const {
@@ -766,6 +967,15 @@ void SaveBatch::DeleteKey(std::string_view key) {
 
 // --- writes ---
 
+void SaveStore::BindEntry(sqlite3_stmt* stmt, const SaveBatch::Entry& e) {
+    sqlite3_bind_text(stmt, 1, e.key.data(), int(e.key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 2, int(e.type));
+    if (e.isText)
+        sqlite3_bind_text(stmt, 3, e.text.data(), int(e.text.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int64(stmt, 3, e.integer);
+}
+
 SaveResult SaveStore::Step(const SaveBatch::Entry& e) {
     SaveResult result;
     auto failed = [&](int rc) {
@@ -781,12 +991,7 @@ SaveResult SaveStore::Step(const SaveBatch::Entry& e) {
         if (rc != SQLITE_DONE) return failed(rc);
         if (e.op == SaveBatch::Op::Erase) return result;
     }
-    sqlite3_bind_text(upsert_, 1, e.key.data(), int(e.key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, int(e.type));
-    if (e.isText)
-        sqlite3_bind_text(upsert_, 3, e.text.data(), int(e.text.size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_int64(upsert_, 3, e.integer);
+    BindEntry(upsert_, e);
     const int rc = sqlite3_step(upsert_);
     const int changes = sqlite3_changes(db_);
     if (rc != SQLITE_DONE) {

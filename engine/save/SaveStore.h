@@ -24,6 +24,15 @@
 // - a store of ours that fails its integrity check: renamed aside to
 //   "<file>.corrupt-<timestamp>"; every entry that can still be read and
 //   decoded is copied into the fresh store (reported as salvagedKeys).
+//   The fresh store is finished first, as "<file>.<kind>-replacement", and
+//   only then is the old file moved aside and the new one put in its place:
+//   a start that finds a replacement waiting finishes the job, so a kill
+//   during a repair never loses what was recovered.
+// - a folder (or anything else that is not a regular file) where the file
+//   belongs: moved aside like a file that is not ours.
+// - a disk that refuses to read or write (full, or failing): the file is
+//   left where it is and the store stays unavailable; diskFull says when
+//   the disk is full. Such an error is no sign of damage.
 // - a store of ours written by a newer schema: left as it is and the store
 //   stays unavailable (reads and writes report Unavailable, HasKey is false),
 //   so an older build can never damage a newer save.
@@ -116,6 +125,7 @@ struct SaveOpenReport {
     SaveOpenOutcome outcome = SaveOpenOutcome::Unavailable;
     std::filesystem::path keptAside;  // where the old file went; empty unless replaced
     int salvagedKeys = 0;             // entries copied from a corrupt store
+    bool diskFull = false;            // unavailable because the disk is full; the file is untouched
     std::string message;              // what happened, for logs and the player; empty when clean
 
     // True when the game should tell the player something about their save.
@@ -238,12 +248,23 @@ class SaveStore {
     bool Migrate(const std::string& version);
     void Recover(const Opening& found);
     bool Unavailable(const std::string& message);  // always false
+    // Unavailable because the disk refused a read or write (`rc`, errno
+    // `systemErrno`) while `doing`; says whether the disk is full. Always false.
+    bool DiskUnavailable(int rc, int systemErrno, const std::string& doing);
+    bool CreationFailed();  // always false
+    // A complete store in `temp` holding `entries` (rollback journal, closed).
+    bool BuildStore(const std::filesystem::path& temp, const SaveBatch& entries);
     bool CreateFresh();
+    // Where the store that replaces a `kind` ("corrupt", "foreign") file waits.
+    std::filesystem::path ReplacementPath(std::string_view kind) const;
+    bool PutReplacementInPlace(const std::filesystem::path& replacement);
+    bool ResumeReplacement(std::string_view kind);  // always false
     bool OpenConnection();
     bool Prepare();
     void Close();
     std::optional<std::filesystem::path> MoveAside(std::string_view kind);
-    int Salvage(const std::filesystem::path& from);
+    // Every entry of `from` that can still be read and decoded.
+    static SaveBatch ReadSalvage(const std::filesystem::path& from);
 
     template <class T>
     SaveValue<T> Get(std::string_view key, SaveType type) const;
@@ -251,6 +272,8 @@ class SaveStore {
     // One transaction over `entries`; the mutex is held.
     SaveResult Apply(const std::vector<SaveBatch::Entry>& entries);
     SaveResult Step(const SaveBatch::Entry& entry);
+    // Binds key, type and value of `entry` to parameters 1, 2 and 3 of `stmt`.
+    static void BindEntry(sqlite3_stmt* stmt, const SaveBatch::Entry& entry);
     SaveResult CommitLocked(const SaveBatch& batch);
     bool OpenReadOnly();
     void InstallHooks();
@@ -262,6 +285,10 @@ class SaveStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     bool readOnly_ = false;
+    struct DiskFailure {
+        int rc = 0;  // SQLITE_OK
+        int sys = 0;
+    } lastError_;        // the last failure building a store
     SaveBatch pending_;  // writes that found the store busy, oldest first
     mutable std::mutex mutex_;
 };

@@ -1,6 +1,8 @@
 #include "game/gate/Gate.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -9,9 +11,10 @@
 
 namespace {
 
-// Two's-complement wrap, as 32-bit game arithmetic overflows.
-int Wrap32(std::int64_t v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+// Held at the int limits, as gold is: a huge level never turns small or negative.
+int Saturate32(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
 }
 
 const char* Symbol(GateOperator op) {
@@ -35,16 +38,16 @@ int Gate::Apply(GateOperator op, int value, int level) {
     const std::int64_t v = value;
     switch (op) {
         case GateOperator::Add:
-            return Wrap32(l + v);
+            return Saturate32(l + v);
         case GateOperator::Subtract: {
-            int n = Wrap32(l - v);
+            int n = Saturate32(l - v);
             return n < 0 ? 1 : n;
         }
         case GateOperator::Multiply:
-            return Wrap32(l * v);
+            return Saturate32(l * v);
         case GateOperator::Divide: {
             if (value == 0) return level;
-            int n = Wrap32(l / v);
+            int n = Saturate32(l / v);
             return n < 0 ? 1 : n;
         }
     }

@@ -1,6 +1,7 @@
 #include "game/manager/DataManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -70,8 +71,10 @@ bool ListsValid(const std::vector<std::vector<Inner>>& lists, Valid valid) {
 
 std::optional<std::string> ProblemOf(const engine::SaveStore& store, std::string_view key) {
     auto atLeast = [](int min) { return [min](int v) { return v >= min; }; };
-    if (key == kStartLevel || key == kCurrentStage || key == kIncomeLevel)
-        return Problem(store.GetInt(key), atLeast(1));
+    if (key == kStartLevel || key == kCurrentStage) return Problem(store.GetInt(key), atLeast(1));
+    if (key == kIncomeLevel)
+        return Problem(store.GetInt(key),
+                       [](int v) { return v >= 1 && v <= DataManager::kMaxIncomeLevel; });
     if (key == kGold) return Problem(store.GetInt(key), atLeast(0));
     if (key == kCounts)
         return Problem(store.GetIntList(key), [](const std::vector<int>& v) {
@@ -106,6 +109,13 @@ int DataManager::SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
     return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
                                                   std::numeric_limits<int>::max()));
+}
+
+int DataManager::SaturatingRound(float v) {
+    if (std::isnan(v)) return 0;
+    const double rounded = std::nearbyint(static_cast<double>(v));
+    return static_cast<int>(std::clamp<double>(rounded, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
 }
 
 DataManager::ChangeGroup::ChangeGroup(DataManager* store) : store_(store) {
@@ -173,6 +183,12 @@ void DataManager::ReportOpen() {
                               "Progress cannot be saved here: the save folder is read-only");
             break;
         default:
+            if (report.diskFull) {
+                Notices::PostOnce("save-disk-full",
+                                  "The disk is full: your save is kept as it was, but progress is "
+                                  "not saved this session");
+                break;
+            }
             Notices::PostOnce("save-unavailable",
                               report.message.find("read-only") != std::string::npos
                                   ? "Progress cannot be saved here: the save folder is read-only"
@@ -303,8 +319,18 @@ void DataManager::SaveProgress() {
     if (groupDepth_ == 0) Flush();
 }
 
+void DataManager::HoldWrites() {
+    holding_ = true;
+}
+
+void DataManager::SaveHeldWrites() {
+    if (!holding_) return;
+    holding_ = false;
+    if (groupDepth_ == 0) Flush();
+}
+
 void DataManager::Flush() {
-    if (!batch_.empty()) {
+    if (!batch_.empty() && !holding_) {
         engine::SaveStore& store = Store();
         if (store.IsWritable()) {
             NoteResult(store.Commit(batch_));
@@ -353,6 +379,14 @@ bool DataManager::AllSaved() const {
 void DataManager::EndSession() {
     if (sessionEnded_) return;
     sessionEnded_ = true;
+    if (holding_) {
+        // Saved alone they would be half a change; the player plays it again.
+        if (!batch_.empty())
+            kLog.Info("The game ends before the change its " + std::to_string(batch_.size()) +
+                      " held writes belong to; they are not saved");
+        holding_ = false;
+        batch_.clear();
+    }
     Flush();
     engine::SaveStore& store = Store();
     if (!store.HasPending()) return;

@@ -72,8 +72,24 @@ class DataManager : public SingletonPersistent<DataManager> {
         engine::Ref<DataManager> store_;
     };
 
+    // A change that is made now but belongs with one to come (a won run's
+    // characters, counted at the press, saved with the payout that follows
+    // the ad): from HoldWrites on, writes stay unsaved while their events
+    // are raised as usual; SaveHeldWrites lets them reach the save with the
+    // next commit (the open group's, or at once). When the session ends
+    // first they are dropped, so the save never holds half of that change.
+    void HoldWrites();
+    void SaveHeldWrites();
+
+    // The highest income level a save may hold: no play reaches it (each
+    // level costs its number x 100 gold or a rewarded ad), and a coin's
+    // worth stays well inside an int below it.
+    static constexpr int kMaxIncomeLevel = 100'000'000;
+
     // a + b, held at the int limits instead of wrapping.
     static int SaturatingAdd(int a, int b);
+    // `v` rounded half to even, held at the int limits (NaN gives 0).
+    static int SaturatingRound(float v);
 
     // Each setter does nothing for an equal value; otherwise it stores, saves
     // and raises its event.
@@ -193,6 +209,7 @@ class DataManager : public SingletonPersistent<DataManager> {
     int groupDepth_ = 0;
     engine::SaveBatch batch_;
     std::vector<std::function<void()>> heldEvents_;
+    bool holding_ = false;      // see HoldWrites
     bool writeFailed_ = false;  // a write of this session did not land
     bool sessionEnded_ = false;
 };

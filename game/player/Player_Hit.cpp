@@ -56,13 +56,13 @@ void Player_Hit::OnTriggerEnter(engine::Collider& other) {
     } else if (obj.CompareTag("Money")) {
         DataManager* store = DataManager::Instance();
         if (!store) return;
-        // Single precision, half to even.
-        const float amount = store->Income() * 10.0f;
-        store->AddGold(static_cast<int>(std::nearbyintf(amount)));
+        // Single precision, half to even; a coin worth more than an int holds
+        // at the largest one.
+        store->AddGold(DataManager::SaturatingRound(store->Income() * 10.0f));
         onContact.Invoke("Money", obj.transform().position());
         Pickup(obj);
     } else if (obj.CompareTag("Item")) {
-        if (gm) gm->SetCurrentGameLevel(gm->CurrentGameLevel() + 1);
+        if (gm) gm->SetCurrentGameLevel(DataManager::SaturatingAdd(gm->CurrentGameLevel(), 1));
         onContact.Invoke("Item", obj.transform().position());
         Pickup(obj);
     }

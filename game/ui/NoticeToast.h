@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <utility>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -27,6 +30,12 @@ class NoticeToast : public engine::Component {
     // Notices waiting beyond this many are dropped, oldest first.
     std::size_t maxQueued = 3;
 
+    // `text` broken at spaces into lines that fit `box`, and the largest font
+    // size up to `fontSize` at which they do (measured as text is laid out:
+    // 0.55 x size per character, 1.2 x size per line; half the size at least).
+    static std::pair<std::string, float> FitText(const std::string& text, glm::vec2 box,
+                                                 float fontSize);
+
     // The text on screen, or empty.
     const std::string& current() const { return current_; }
     std::size_t queued() const { return queue_.size(); }
@@ -46,5 +55,6 @@ class NoticeToast : public engine::Component {
 
     std::deque<std::string> queue_;
     std::string current_;
+    float fontSize_ = 0.0f;  // the label's own size, before any fitting
     float hideAt_ = 0.0f;
 };

@@ -175,7 +175,8 @@ void Woman::OnReachedPlayer() {
     if (!cachedStackManager)
         cachedStackManager = engine::GameObject::FindObjectOfType<StackManager>();
     if (StackManager* stack = cachedStackManager.get()) stack->Instantiate_stack(stack_id);
-    if (auto* gm = FlowController()) gm->SetCurrentGameLevel(gm->CurrentGameLevel() + 1);
+    if (auto* gm = FlowController())
+        gm->SetCurrentGameLevel(DataManager::SaturatingAdd(gm->CurrentGameLevel(), 1));
     isMovingToPlayer = false;
     gameObject().SetActive(false);
 }

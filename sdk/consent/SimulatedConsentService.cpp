@@ -79,13 +79,16 @@ struct SimulatedConsentService::Core {
         if (!store && !storeFile.empty() && accepted)
             store = std::make_unique<engine::SaveStore>(storeFile);
         if (!store || !store->IsAvailable()) return;
+        // One commit: a kill between the two keys would read as a decline.
+        engine::SaveBatch answer;
         if (accepted) {
-            store->SetBool(kAnsweredKey, true);
-            store->SetBool(kAcceptedKey, *accepted);
+            answer.SetBool(kAnsweredKey, true);
+            answer.SetBool(kAcceptedKey, *accepted);
         } else {
-            store->DeleteKey(kAnsweredKey);
-            store->DeleteKey(kAcceptedKey);
+            answer.DeleteKey(kAnsweredKey);
+            answer.DeleteKey(kAcceptedKey);
         }
+        store->Commit(answer);
     }
     std::weak_ptr<Core> self;
 };

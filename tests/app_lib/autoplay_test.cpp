@@ -273,9 +273,9 @@ TEST_F(AutoSteerTest, PicksTheBetterOfTwoGates) {
         {"add beats subtract", GateOperator::Subtract, GateOperator::Add, 3, 3, true},
         {"multiply beats add", GateOperator::Multiply, GateOperator::Add, 3, 1, false},
         {"add beats divide", GateOperator::Add, GateOperator::Divide, 2, 2, false},
-        // 1 + INT_MAX wraps to the lowest level: its score must not wrap to the highest.
-        {"a gate that wraps round is avoided", GateOperator::Add, GateOperator::Add, INT_MAX, 1,
-         true},
+        // 1 + INT_MAX holds at the highest level instead of wrapping to the lowest.
+        {"a gate that reaches the int limit is taken", GateOperator::Add, GateOperator::Add,
+         INT_MAX, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/app_lib/RunBinary.h"
 
@@ -42,6 +43,64 @@ TEST(BadInput, ScriptAndEventsAsOneFileAreRefusedBeforeAnythingIsWritten) {
             << o.err;
         EXPECT_EQ(ReadFile(script), text);
         EXPECT_FALSE(fs::exists(dir / "save"));
+    }
+}
+
+// A command line refused for any reason leaves every file it names as it
+// was: nothing is opened for writing before all checks have passed.
+TEST(BadInput, ARefusedCommandLineTruncatesNoOutputFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    };
+    const auto dir = FreshDir("refused_outputs");
+    const std::string events = (dir / "events.jsonl").string();
+    const std::string report = (dir / "report.csv").string();
+    const std::string sound = (dir / "sound.wav").string();
+    const std::string missing = (dir / "no-such-folder" / "x").string();
+    fs::create_directories(dir / "a-folder");
+    const std::string folder = (dir / "a-folder").string();
+    const std::vector<std::string> base = {
+        "--headless", "--frames", "10", "--save-dir", (dir / "save").string(), "--events", events};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const Case cases[] = {
+        {"a progress report without autoplay", with({"--progress-report", report}), 2,
+         "--progress-report needs --autoplay"},
+        {"a progress report in a missing folder",
+         with({"--autoplay", "--progress-report", missing}), 2, "cannot write the progress report"},
+        {"a progress report that is a folder", with({"--autoplay", "--progress-report", folder}), 2,
+         "it is a folder"},
+        {"an audio file in a missing folder", with({"--audio-out", missing}), 2,
+         "cannot write the audio file"},
+        {"an audio file that is a folder",
+         with({"--audio-out", folder, "--autoplay", "--progress-report", report}), 2,
+         "cannot write the audio file"},
+        {"an events file in a missing folder",
+         {"--headless", "--frames", "10", "--audio-out", sound, "--events", missing},
+         2,
+         "cannot write the events file"},
+        {"a headless screenshot", with({"--screenshot", (dir / "shot.png").string()}), 3,
+         "--screenshot needs a window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(events, "{\"kept\": true}\n");
+        Write(report, "kept,report\n");
+        Write(sound, "kept sound");
+        const auto o = RunBeamrun(c.args, dir);
+        EXPECT_EQ(o.exitCode, c.exitCode);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(ReadFile(events), "{\"kept\": true}\n");
+        EXPECT_EQ(ReadFile(report), "kept,report\n");
+        EXPECT_EQ(ReadFile(sound), "kept sound");
+        EXPECT_FALSE(fs::exists(dir / "save"));
+        EXPECT_FALSE(fs::exists(dir / "shot.png"));
     }
 }
 

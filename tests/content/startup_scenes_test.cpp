@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ui/NoticeToast.h"
 #include "game/ui/SmartImageFitter.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
@@ -76,13 +77,13 @@ class StartupScenesTest : public ::testing::Test {
     }
 
     std::shared_ptr<sdk::SimulatedConsentService> consent_;
-
-  private:
     std::filesystem::path dir_;
 };
 
 TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName) {
     ASSERT_EQ(content::FirstSceneIndex(), content::kLoadingSceneIndex);
+    // A folder where the save belongs: the store says so as the game scene loads.
+    std::filesystem::create_directories(dir_ / "save.db" / "inside");
     engine::SceneManager::LoadScene(content::FirstSceneIndex());
     auto* loading = GameObject::FindObjectOfType<shell::LoadingManager>();
     ASSERT_NE(loading, nullptr);
@@ -111,6 +112,10 @@ TEST_F(StartupScenesTest, TheLoadingSceneHandsOverAndTheConsentFormAnswersByName
         return engine::SceneManager::GetActiveScene().buildIndex == content::kGameSceneIndex;
     }));
     EXPECT_EQ(shell::ADMob::Instance(), ads) << "it survived the scene load, and only it";
+    // The notices are up before the progress store tells of its save.
+    auto* toast = GameObject::FindObjectOfType<NoticeToast>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_NE(toast->current().find("not the game's"), std::string::npos) << toast->current();
     EXPECT_EQ(GameObject::FindObjectsOfType<shell::ADMob>(true).size(), 1u);
     auto* gdpr = GameObject::FindObjectOfType<shell::GDPR>();
     ASSERT_NE(gdpr, nullptr);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX kill()
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -61,6 +63,21 @@ int RawInt(const fs::path& file, const std::string& sql) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return value;
+}
+
+// Overwrites the root page of b-tree `name` in `file`; the new bytes (empty on failure).
+std::string OverwriteRootPage(const fs::path& file, const std::string& name) {
+    const int page = RawInt(file, "SELECT rootpage FROM sqlite_schema WHERE name = '" + name + "'");
+    const int pageSize = RawInt(file, "PRAGMA page_size");
+    std::string bytes = ReadBytes(file);
+    if (page <= 1 || bytes.size() < size_t(page) * pageSize) return {};
+    for (int i = 0; i < pageSize; ++i) bytes[size_t(page - 1) * pageSize + i] = char(0x5A);
+    WriteBytes(file, bytes);
+    return bytes;
+}
+
+fs::path WithSuffixForTest(const fs::path& file, const char* suffix) {
+    return fs::path(file.string() + suffix);
 }
 
 // Runs `body` in a forked child and returns its exit code (-1 when it died).
@@ -349,14 +366,8 @@ TEST_F(SaveStoreTest, CorruptStoreIsKeptAsideAndWhatCanBeReadIsSalvaged) {
             SaveStore store(file_);
             WriteSample(store);
         }
-        int page = RawInt(file_, std::string("SELECT rootpage FROM sqlite_schema WHERE name = '") +
-                                     c.pageOf + "'");
-        int pageSize = RawInt(file_, "PRAGMA page_size");
-        ASSERT_GT(page, 1);
-        std::string bytes = ReadBytes(file_);
-        ASSERT_GE(bytes.size(), size_t(page) * pageSize);
-        for (int i = 0; i < pageSize; ++i) bytes[size_t(page - 1) * pageSize + i] = char(0x5A);
-        WriteBytes(file_, bytes);
+        const std::string bytes = OverwriteRootPage(file_, c.pageOf);
+        ASSERT_FALSE(bytes.empty());
 
         LogCapture log;
         SaveStore store(file_);
@@ -601,4 +612,110 @@ TEST_F(SaveStoreTest, ReadOnlyFolderLoadsTheSaveAndSaysItCannotSave) {
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(KeptAside().empty());
+}
+
+// What a kill during a repair can leave: the next start finishes the repair
+// and loses nothing that was recovered.
+TEST_F(SaveStoreTest, RepairStoppedByAKillIsFinishedOnTheNextStart) {
+    struct Case {
+        const char* name;
+        bool replacementReady;   // the recovered store was finished beside the damaged one
+        bool oldFileMoved;       // the damaged file had already been kept aside
+        bool journalLeftBehind;  // ... but a journal file of it had not
+    };
+    const Case cases[] = {
+        {"stopped while the new store was built", false, false, false},
+        {"stopped before the damaged file was moved", true, false, false},
+        {"stopped after the damaged file was moved", true, true, false},
+        {"stopped between the damaged file and its journal", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyDirectory();
+        {
+            SaveStore store(file_);
+            WriteSample(store);
+        }
+        const fs::path recovered = dir_ / "recovered.db";
+        fs::copy_file(file_, recovered);
+        const std::string damaged = OverwriteRootPage(file_, "sqlite_autoindex_entries_1");
+        ASSERT_FALSE(damaged.empty());
+        WriteBytes(dir_ / "save.db.creating", "half a database");
+        if (c.replacementReady) fs::rename(recovered, dir_ / "save.db.corrupt-replacement");
+        if (c.oldFileMoved) fs::rename(file_, dir_ / "save.db.corrupt-20260101-000000");
+        if (c.journalLeftBehind) WriteBytes(WithSuffixForTest(file_, "-wal"), "a stale journal");
+
+        SaveStore store(file_);
+        const auto& report = store.OpenReport();
+        EXPECT_EQ(report.outcome, SaveOpenOutcome::ReplacedCorrupt) << report.message;
+        EXPECT_TRUE(SampleMismatches(store).empty());
+        EXPECT_EQ(report.salvagedKeys, 8);
+        if (!c.oldFileMoved) {
+            EXPECT_EQ(ReadBytes(report.keptAside), damaged);
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "save.db.corrupt-replacement"));
+        ASSERT_TRUE(store.SetInt("gold", 9).ok());
+        EXPECT_EQ(store.GetInt("gold").value_or(0), 9);
+    }
+}
+
+// A full disk is no sign of damage: the file stays where it is, untouched,
+// the store is unavailable for the session and says the disk is full; once
+// there is room again everything is there.
+TEST_F(SaveStoreTest, FullDiskLeavesTheSaveWhereItIsAndSaysSo) {
+    struct Case {
+        const char* name;
+        bool existing;
+        SaveOpenOutcome afterwards;
+    };
+    const Case cases[] = {
+        {"a save to open", true, SaveOpenOutcome::Opened},
+        {"no save yet", false, SaveOpenOutcome::Created},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyDirectory();
+        if (c.existing) {
+            SaveStore store(file_);
+            WriteSample(store);
+        }
+        const std::string before = c.existing ? ReadBytes(file_) : std::string();
+        // A file-size limit makes every write past it fail as a full disk does.
+        const int code = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 2048;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 9;
+            SaveStore store(file_);
+            const auto& report = store.OpenReport();
+            if (report.outcome != SaveOpenOutcome::Unavailable) return 1;
+            if (!report.diskFull) return 2;
+            if (report.message.find("the disk is full") == std::string::npos) return 3;
+            if (store.SetInt("gold", 1).status != SaveStatus::Unavailable) return 4;
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(KeptAside().empty());
+        EXPECT_EQ(c.existing ? ReadBytes(file_) : std::string(), before);
+        EXPECT_EQ(fs::exists(file_), c.existing);
+
+        SaveStore store(file_);
+        EXPECT_EQ(store.OpenReport().outcome, c.afterwards);
+        if (c.existing) {
+            EXPECT_TRUE(SampleMismatches(store).empty());
+        }
+    }
+}
+
+TEST_F(SaveStoreTest, FolderWhereTheFileBelongsIsKeptAsideAndANewStoreStarted) {
+    fs::create_directories(file_ / "inside");
+    WriteBytes(file_ / "inside" / "note", "kept");
+    SaveStore store(file_);
+    const auto& report = store.OpenReport();
+    EXPECT_EQ(report.outcome, SaveOpenOutcome::ReplacedForeign);
+    EXPECT_NE(report.message.find("folder"), std::string::npos) << report.message;
+    EXPECT_EQ(ReadBytes(report.keptAside / "inside" / "note"), "kept");
+    EXPECT_TRUE(store.SetInt("gold", 5).ok());
+    EXPECT_EQ(store.GetInt("gold").value_or(0), 5);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <csignal>
 #include <fstream>
 #include <functional>
 
@@ -410,6 +412,9 @@ TEST_F(DataManagerTest, UnusableValueIsResetCopiedAsideAndSavingGoesOn) {
         {"income level as text",
          "UPDATE entries SET value = 'two' WHERE key = 'upgrade_income_level'",
          [](DataManager& d) { EXPECT_EQ(d.UpgradeIncomeLevel(), 1); }},
+        {"income level near the int limit",
+         "UPDATE entries SET value = 2147483000 WHERE key = 'upgrade_income_level'",
+         [](DataManager& d) { EXPECT_EQ(d.UpgradeIncomeLevel(), 1); }},
         {"tutorial flag of another type",
          "UPDATE entries SET type = 1, value = 7 WHERE key = 'tutorial_panel_shown'",
          [](DataManager& d) { EXPECT_FALSE(d.IsTutorialPanelShown()); }},
@@ -608,7 +613,9 @@ TEST_F(DataManagerTest, SaveProblemsAtStartAreToldOnce) {
         std::function<void(const std::filesystem::path& db)> prepare;
         bool dropPrivileges;  // root may write anywhere
         const char* notice;
-        int gold;  // loaded
+        int gold;                  // loaded
+        long fileSizeLimit = 0;    // bytes a file may grow to, as on a full disk; 0: no limit
+        bool keptInPlace = false;  // the saved gold is still in save.db afterwards
     };
     auto raw = [](const std::filesystem::path& db, const char* sql) {
         sqlite3* h = nullptr;
@@ -632,6 +639,15 @@ TEST_F(DataManagerTest, SaveProblemsAtStartAreToldOnce) {
              fs::permissions(db.parent_path(), r | x);
          },
          true, "cannot be saved here", 250},
+        {"a folder where the save belongs",
+         [](const std::filesystem::path& db) {
+             std::filesystem::remove(db);
+             std::filesystem::create_directories(db / "inside");
+         },
+         false, "not the game's", 0},
+        // The store's shared-memory file cannot grow: the disk answers as a full one.
+        {"a full disk", [](const std::filesystem::path&) {}, false, "The disk is full", 0, 8192,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -649,6 +665,13 @@ TEST_F(DataManagerTest, SaveProblemsAtStartAreToldOnce) {
         if (pid == 0) {
             if (c.dropPrivileges && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(10);
+            if (c.fileSizeLimit > 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = static_cast<rlim_t>(c.fileSizeLimit);
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(16);
+            }
             Notices::ResetOnce();
             std::vector<std::string> notices;
             Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
@@ -668,6 +691,14 @@ TEST_F(DataManagerTest, SaveProblemsAtStartAreToldOnce) {
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child exit " << status;
+        if (c.keptInPlace) {
+            engine::SaveStore save(dir() / "save.db");
+            EXPECT_EQ(save.OpenReport().outcome, engine::SaveOpenOutcome::Opened);
+            EXPECT_EQ(save.GetInt("gold").value_or(-1), 250);
+            for (const auto& e : std::filesystem::directory_iterator(dir()))
+                EXPECT_EQ(e.path().filename().string().find("save.db."), std::string::npos)
+                    << e.path();
+        }
     }
     std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
 }

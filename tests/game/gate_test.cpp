@@ -62,9 +62,29 @@ TEST_F(Gates, RunLevelFiveThroughEachGate) {
     }
 }
 
-TEST_F(Gates, PureArithmeticWrapsLikeThirtyTwoBits) {
-    EXPECT_EQ(Gate::Apply(GateOperator::Add, 1, 2147483647), -2147483647 - 1);
-    EXPECT_EQ(Gate::Apply(GateOperator::Divide, -1, -2147483647 - 1), 1);
+// Past the int limits the level holds at the limit, as gold does; it never
+// wraps to the other end.
+TEST_F(Gates, PureArithmeticSaturatesAtTheIntLimits) {
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -kMax - 1;
+    struct Case {
+        GateOperator op;
+        int value;
+        int level;
+        int result;
+    };
+    const Case cases[] = {
+        {GateOperator::Add, 1, kMax, kMax},         {GateOperator::Add, kMax, kMax, kMax},
+        {GateOperator::Add, -5, kMin, kMin},        {GateOperator::Subtract, -1, kMax, kMax},
+        {GateOperator::Subtract, kMax, kMin, 1},    {GateOperator::Multiply, 2, kMax / 2 + 1, kMax},
+        {GateOperator::Multiply, 3, kMax, kMax},    {GateOperator::Multiply, -3, kMax, kMin},
+        {GateOperator::Multiply, kMin, kMin, kMax}, {GateOperator::Divide, -1, kMin, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " " + std::to_string(c.value) + " " +
+                     std::to_string(c.level));
+        EXPECT_EQ(Gate::Apply(c.op, c.value, c.level), c.result);
+    }
 }
 
 TEST_F(Gates, OutsideARunOrForOthersNothingChanges) {

@@ -103,20 +103,28 @@ TEST_F(PlayerHitTest, DrainedTargetOnItsWayIsHarmless) {
     EXPECT_FALSE(gm->IsGameOver());
 }
 
+// A coin is worth ten times the income, held at the largest int (as the
+// gold it adds to is) when a huge level makes it worth more.
 TEST_F(PlayerHitTest, MoneyPaysTenTimesIncome) {
+    constexpr int kMax = 2147483647;
     struct Case {
         int incomeLevel;
-        int gold;
+        int goldBefore;
+        int goldAfter;
     };
-    for (const Case& c : {Case{1, 10}, Case{2, 12}, Case{3, 13}, Case{10, 20}}) {
-        SCOPED_TRACE(c.incomeLevel);
+    const Case cases[] = {
+        {1, 0, 10},      {2, 0, 12},         {3, 0, 13},          {10, 0, 20},
+        {kMax, 0, kMax}, {kMax, kMax, kMax}, {kMax - 1, 5, kMax}, {1, kMax - 3, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.incomeLevel) + " from " + std::to_string(c.goldBefore));
         Build();
         store->SetUpgradeIncomeLevel(c.incomeLevel);
+        store->SetGold(c.goldBefore);
         Prepare(Before::Running);
-        const int gold0 = store->Gold();
         AddLaneObject("Money", 0.0f);
         RunFrames(4);
-        EXPECT_EQ(store->Gold() - gold0, c.gold);
+        EXPECT_EQ(store->Gold(), c.goldAfter);
     }
 }
 

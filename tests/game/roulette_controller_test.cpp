@@ -3,6 +3,7 @@
 
 #include "engine/core/Frames.h"
 #include "engine/core/Transform.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/manager/GameManager.h"
@@ -158,6 +159,55 @@ TEST_F(RouletteTest, ClaimCommitsBeforeTheAdAndPaysTheMultipliedAmountOnTheRewar
     ads->Reward();
     ExpectHomeAfterPayout(300, 3);
     EXPECT_EQ(Held(3), 2);
+}
+
+// The run's characters, its gold and its stage reach the save in one commit
+// when the payout comes, whichever choice: a kill while the ad plays, or the
+// game ending then, leaves the save without any of them.
+TEST_F(RouletteTest, AWonRunIsSavedWholeWithItsPayoutOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool claim;
+        bool endSessionMidAd;
+        int gold, stage;  // saved afterwards
+    };
+    const Case cases[] = {
+        {"claim", true, false, 300, 3},
+        {"no thanks", false, false, 100, 3},
+        {"claim, the game ends during the ad", true, true, 0, 2},
+        {"no thanks, the game ends during the ad", false, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        engine::SaveStore& save = engine::SaveStore::Shared();
+        auto savedHeld = [&](int id) {
+            return save.GetIntList("ingame_girls_get_count").value_or({}).at(std::size_t(id));
+        };
+        EndRun(false);
+        (c.claim ? claim : skip)->Press();
+        EXPECT_EQ(Held(3), 2);  // counted at the press, as the events say
+        EXPECT_EQ(savedHeld(3), 0);
+        EXPECT_EQ(save.GetInt("gold").value_or(-1), 0);
+        EXPECT_EQ(save.GetInt("current_stage").value_or(-1), 2);
+        engine::RunFrames(5);
+        EXPECT_EQ(savedHeld(3), 0);
+
+        if (c.endSessionMidAd) {
+            store->EndSession();
+            EXPECT_TRUE(store->AllSaved());
+        } else if (c.claim) {
+            ads->Reward();
+        } else {
+            ads->Close();
+            engine::RunFrames(3);
+        }
+        EXPECT_EQ(savedHeld(3), c.endSessionMidAd ? 0 : 2);
+        EXPECT_EQ(savedHeld(0), c.endSessionMidAd ? 0 : 1);
+        EXPECT_EQ(save.GetInt("gold").value_or(-1), c.gold);
+        EXPECT_EQ(save.GetInt("current_stage").value_or(-1), c.stage);
+    }
 }
 
 TEST_F(RouletteTest, NoThanksWaitsOutALongInterstitialAndPaysTheBaseOnce) {

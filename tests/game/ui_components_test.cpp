@@ -94,6 +94,35 @@ TEST_F(UiComponentsTest, EmptyRowNoticeStandsInForAnEmptyRow) {
 // Each notice is up for its time, one at a time in the order posted; one
 // that is already up or waiting is not shown twice, and time stopped for
 // the game does not stop the notices.
+// A notice is broken at spaces into the lines its box holds, at a smaller
+// size only when the lines would not fit at its own.
+TEST(NoticeToastFit, LongNoticesAreBrokenIntoLinesThatFitTheBox) {
+    struct Case {
+        const char* text;
+        const char* lines;
+        float size;
+    };
+    const glm::vec2 box{880.0f, 130.0f};  // 32 characters a line at size 50, two lines
+    const Case cases[] = {
+        {"No ad available right now", "No ad available right now", 50.0f},
+        {"Your save was damaged: a copy was kept", "Your save was damaged: a copy\nwas kept",
+         50.0f},
+        {"The disk is full: your save is kept as it was, but progress is not saved this session",
+         "The disk is full: your save is kept as it\nwas, but progress is not saved this session",
+         36.45f},
+        {"", "", 50.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto [lines, size] = NoticeToast::FitText(c.text, box, 50.0f);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_NEAR(size, c.size, 0.01f);
+        int count = 1;
+        for (char ch : lines) count += ch == '\n' ? 1 : 0;
+        EXPECT_LE(1.2f * size * float(count), box.y);
+    }
+}
+
 TEST_F(UiComponentsTest, NoticeToastShowsEachNoticeForItsTimeInTurn) {
     engine::GameObject* root = engine::GameObject::Create("Notices");
     engine::GameObject* panel = engine::GameObject::Create("Panel", &root->transform());

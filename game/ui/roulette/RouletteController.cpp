@@ -155,6 +155,9 @@ void RouletteController::OnClickNoThanks() {
 }
 
 void RouletteController::CommitRun() {
+    // The characters are counted now and saved with the payout, in one
+    // commit: killed while the ad plays, the save holds neither.
+    if (DataManager* store = DataManager::Instance()) store->HoldWrites();
     if (GameManager* manager = engine::GameObject::FindObjectOfType<GameManager>())
         manager->SaveStackCountsToDataManager();
     else
@@ -260,9 +263,11 @@ engine::Routine RouletteController::WaitForInterstitial(int amount, std::shared_
 void RouletteController::GrantPayout(int amount) {
     DataManager* store = DataManager::Instance();
     if (!store) return;
-    // Gold, the stage after a won run and the run-wide resets are one change:
-    // a crash never leaves a stage paid but still to play.
+    // The run's characters, the gold, the stage after a won run and the
+    // run-wide resets are one change: a crash never leaves a stage paid (or
+    // its characters brought home) but still to play.
     DataManager::ChangeGroup payout(store);
+    store->SaveHeldWrites();
     store->AddGold(amount);
     GameManager* flow = engine::GameObject::FindObjectOfType<GameManager>();
     if (!flow) return;
