@@ -48,7 +48,9 @@ struct Loop {
     bool asleep = false;  // ticking frozen frames from a timer while hidden
     bool drawing = true;
     long frame = 0;
-    double last = 0;  // ms, the previous frame's start
+    double last = 0;                           // ms, the previous frame's start
+    engine::gl::GlRenderer::FillCounts drawn;  // summed over the frames drawn
+    long drawnFrames = 0;
 
     void Timing(bool hidden) {
         if (hidden == asleep) return;
@@ -61,11 +63,26 @@ struct Loop {
             emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     }
 
+    void Tick(float seconds) {
+        if (config.beforeTick) config.beforeTick(seconds);
+        engine::World::Get().Tick(seconds);
+    }
+
     void End() {
         emscripten_cancel_main_loop();
         engine::World::Get().RemoveSystem(drawToken);
         if (config.stats) config.stats->NoteMemory();
         engine::Log::Info(timer.Summary());
+        if (config.reportDrawing && drawnFrames > 0) {
+            const engine::gl::PictureRect pic = window.picture();
+            const double n = double(drawnFrames);
+            std::fprintf(stderr,
+                         "beamrun: Drawn a frame: %.2f layers, %.3f Mpx covered, %.3f Mpx blended "
+                         "(mean of %ld frames; the picture is %dx%d, %.3f Mpx)\n",
+                         double(drawn.layers) / n, drawn.pixels / n / 1e6,
+                         drawn.blendedPixels / n / 1e6, drawnFrames, pic.width, pic.height,
+                         double(pic.width) * pic.height / 1e6);
+        }
         if (config.stats) engine::Log::Info(config.stats->Summary());
         speaker.Close();
         engine::Log::Info("Window: the game has ended");
@@ -85,7 +102,10 @@ struct Loop {
             const auto verdict =
                 gate.Filter(kind, e.touch, e.id, e.position,
                             CurrentOverlay(config.ads.get(), {pic.width, pic.height}));
-            if (verdict == AdInputGate::Verdict::Close && config.ads) config.ads->CloseShownAd();
+            if (verdict == AdInputGate::Verdict::Close && config.ads) {
+                if (config.adClosed) config.adClosed();
+                config.ads->CloseShownAd();
+            }
             return verdict != AdInputGate::Verdict::Pass;
         };
         window.PumpEvents(filter);
@@ -94,7 +114,7 @@ struct Loop {
         if (window.hidden()) {
             // Frozen as a phone app in the background; not drawn.
             drawing = false;
-            engine::World::Get().Tick(float(std::min(delta, 0.1)));
+            Tick(float(std::min(delta, 0.1)));
             drawing = true;
             return;
         }
@@ -102,7 +122,7 @@ struct Loop {
         ++frame;
         if (beforeFrame && !beforeFrame(frame)) return End();
         window.UpdateScreen();
-        engine::World::Get().Tick(float(std::min(delta, 0.1)));
+        Tick(float(std::min(delta, 0.1)));
         timer.Add(emscripten_get_now() - now);
         if (config.stats && frame > 1) config.stats->Add(delta * 1000.0);
         beamrun_frame_drawn(double(frame));
@@ -133,12 +153,19 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         return kWindowUnavailable;
     }
     loop->speaker.Open();
+    loop->renderer.SetCounting(loop->config.reportDrawing);
+    if (loop->config.opened) loop->config.opened(loop->window);
     loop->drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [loop] {
         if (!loop->drawing) return;
         const glm::ivec2 size = loop->window.drawableSize();
         if (size.x <= 0 || size.y <= 0) return;
         DrawFrame(loop->renderer, loop->config.ads.get(), size, loop->window.picture());
         loop->renderer.EndFrame();
+        const auto& fill = loop->renderer.lastFill();
+        loop->drawn.layers += fill.layers;
+        loop->drawn.pixels += fill.pixels;
+        loop->drawn.blendedPixels += fill.blendedPixels;
+        ++loop->drawnFrames;
     });
     if (const char* fps = std::getenv("BEAMRUN_WEB_FPS")) loop->fps = std::atoi(fps);
     engine::Log::Info("Window: frames from " +

@@ -239,6 +239,7 @@ void Window::ApplyPause() {
 void Window::Pointer(const PointerEvent& e,
                      const std::function<bool(const PointerEvent&)>& filter) {
     if (filter && filter(e)) return;
+    if (observer_) observer_({WindowInput::Kind::Pointer, e});
     QueuePointer(e);
 }
 
@@ -246,6 +247,10 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
     const PictureRect pic = picture();
     std::vector<Queued> events;
     events.swap(queue_);
+    auto away = [this] {
+        ApplyPause();
+        if (observer_) observer_({WindowInput::Kind::Away, {}, {}, false, focused_, hidden_});
+    };
     for (Queued& q : events) {
         switch (q.type) {
             case Queued::Type::Pointer: {
@@ -269,14 +274,15 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
             }
             case Queued::Type::Key:
                 Input::QueueKey(q.key, q.on);
+                if (observer_) observer_({WindowInput::Kind::Key, {}, q.key, q.on});
                 break;
             case Queued::Type::Focus:
                 focused_ = q.on;
-                ApplyPause();
+                away();
                 break;
             case Queued::Type::Visibility:
                 hidden_ = q.on;
-                ApplyPause();
+                away();
                 break;
         }
     }

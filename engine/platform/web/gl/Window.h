@@ -8,6 +8,7 @@
 // app in the background, a blurred one as a desktop window without focus.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -47,6 +48,11 @@ class Window {
     bool hidden() const { return hidden_; }
 
     void PumpEvents(const std::function<bool(const PointerEvent&)>& filter = {});
+    // Told of every input the game receives from the page's events (a
+    // hidden page is given as minimised).
+    void SetInputObserver(std::function<void(const WindowInput&)> observer) {
+        observer_ = std::move(observer);
+    }
     // Follows the canvas's size and the pixel ratio, then sets engine::Screen.
     void UpdateScreen();
 
@@ -75,6 +81,7 @@ class Window {
     std::vector<Queued> queue_;
     // The first finger down is the mouse's left button, as on the desktop.
     PrimaryFinger finger_;
+    std::function<void(const WindowInput&)> observer_;
 };
 
 }  // namespace engine::gl
