@@ -299,7 +299,8 @@ struct Session {
     bool StartRecording(const Options& o, bool window) {
         recorder.reset();
         keepRecording = !o.recordFile.empty();
-        if (!keepRecording && !window) return true;
+        // The copy made only for a crash is pointless where no crash is caught.
+        if (!keepRecording && (!window || !CrashGuard::Catches())) return true;
         std::filesystem::path file = o.recordFile;
         const std::filesystem::path dir = engine::SaveStore::DefaultDirectory();
         if (!keepRecording) {
