@@ -67,12 +67,14 @@ function(beamrun_web_targets)
                ${CMAKE_BINARY_DIR}/pack/stamp)
   # node: the real file system and environment, so the desktop's command
   # lines and files work unchanged.
+  # WebGL 2 only so that the renderer's WebGL 2 calls link: node opens no
+  # context.
   add_executable(beamrun_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(beamrun_node PRIVATE app_lib)
   set_target_properties(beamrun_node PROPERTIES OUTPUT_NAME beamrun-node SUFFIX .js
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(beamrun_node PRIVATE ${common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-    "SHELL:--pre-js ${BEAMRUN_WEB}/pre-node.js")
+    -sMAX_WEBGL_VERSION=2 "SHELL:--pre-js ${BEAMRUN_WEB}/pre-node.js")
   set_property(TARGET beamrun_node APPEND PROPERTY LINK_DEPENDS ${BEAMRUN_WEB}/pre-node.js)
   # The start-up benchmark's baseline (make bench).
   add_executable(beamrun_bare ${CMAKE_SOURCE_DIR}/bench/web/bare.cpp)
