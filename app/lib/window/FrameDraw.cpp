@@ -1,5 +1,6 @@
 #include "app/lib/window/FrameDraw.h"
 
+#include <cstdio>
 #include <iterator>
 #include <vector>
 
@@ -35,6 +36,23 @@ void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* 
                                     kBorderShade, 0.0f);
     });
     renderer.SetPictureOrigin(0, 0);
+}
+
+void DrawTally::Add(const engine::gl::GlRenderer::FillCounts& fill) {
+    sum.layers += fill.layers;
+    sum.pixels += fill.pixels;
+    sum.blendedPixels += fill.blendedPixels;
+    ++frames;
+}
+
+void DrawTally::Report(const engine::gl::PictureRect& pic) const {
+    if (frames <= 0) return;
+    const double n = double(frames);
+    std::fprintf(stderr,
+                 "beamrun: Drawn a frame: %.2f layers, %.3f Mpx covered, %.3f Mpx blended "
+                 "(mean of %ld frames; the picture is %dx%d, %.3f Mpx)\n",
+                 double(sum.layers) / n, sum.pixels / n / 1e6, sum.blendedPixels / n / 1e6, frames,
+                 pic.width, pic.height, double(pic.width) * pic.height / 1e6);
 }
 
 }  // namespace app

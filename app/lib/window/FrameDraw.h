@@ -20,4 +20,13 @@ AdOverlay CurrentOverlay(const sdk::SimulatedAdNetwork* network, glm::ivec2 size
 void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* ads,
                glm::ivec2 size, const engine::gl::PictureRect& pic);
 
+// What the frames drew, summed, for --verbose's line at the end.
+struct DrawTally {
+    engine::gl::GlRenderer::FillCounts sum;
+    long frames = 0;
+    void Add(const engine::gl::GlRenderer::FillCounts& fill);
+    // Prints the mean frame to standard error (nothing when none was drawn).
+    void Report(const engine::gl::PictureRect& pic) const;
+};
+
 }  // namespace app

@@ -92,19 +92,14 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     // waits and destroys.
     bool hidden = false;
     renderer.SetCounting(config.reportDrawing);
-    engine::gl::GlRenderer::FillCounts drawn;  // summed over the frames drawn
-    long drawnFrames = 0;
+    DrawTally drawn;
     const int drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [&] {
         if (hidden) return;
         const glm::ivec2 size = window.drawableSize();
         if (size.x <= 0 || size.y <= 0) return;
         DrawFrame(renderer, ads, size, window.picture());
         renderer.EndFrame();
-        const auto& fill = renderer.lastFill();
-        drawn.layers += fill.layers;
-        drawn.pixels += fill.pixels;
-        drawn.blendedPixels += fill.blendedPixels;
-        ++drawnFrames;
+        drawn.Add(renderer.lastFill());
     });
     double delta = targetSeconds();
     long frame = 0;
@@ -153,16 +148,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     }
 
     if (config.stats) config.stats->NoteMemory();
-    if (config.reportDrawing && drawnFrames > 0) {
-        const engine::gl::PictureRect pic = window.picture();
-        const double n = double(drawnFrames);
-        std::fprintf(stderr,
-                     "beamrun: Drawn a frame: %.2f layers, %.3f Mpx covered, %.3f Mpx blended "
-                     "(mean of %ld frames; the picture is %dx%d, %.3f Mpx)\n",
-                     double(drawn.layers) / n, drawn.pixels / n / 1e6,
-                     drawn.blendedPixels / n / 1e6, drawnFrames, pic.width, pic.height,
-                     double(pic.width) * pic.height / 1e6);
-    }
+    if (config.reportDrawing) drawn.Report(window.picture());
     engine::World::Get().RemoveSystem(drawToken);
     if (config.keepPlacement) {
         const engine::gl::WindowGeometry g = window.geometry();

@@ -48,9 +48,8 @@ struct Loop {
     bool asleep = false;  // ticking frozen frames from a timer while hidden
     bool drawing = true;
     long frame = 0;
-    double last = 0;                           // ms, the previous frame's start
-    engine::gl::GlRenderer::FillCounts drawn;  // summed over the frames drawn
-    long drawnFrames = 0;
+    double last = 0;  // ms, the previous frame's start
+    DrawTally drawn;
 
     void Timing(bool hidden) {
         if (hidden == asleep) return;
@@ -73,16 +72,7 @@ struct Loop {
         engine::World::Get().RemoveSystem(drawToken);
         if (config.stats) config.stats->NoteMemory();
         engine::Log::Info(timer.Summary());
-        if (config.reportDrawing && drawnFrames > 0) {
-            const engine::gl::PictureRect pic = window.picture();
-            const double n = double(drawnFrames);
-            std::fprintf(stderr,
-                         "beamrun: Drawn a frame: %.2f layers, %.3f Mpx covered, %.3f Mpx blended "
-                         "(mean of %ld frames; the picture is %dx%d, %.3f Mpx)\n",
-                         double(drawn.layers) / n, drawn.pixels / n / 1e6,
-                         drawn.blendedPixels / n / 1e6, drawnFrames, pic.width, pic.height,
-                         double(pic.width) * pic.height / 1e6);
-        }
+        if (config.reportDrawing) drawn.Report(window.picture());
         if (config.stats) engine::Log::Info(config.stats->Summary());
         speaker.Close();
         engine::Log::Info("Window: the game has ended");
@@ -161,11 +151,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         if (size.x <= 0 || size.y <= 0) return;
         DrawFrame(loop->renderer, loop->config.ads.get(), size, loop->window.picture());
         loop->renderer.EndFrame();
-        const auto& fill = loop->renderer.lastFill();
-        loop->drawn.layers += fill.layers;
-        loop->drawn.pixels += fill.pixels;
-        loop->drawn.blendedPixels += fill.blendedPixels;
-        ++loop->drawnFrames;
+        loop->drawn.Add(loop->renderer.lastFill());
     });
     if (const char* fps = std::getenv("BEAMRUN_WEB_FPS")) loop->fps = std::atoi(fps);
     engine::Log::Info("Window: frames from " +
