@@ -176,7 +176,10 @@ async function main() {
       if (Date.now() > end) throw new Error('the connection alert stayed up once back online');
       await sleep(200);
     }
-    const errors = logs.filter((l) => l.startsWith('page error') || l.startsWith('[error]'));
+    // An ad that tries to load while the network is gone fails, as it should.
+    const offlineAd = (l) => /failed to load an ad with error : Code 2: Network error: no connection\.$/.test(l);
+    const errors = logs.filter((l) => (l.startsWith('page error') || l.startsWith('[error]')) &&
+                               !offlineAd(l));
     if (errors.length) throw new Error('the page logged errors:\n' + errors.join('\n'));
     console.log(`web smoke (Chromium, 390x844 @3x): loading, home, touch run, end screen, ` +
                 `hidden and shown again, offline and back in ${Math.round((Date.now() - started) / 1000)} s`);
