@@ -3,6 +3,7 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
+WEB := build-web
 # Warnings fail the optimised build of our own code (`make build WERROR=OFF` to look past one).
 WERROR ?= ON
 export JOBS
@@ -10,7 +11,7 @@ export JOBS
 # make install PREFIX=/usr/local DESTDIR=/tmp/root: the installed tree (DESTDIR optional).
 PREFIX ?= /usr/local
 
-.PHONY: play test deps build build-asan install package bench fuzz clean crash-test format format-check layers lint golden stages progression balance
+.PHONY: play test deps build build-asan install package web serve-web bench fuzz clean crash-test format format-check layers lint golden stages progression balance
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,13 +32,22 @@ package: build
 	@cd $(BUILD) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
 	@ls $(BUILD)/beamrun_*.deb
 
+# The browser build (Debian's emscripten): index.html, beamrun.js, .wasm, .data.
+web: deps
+	@bash scripts/web-build.sh $(WEB)
+
+# Serves build-web/ on 127.0.0.1 (PORT, default 8080) and prints the address.
+serve-web: web
+	@bash scripts/serve-web.sh $(WEB)
+
 play: build
 	@bash scripts/play.sh $(BUILD)/beamrun
 
 # The quick source gates run first, so a format or layering slip fails in
 # seconds; clang-tidy needs the optimised build's compile_commands.json.
-test: deps format-check layers build lint build-asan package
+test: deps format-check layers build lint build-asan package web
 	@bash scripts/test.sh $(BUILD) $(ASAN)
+	@bash scripts/web-test.sh $(WEB)
 
 format: deps
 	@bash scripts/format.sh
@@ -74,12 +84,13 @@ balance: build
 	@SESSIONS=$(or $(SESSIONS),8) SKILLS="$(or $(SKILLS),0.25 0.5 1)" HOURS=$(or $(HOURS),8) \
 	  bash scripts/balance.sh $(BUILD)
 
-bench: build
+bench: build web
 	@bash scripts/bench.sh $(BUILD)
+	@bash scripts/web-bench.sh $(WEB)
 
 # Fuzzes every reader for FUZZ_SECONDS each (default 60) with clang 14.
 fuzz: deps
 	@bash scripts/fuzz.sh run
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(WEB) build-fuzz

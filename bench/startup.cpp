@@ -19,7 +19,7 @@
 
 #include "bench/targets.h"
 #include "engine/gl/Gl.h"
-#include "engine/gl/Window.h"
+#include "engine/platform/desktop/gl/Window.h"
 
 extern char** environ;
 

@@ -33,7 +33,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-#include "engine/gl/Window.h"
+#include "engine/gl/Letterbox.h"
 #include "engine/input/Gamepads.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -299,7 +299,8 @@ struct Session {
     bool StartRecording(const Options& o, bool window) {
         recorder.reset();
         keepRecording = !o.recordFile.empty();
-        if (!keepRecording && !window) return true;
+        // The copy made only for a crash is pointless where no crash is caught.
+        if (!keepRecording && (!window || !CrashGuard::Catches())) return true;
         std::filesystem::path file = o.recordFile;
         const std::filesystem::path dir = engine::SaveStore::DefaultDirectory();
         if (!keepRecording) {
@@ -627,33 +628,35 @@ int RunInWindow(const Options& o, Session& session) {
     config.keepPlacement = [](const GameSettings::WindowPlacement& p) {
         GameSettings::SaveWindow(p);
     };
-    config.opened = [&session, &o](engine::gl::Window& window) {
-        if (session.recorder) RecordWindowInput(window, *session.recorder);
+    // The frames may outlive this call's stack (a browser's page runs them
+    // after main has handed back), so they hold only the heap.
+    const bool recordInput = !o.recordFile.empty();
+    config.opened = [s = &session, recordInput](engine::gl::Window& window) {
+        if (s->recorder) RecordWindowInput(window, *s->recorder);
         // Recorded on purpose: the script's input goes through the window,
         // where the recording takes it as the game receives it.
-        session.windowInput = session.recorder && !o.recordFile.empty();
-        RouteScriptThroughWindow(window, session.hooks, session.windowInput);
+        s->windowInput = RouteScriptThroughWindow(window, s->hooks, s->recorder && recordInput);
     };
-    config.beforeTick = [&session](float seconds) {
-        if (session.recorder) session.recorder->BeforeTick(seconds);
-        if (session.progress) session.progress->AddPlayTime(seconds);
+    config.beforeTick = [s = &session](float seconds) {
+        if (s->recorder) s->recorder->BeforeTick(seconds);
+        if (s->progress) s->progress->AddPlayTime(seconds);
     };
-    config.adClosed = [&session] {
-        if (session.recorder) session.recorder->CloseAd();
+    config.adClosed = [s = &session] {
+        if (s->recorder) s->recorder->CloseAd();
     };
     config.reportDrawing = o.verbose;
-    long last = 0;  // the last frame allowed to run
+    auto last = std::make_shared<long>(0);  // the last frame allowed to run
     // A store page opens in the desktop's browser; headless it is only reported.
     engine::Application::SetCanLaunchProcesses(true);
-    const int code = RunWindowed(config, [&](long frame) {
+    const int code = RunWindowed(config, [s = &session, last](long frame) {
         if (frame == 1) LoadFirstScene();
-        if (!session.Feed(frame)) return false;
-        last = frame;
+        if (!s->Feed(frame)) return false;
+        *last = frame;
         return true;
     });
     engine::Application::SetCanLaunchProcesses(false);
     if (code == kWindowUnavailable) return code;
-    if (session.failed || !session.PrintSummary(last)) {
+    if (session.failed || !session.PrintSummary(*last)) {
         std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
         return 2;
     }
@@ -707,7 +710,9 @@ int Run(const Options& given) {
     // Outlives the session, so the lines its shutdown logs still land in the file.
     std::unique_ptr<EventReport> report;
     {
-        Session session;
+        // On the heap: a browser's window frames use it after Run has handed back.
+        auto owned = std::make_unique<Session>();
+        Session& session = *owned;
         if (!session.Prepare(o)) {
             std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
             return 2;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/render/Texture.h"
@@ -52,7 +53,20 @@ class TextRaster {
     std::size_t cachedCount() const { return cache_.size(); }
 
   private:
+    // The platform's half (platform/<p>/gl/TextRaster.cpp): the font library
+    // and drawing one text.
     struct Impl;
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;  // row 0 at the top, no padding
+    };
+    static std::shared_ptr<Impl> NewImpl();
+    // Opens the fonts once; false (logged once) without them.
+    static bool Start(Impl& impl);
+    // The text's pixels and the font's line height; false when it could not be drawn.
+    static bool Draw(Impl& impl, const std::string& text, int size, const TextStyle& style,
+                     Pixels& out, float* lineHeight);
+
     // Shared with the textures, which draw their text again while it lives.
     std::shared_ptr<Impl> impl_;
     using Key = std::tuple<std::string, int, bool, int, std::uint32_t, std::uint32_t>;

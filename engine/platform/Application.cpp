@@ -1,16 +1,10 @@
 #include "engine/platform/Application.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <mutex>
 
 #include "engine/core/Log.h"
-
-extern char** environ;
+#include "engine/platform/System.h"
 
 namespace engine {
 namespace {
@@ -25,20 +19,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-bool HasUsableInterface() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool found = false;
-    for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
-        if (!i->ifa_addr || !(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING)) continue;
-        if (i->ifa_flags & IFF_LOOPBACK) continue;
-        const int family = i->ifa_addr->sa_family;
-        found = family == AF_INET || family == AF_INET6;
-    }
-    freeifaddrs(list);
-    return found;
 }
 }  // namespace
 
@@ -71,14 +51,7 @@ bool Application::OpenURL(const std::string& url) {
     Log::Info("Opening URL: " + url);
     onURLOpened().Invoke(url);
     if (!S().canLaunch) return true;
-    // argv, not a shell command line: the URL cannot become a command.
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-        Log::Warning("Could not start xdg-open to open the URL");
-        return false;
-    }
-    return true;  // not waited for: the opener runs on its own
+    return platform::OpenInBrowser(url);
 }
 
 Event<const std::string&>& Application::onURLOpened() {
@@ -94,7 +67,7 @@ void Application::SetCanLaunchProcesses(bool allowed) {
 }
 
 NetworkReachability Application::internetReachability() {
-    const bool online = S().online.has_value() ? *S().online : HasUsableInterface();
+    const bool online = S().online.has_value() ? *S().online : platform::NetworkReachable();
     return online ? NetworkReachability::ReachableViaLocalAreaNetwork
                   : NetworkReachability::NotReachable;
 }

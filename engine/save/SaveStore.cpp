@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/System.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -1042,7 +1043,10 @@ SaveResult SaveStore::Apply(const std::vector<SaveBatch::Entry>& entries) {
     }
     if (result.ok()) {
         rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) return result;
+        if (rc == SQLITE_OK) {
+            platform::PersistFiles();
+            return result;
+        }
         result.status = Busy(rc) ? SaveStatus::Delayed : SaveStatus::WriteFailed;
         result.error = "Save store " + path_.string() + " could not commit " +
                        std::to_string(entries.size()) + " writes: " + sqlite3_errmsg(db_);

@@ -1,19 +1,13 @@
 #include "sdk/ad/AdTimerQueue.h"
 
-#include <algorithm>
-#include <chrono>
 #include <exception>
 #include <string>
 
 #include "engine/core/Log.h"
 
+// What both platforms' queues share (desktop/ runs the items on a worker
+// thread, web/ on the main thread).
 namespace sdk {
-namespace {
-
-// Far longer than any callback of ours takes; only a stuck callback hits it.
-constexpr auto kPumpWaitLimit = std::chrono::seconds(5);
-
-}  // namespace
 
 bool AdTimerQueue::Later(const Item& a, const Item& b) {
     return a.due != b.due ? a.due > b.due : a.seq > b.seq;
@@ -23,98 +17,15 @@ bool AdTimerQueue::State::HasDueLocked() const {
     return !heap.empty() && heap.front().due <= now;
 }
 
-AdTimerQueue::AdTimerQueue() : state_(std::make_shared<State>()) {
-    worker_ = std::thread(&AdTimerQueue::WorkerLoop, state_);
-    workerId_ = worker_.get_id();
-}
-
-AdTimerQueue::~AdTimerQueue() {
-    Shutdown();
-}
-
-void AdTimerQueue::Schedule(std::int64_t dueMicros, std::function<void()> fn) {
-    if (!fn) return;
-    std::unique_lock lock(state_->mutex);
-    if (state_->stop) {
-        lock.unlock();
-        return;  // fn is released here, outside the lock
+void AdTimerQueue::RunItem(std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Ad network callback threw: ") + e.what());
+    } catch (...) {
+        engine::Log::Error("Ad network callback threw an unknown exception.");
     }
-    state_->heap.push_back(Item{dueMicros, state_->nextSeq++, std::move(fn)});
-    std::push_heap(state_->heap.begin(), state_->heap.end(), Later);
-}
-
-void AdTimerQueue::Pump(std::int64_t nowMicros) {
-    std::shared_ptr<State> keep = state_;
-    State& s = *keep;
-    std::unique_lock lock(s.mutex);
-    s.now = std::max(s.now, nowMicros);
-    if (s.stop || OnWorkerThread() || !s.HasDueLocked()) return;
-    s.pumping = true;
-    s.wake.notify_one();
-    if (!s.idle.wait_for(lock, kPumpWaitLimit, [&] { return !s.pumping || s.stop; })) {
-        lock.unlock();
-        engine::Log::Warning("Ad network worker is busy; continuing without waiting for it.");
-    }
-}
-
-std::int64_t AdTimerQueue::Now() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->now;
-}
-
-std::size_t AdTimerQueue::Pending() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->heap.size();
-}
-
-bool AdTimerQueue::OnWorkerThread() const {
-    return std::this_thread::get_id() == workerId_;
-}
-
-void AdTimerQueue::Shutdown() {
-    std::vector<Item> dropped;
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->stop = true;
-        dropped.swap(state_->heap);
-    }
-    state_->wake.notify_all();
-    state_->idle.notify_all();
-    dropped.clear();  // captured state dies outside the lock
-    if (!worker_.joinable()) return;
-    if (OnWorkerThread())
-        worker_.detach();  // released from our own callback: the worker ends after it
-    else
-        worker_.join();
-}
-
-void AdTimerQueue::WorkerLoop(std::shared_ptr<State> state) {
-    State& s = *state;
-    std::unique_lock lock(s.mutex);
-    for (;;) {
-        s.wake.wait(lock, [&] { return s.stop || s.pumping; });
-        if (s.stop) break;
-        if (!s.HasDueLocked()) {
-            s.pumping = false;
-            s.idle.notify_all();
-            continue;
-        }
-        std::pop_heap(s.heap.begin(), s.heap.end(), Later);
-        std::function<void()> fn = std::move(s.heap.back().fn);
-        s.heap.pop_back();
-        lock.unlock();
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            engine::Log::Error(std::string("Ad network callback threw: ") + e.what());
-        } catch (...) {
-            engine::Log::Error("Ad network callback threw an unknown exception.");
-        }
-        fn = nullptr;
-        lock.lock();
-    }
-    s.pumping = false;
-    s.idle.notify_all();
+    fn = nullptr;
 }
 
 }  // namespace sdk

@@ -60,6 +60,8 @@ class AdTimerQueue {
         bool HasDueLocked() const;
     };
     static bool Later(const Item& a, const Item& b);
+    // Runs one item, logging what it throws, and releases it.
+    static void RunItem(std::function<void()>& fn);
     static void WorkerLoop(std::shared_ptr<State> state);
 
     std::shared_ptr<State> state_;

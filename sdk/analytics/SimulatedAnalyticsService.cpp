@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/System.h"
 #include "sdk/common/ServiceClock.h"
 
 namespace sdk {
@@ -224,6 +225,8 @@ struct SimulatedAnalyticsService::Core {
             engine::Log::Warning(std::string("Analytics: an event could not be recorded: ") +
                                  sqlite3_errmsg(db));
             memory.push_back(std::move(e));
+        } else {
+            engine::platform::PersistFiles();
         }
         sqlite3_reset(insert);
     }

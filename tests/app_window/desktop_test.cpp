@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl/Png.h"
+#include "engine/platform/desktop/gl/Png.h"
 #include "engine/save/SaveStore.h"
 #include "game/settings/GameSettings.h"
 #include "tests/app_lib/RunBinary.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../app_lib/RunBinary.h"
-#include "engine/gl/Png.h"
+#include "engine/platform/desktop/gl/Png.h"
 
 namespace {
 

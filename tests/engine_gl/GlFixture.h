@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/gl/GlRenderer.h"
-#include "engine/gl/Window.h"
+#include "engine/platform/desktop/gl/Window.h"
 #include "engine/render/Camera.h"
 
 namespace gltest {

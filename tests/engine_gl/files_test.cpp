@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl/Png.h"
 #include "engine/gl/TextRaster.h"
-#include "engine/gl/Window.h"
+#include "engine/platform/desktop/gl/Png.h"
+#include "engine/platform/desktop/gl/Window.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/gl/FontFiles.h"
+#include "engine/platform/desktop/gl/FontFiles.h"
 
 namespace {
 

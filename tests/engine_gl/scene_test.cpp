@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GlFixture.h"
-#include "engine/gl/Png.h"
+#include "engine/platform/desktop/gl/Png.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;

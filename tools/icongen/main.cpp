@@ -6,7 +6,7 @@
 
 #include "content/art/Canvas.h"
 #include "content/art/IconArt.h"
-#include "engine/gl/Png.h"
+#include "engine/platform/desktop/gl/Png.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -12,6 +12,9 @@ namespace app {
 
 class CrashGuard {
   public:
+    // Whether this platform's crashes reach the guard (the desktop's do; a
+    // browser page's do not).
+    static bool Catches();
     // Catches fatal signals from now on, keeping `recording` (the file the
     // recorder writes) in `saveDir` when one arrives; with `removeRecording`
     // the recording itself goes once it is copied (it was made only for this).

@@ -3,7 +3,7 @@
 // still shows enough of the window there (a screen may have been unplugged
 // since), else centred; the size no larger than the display's usable area,
 // so the title bar and the bottom of the picture stay on screen.
-#include "engine/gl/Window.h"
+#include "engine/platform/desktop/gl/Window.h"
 
 namespace engine::gl {
 

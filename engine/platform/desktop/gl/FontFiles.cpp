@@ -1,4 +1,4 @@
-#include "engine/gl/FontFiles.h"
+#include "engine/platform/desktop/gl/FontFiles.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "engine/gl/Png.h"
+#include "engine/platform/desktop/gl/Png.h"
 
 #include <png.h>
 

@@ -7,14 +7,15 @@
 #include <cstdio>
 
 #include "app/lib/window/AdOverlay.h"
+#include "app/lib/window/FrameDraw.h"
 #include "app/lib/window/FrameTimer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/gl/AudioDevice.h"
 #include "engine/gl/GlRenderer.h"
-#include "engine/gl/Png.h"
-#include "engine/gl/Window.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/desktop/gl/AudioDevice.h"
+#include "engine/platform/desktop/gl/Png.h"
+#include "engine/platform/desktop/gl/Window.h"
 #include "engine/ui/DrawList.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 
@@ -29,35 +30,6 @@ double Seconds(Clock::duration d) {
 glm::ivec2 PictureSize(const engine::gl::Window& window) {
     const engine::gl::PictureRect pic = window.picture();
     return {pic.width, pic.height};
-}
-
-AdOverlay CurrentOverlay(const sdk::SimulatedAdNetwork* network, glm::ivec2 size) {
-    if (!network) return {};
-    return LayoutAdOverlay(network->ShownAd(), network->Banner(), size.x, size.y);
-}
-
-// The plain border around the portrait picture in a window of another shape.
-constexpr engine::Color kBorder = engine::Color::FromHex(0x120E24);
-constexpr engine::Color kBorderShade = engine::Color(0.07f, 0.05f, 0.16f, 0.45f);
-
-// `size` is the whole drawable area; the game and its ads go into the picture.
-void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* ads,
-               glm::ivec2 size, const engine::gl::PictureRect& pic) {
-    if (pic.width <= 0 || pic.height <= 0) return;
-    std::vector<engine::ui::DrawItem> items = engine::ui::CollectDrawList();
-    AdOverlay overlay = CurrentOverlay(ads, {pic.width, pic.height});
-    items.insert(items.end(), std::make_move_iterator(overlay.items.begin()),
-                 std::make_move_iterator(overlay.items.end()));
-    renderer.ClearBorder(size.x, size.y, kBorder);
-    renderer.SetPictureOrigin(pic.x, pic.y);
-    // The bars around a portrait picture carry the scene's backdrop on,
-    // blurred and dimmed, rather than a flat colour: taken after the scene and
-    // before the interface, so no button or ad is copied into them.
-    renderer.RenderFrame(pic.width, pic.height, items, [&] {
-        renderer.FillBorderWithBlur(size.x, size.y, pic.x, pic.y, pic.width, pic.height,
-                                    kBorderShade, 0.0f);
-    });
-    renderer.SetPictureOrigin(0, 0);
 }
 }  // namespace
 
@@ -120,19 +92,14 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     // waits and destroys.
     bool hidden = false;
     renderer.SetCounting(config.reportDrawing);
-    engine::gl::GlRenderer::FillCounts drawn;  // summed over the frames drawn
-    long drawnFrames = 0;
+    DrawTally drawn;
     const int drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [&] {
         if (hidden) return;
         const glm::ivec2 size = window.drawableSize();
         if (size.x <= 0 || size.y <= 0) return;
         DrawFrame(renderer, ads, size, window.picture());
         renderer.EndFrame();
-        const auto& fill = renderer.lastFill();
-        drawn.layers += fill.layers;
-        drawn.pixels += fill.pixels;
-        drawn.blendedPixels += fill.blendedPixels;
-        ++drawnFrames;
+        drawn.Add(renderer.lastFill());
     });
     double delta = targetSeconds();
     long frame = 0;
@@ -181,16 +148,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     }
 
     if (config.stats) config.stats->NoteMemory();
-    if (config.reportDrawing && drawnFrames > 0) {
-        const engine::gl::PictureRect pic = window.picture();
-        const double n = double(drawnFrames);
-        std::fprintf(stderr,
-                     "beamrun: Drawn a frame: %.2f layers, %.3f Mpx covered, %.3f Mpx blended "
-                     "(mean of %ld frames; the picture is %dx%d, %.3f Mpx)\n",
-                     double(drawn.layers) / n, drawn.pixels / n / 1e6,
-                     drawn.blendedPixels / n / 1e6, drawnFrames, pic.width, pic.height,
-                     double(pic.width) * pic.height / 1e6);
-    }
+    if (config.reportDrawing) drawn.Report(window.picture());
     engine::World::Get().RemoveSystem(drawToken);
     if (config.keepPlacement) {
         const engine::gl::WindowGeometry g = window.geometry();

@@ -1,4 +1,4 @@
-#include "engine/gl/Window.h"
+#include "engine/platform/desktop/gl/Window.h"
 
 #include <SDL.h>
 
@@ -11,34 +11,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/gl/Gl.h"
-#include "engine/gl/SdlGamepads.h"
-#include "engine/gl/WindowPlace.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/desktop/gl/SdlGamepads.h"
+#include "engine/platform/desktop/gl/WindowPlace.h"
 
 namespace engine::gl {
-
-PictureRect FitPicture(glm::ivec2 d) {
-    if (d.x <= 0 || d.y <= 0) return {};
-    // 9:16, whichever side is the tighter one; whole pixels.
-    int w = d.x, h = int(std::lround(double(d.x) * 16.0 / 9.0));
-    if (h > d.y) {
-        h = d.y;
-        w = std::max(1, int(std::lround(double(d.y) * 9.0 / 16.0)));
-    }
-    return {(d.x - w) / 2, (d.y - h) / 2, w, h};
-}
-
-glm::vec2 WindowToScreen(glm::vec2 p, glm::ivec2 window, glm::ivec2 drawable, PictureRect pic) {
-    const float sx = window.x > 0 ? float(drawable.x) / float(window.x) : 1.0f;
-    const float sy = window.y > 0 ? float(drawable.y) / float(window.y) : 1.0f;
-    return {p.x * sx - float(pic.x), (float(window.y) - p.y) * sy - float(pic.y)};
-}
-
-glm::vec2 WindowToScreen(glm::vec2 p, glm::ivec2 window, glm::ivec2 drawable) {
-    return WindowToScreen(p, window, drawable, {0, 0, drawable.x, drawable.y});
-}
 
 PictureRect Window::picture() const {
     const glm::ivec2 d = drawableSize();
@@ -206,16 +185,7 @@ void Window::Pointer(const PointerEvent& e,
                      const std::function<bool(const PointerEvent&)>& filter) {
     if (filter && filter(e)) return;
     if (observer_) observer_({WindowInput::Kind::Pointer, e});
-    if (e.touch) {
-        const TouchPhase phase = e.kind == PointerEvent::Kind::Down ? TouchPhase::Began
-                                 : e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended
-                                                                    : TouchPhase::Moved;
-        Input::QueueTouch(e.id, phase, e.position);
-    } else if (e.kind == PointerEvent::Kind::Move) {
-        Input::QueueMouseMove(e.position);
-    } else {
-        Input::QueueMouseButton(e.id, e.kind == PointerEvent::Kind::Down, e.position);
-    }
+    QueuePointer(e);
 }
 
 void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) {

@@ -13,7 +13,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/input/Input.h"
+#include "engine/gl/Letterbox.h"
 
 struct SDL_Window;
 
@@ -44,44 +44,6 @@ struct WindowGeometry {
     glm::ivec2 position{0};
     bool fullscreen = false;
 };
-
-// A pointer event in screen pixels, before it reaches engine::Input.
-struct PointerEvent {
-    enum class Kind { Down, Up, Move };
-    Kind kind = Kind::Move;
-    bool touch = false;
-    int id = 0;  // mouse button (0 left) or finger
-    glm::vec2 position{0.0f};
-};
-
-// Game input as the window hands it on, for a recorder: a pointer event the
-// filter let through, a game key, or the window's focus and minimised state
-// (both given whenever either changes).
-struct WindowInput {
-    enum class Kind { Pointer, Key, Away };
-    Kind kind = Kind::Pointer;
-    PointerEvent pointer;
-    Key key = Key::Left;
-    bool down = false;
-    bool focused = true, minimised = false;
-};
-
-// The game's picture inside the drawable area: the largest portrait 9:16
-// rectangle, centred, with a plain border around it (drawable pixels,
-// origin bottom-left).
-struct PictureRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PictureRect&) const = default;
-};
-PictureRect FitPicture(glm::ivec2 drawableSize);
-
-// Window coordinates (origin top-left, logical units) to screen pixels: the
-// picture's pixels, origin at its bottom-left. Points in the border fall
-// outside 0..size.
-glm::vec2 WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec2 drawableSize,
-                         PictureRect picture);
-// The same with the picture filling the whole drawable area.
-glm::vec2 WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec2 drawableSize);
 
 class Window {
   public:

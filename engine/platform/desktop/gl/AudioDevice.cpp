@@ -1,4 +1,4 @@
-#include "engine/gl/AudioDevice.h"
+#include "engine/platform/desktop/gl/AudioDevice.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/gl/WindowPlace.h"
+#include "engine/platform/desktop/gl/WindowPlace.h"
 
 #include <SDL.h>
 

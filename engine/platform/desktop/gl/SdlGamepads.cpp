@@ -1,4 +1,4 @@
-#include "engine/gl/SdlGamepads.h"
+#include "engine/platform/desktop/gl/SdlGamepads.h"
 
 #include <SDL.h>
 
