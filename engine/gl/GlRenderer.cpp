@@ -21,6 +21,11 @@
 namespace engine::gl {
 namespace {
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -422,8 +427,7 @@ bool GlRenderer::Warm(Pass pass, int kind) {
                {1, 1, 1, pass == Pass::Opaque ? 1.0f : 0.0f}, quad);
     Draw(quad, pass == Pass::Opaque ? white_ : TextureFor(warmTextures_[kind]), glm::mat4(1.0f));
     --drawCalls_;
-    const double warmMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double warmMs = MsSince(start);
     spentMs_ += warmMs;
     work_.warmMs += warmMs;
     ++work_.warms;
@@ -445,8 +449,7 @@ const TextImage* GlRenderer::Text(const std::string& text, const TextStyle& styl
     }
     const auto start = std::chrono::steady_clock::now();
     const TextImage* image = text_.Render(text, style);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = MsSince(start);
     spentMs_ += ms;
     work_.textMs += ms;
     drewThisFrame_ = true;
@@ -484,8 +487,7 @@ bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture, int& level
     if (!upload || texture->drawn()) return true;
     const auto start = std::chrono::steady_clock::now();
     texture->Draw();
-    const double drawMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double drawMs = MsSince(start);
     spentMs_ += drawMs;
     work_.drawMs += drawMs;
     ++work_.draws;
@@ -507,9 +509,7 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, int
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         UploadWithMipmaps(texture->width(), texture->height(), texture->pixels(), mipScratch_,
                           level);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        const double ms = MsSince(start);
         spentMs_ += ms;
         work_.uploadMs += ms;
         ++work_.uploads;
@@ -912,9 +912,7 @@ void GlRenderer::EndFrame() {
         if (!next) break;
         const auto start = std::chrono::steady_clock::now();
         next->Draw();
-        const double drawMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        const double drawMs = MsSince(start);
         spentMs_ += drawMs;
         work_.drawMs += drawMs;
         ++work_.draws;

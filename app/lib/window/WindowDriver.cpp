@@ -193,15 +193,15 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
             // Work against the swap's wait tells the game's own cost from a
             // machine too busy to take the picture.
             const auto& w = renderer.lastWork();
-            std::fprintf(stderr,
-                         "beamrun: frame %ld took %.1f ms (%.1f ms of work, %.1f ms of it on the CPU, "
-                         "%.1f ms in the swap; "
-                         "drawing %.1f ms: art %.1f ms x%d, uploads %.1f ms x%d, draw states "
-                         "%.1f ms x%d, text %.1f ms; slowest picture %s %.1f ms)\n",
-                         frame, delta * 1000.0, workMs, workCpuMs,
-                         Seconds(swapped - beforeSwap) * 1000.0,
-                         renderMs, w.drawMs, w.draws, w.uploadMs, w.uploads, w.warmMs, w.warms,
-                         w.textMs, w.slowest.empty() ? "-" : w.slowest.c_str(), w.slowestMs);
+            std::fprintf(
+                stderr,
+                "beamrun: frame %ld took %.1f ms (%.1f ms of work, %.1f ms of it on the CPU, "
+                "%.1f ms in the swap; "
+                "drawing %.1f ms: art %.1f ms x%d, uploads %.1f ms x%d, draw states "
+                "%.1f ms x%d, text %.1f ms; slowest picture %s %.1f ms)\n",
+                frame, delta * 1000.0, workMs, workCpuMs, Seconds(swapped - beforeSwap) * 1000.0,
+                renderMs, w.drawMs, w.draws, w.uploadMs, w.uploads, w.warmMs, w.warms, w.textMs,
+                w.slowest.empty() ? "-" : w.slowest.c_str(), w.slowestMs);
         }
         if (engine::Application::quitRequested()) break;
     }
