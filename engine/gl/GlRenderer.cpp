@@ -456,7 +456,13 @@ const TextImage* GlRenderer::Text(const std::string& text, const TextStyle& styl
     return image;
 }
 
-void GlRenderer::NoteDraw(const Texture& texture, double ms) {
+void GlRenderer::DrawNow(const Texture& texture) {
+    const auto start = std::chrono::steady_clock::now();
+    texture.Draw();
+    const double ms = MsSince(start);
+    spentMs_ += ms;
+    work_.drawMs += ms;
+    ++work_.draws;
     if (ms <= work_.slowestMs) return;
     work_.slowestMs = ms;
     work_.slowest = texture.name();
@@ -485,13 +491,7 @@ bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture, int& level
         return false;
     level = use;
     if (!upload || texture->drawn()) return true;
-    const auto start = std::chrono::steady_clock::now();
-    texture->Draw();
-    const double drawMs = MsSince(start);
-    spentMs_ += drawMs;
-    work_.drawMs += drawMs;
-    ++work_.draws;
-    NoteDraw(*texture, drawMs);
+    DrawNow(*texture);
     drewThisFrame_ = true;
     return true;
 }
@@ -910,13 +910,7 @@ void GlRenderer::EndFrame() {
     while (program_ && budgetMs_ >= 0 && spentMs_ < budgetMs_) {
         const TexturePtr next = EarlyDraws::Next();
         if (!next) break;
-        const auto start = std::chrono::steady_clock::now();
-        next->Draw();
-        const double drawMs = MsSince(start);
-        spentMs_ += drawMs;
-        work_.drawMs += drawMs;
-        ++work_.draws;
-        NoteDraw(*next, drawMs);
+        DrawNow(*next);
     }
     workLast_ = work_;
     work_ = {};

@@ -162,7 +162,8 @@ class GlRenderer {
     // the GPU, or drawn now within the budget. `level` is the finest mip
     // level the draw needs; it comes back as the one to draw with.
     bool Ready(const std::shared_ptr<const Texture>& texture, int& level);
-    void NoteDraw(const Texture& texture, double ms);
+    // Draws the texture's pixels now, timed against the budget.
+    void DrawNow(const Texture& texture);
     // True once this frame has drawn something and spent its budget.
     bool OverBudget() const;
     // The text's image: cached, or laid out now within the budget; null
