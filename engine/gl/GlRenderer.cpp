@@ -21,6 +21,11 @@
 namespace engine::gl {
 namespace {
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 constexpr const char* kVertexShader = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -408,7 +413,7 @@ bool GlRenderer::warm() const {
 bool GlRenderer::Warm(Pass pass, int kind) {
     bool& done = warmed_[int(pass)][kind];
     if (done) return true;
-    if (budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_) {
+    if (OverBudget()) {
         ++deferred_;
         return false;
     }
@@ -421,11 +426,45 @@ bool GlRenderer::Warm(Pass pass, int kind) {
                {1, 1, 1, pass == Pass::Opaque ? 1.0f : 0.0f}, quad);
     Draw(quad, pass == Pass::Opaque ? white_ : TextureFor(warmTextures_[kind]), glm::mat4(1.0f));
     --drawCalls_;
-    spentMs_ +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double warmMs = MsSince(start);
+    spentMs_ += warmMs;
+    work_.warmMs += warmMs;
+    ++work_.warms;
     drewThisFrame_ = true;
     done = true;
     return true;
+}
+
+bool GlRenderer::OverBudget() const {
+    return budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_;
+}
+
+const TextImage* GlRenderer::Text(const std::string& text, const TextStyle& style) {
+    if (const TextImage* held = text_.Cached(text, style)) return held;
+    // A new text is laid out within the frame's budget too.
+    if (OverBudget()) {
+        ++deferred_;
+        return nullptr;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const TextImage* image = text_.Render(text, style);
+    const double ms = MsSince(start);
+    spentMs_ += ms;
+    work_.textMs += ms;
+    drewThisFrame_ = true;
+    return image;
+}
+
+void GlRenderer::DrawNow(const Texture& texture) {
+    const auto start = std::chrono::steady_clock::now();
+    texture.Draw();
+    const double ms = MsSince(start);
+    spentMs_ += ms;
+    work_.drawMs += ms;
+    ++work_.draws;
+    if (ms <= work_.slowestMs) return;
+    work_.slowestMs = ms;
+    work_.slowest = texture.name();
 }
 
 bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture, int& level) {
@@ -440,8 +479,8 @@ bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture, int& level
     // Growing on screen, a picture goes a level finer than it needs, so it
     // is not drawn again at every step.
     int use = !held ? level : upload ? std::max(0, level - 1) : held->level;
-    const bool overBudget = budgetMs_ >= 0 && drewThisFrame_ && spentMs_ >= budgetMs_;
-    if (upload && !texture->drawn() && overBudget) {
+    // Uploads count against the budget as drawing does.
+    if (upload && OverBudget()) {
         ++deferred_;
         if (!held) return false;
         upload = false;  // the coarser copy until there is time
@@ -451,10 +490,7 @@ bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture, int& level
         return false;
     level = use;
     if (!upload || texture->drawn()) return true;
-    const auto start = std::chrono::steady_clock::now();
-    texture->Draw();
-    spentMs_ +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    DrawNow(*texture);
     drewThisFrame_ = true;
     return true;
 }
@@ -467,10 +503,16 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, int
     // A different owner at the same address is a new texture.
     if (entry.owner.lock() != texture || entry.version != texture->version() ||
         entry.level > level) {
+        const auto start = std::chrono::steady_clock::now();
         glBindTexture(GL_TEXTURE_2D, entry.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         UploadWithMipmaps(texture->width(), texture->height(), texture->pixels(), mipScratch_,
                           level);
+        const double ms = MsSince(start);
+        spentMs_ += ms;
+        work_.uploadMs += ms;
+        ++work_.uploads;
+        drewThisFrame_ = true;
         entry.level = level;
         entry.bytes = 0;
         for (glm::ivec2 size = LevelSize(texture->width(), texture->height(), level);;
@@ -602,7 +644,7 @@ bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
             .color = label->color(),
             .outline = label->outlineColor(),
         };
-        const TextImage* image = text_.Render(label->text(), style);
+        const TextImage* image = Text(label->text(), style);
         if (!image) return false;
         texture = image->texture;
         const float scale = label->fontSize() / image->lineHeight;
@@ -718,7 +760,7 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
             const int column = int(item.align) % 3;
             const TextStyle style{.pixelSize = std::max(1, int(std::lround(item.fontSize))),
                                   .lineAlign = column};
-            const TextImage* image = text_.Render(item.text, style);
+            const TextImage* image = Text(item.text, style);
             if (!image) continue;
             texture = image->texture;
             const glm::vec2 size(texture->width(), texture->height());
@@ -867,12 +909,10 @@ void GlRenderer::EndFrame() {
     while (program_ && budgetMs_ >= 0 && spentMs_ < budgetMs_) {
         const TexturePtr next = EarlyDraws::Next();
         if (!next) break;
-        const auto start = std::chrono::steady_clock::now();
-        next->Draw();
-        spentMs_ +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        DrawNow(*next);
     }
+    workLast_ = work_;
+    work_ = {};
     ++frame_;
     bool busy = spentMs_ > 0 || deferred_ > 0;
     spentMs_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -116,6 +117,15 @@ class GlRenderer {
     void SetCounting(bool on) { counting_ = on; }
     // The counts of the frame drawn last (from its RenderScene on).
     const FillCounts& lastFill() const { return fill_; }
+    // Where a frame's drawing time went (drawing art, uploading it, trying
+    // draw states, laying out text), for --verbose's slow-frame lines.
+    struct WorkTimes {
+        double drawMs = 0, uploadMs = 0, warmMs = 0, textMs = 0;
+        int draws = 0, uploads = 0, warms = 0;
+        double slowestMs = 0;  // the longest single picture drawn
+        std::string slowest;
+    };
+    const WorkTimes& lastWork() const { return workLast_; }
     // Textures with a GPU copy right now.
     std::size_t uploadedTextures() const { return textures_.size(); }
     // Bytes those copies hold, every mip level counted.
@@ -152,6 +162,13 @@ class GlRenderer {
     // the GPU, or drawn now within the budget. `level` is the finest mip
     // level the draw needs; it comes back as the one to draw with.
     bool Ready(const std::shared_ptr<const Texture>& texture, int& level);
+    // Draws the texture's pixels now, timed against the budget.
+    void DrawNow(const Texture& texture);
+    // True once this frame has drawn something and spent its budget.
+    bool OverBudget() const;
+    // The text's image: cached, or laid out now within the budget; null
+    // when it must wait for a later frame.
+    const TextImage* Text(const std::string& text, const TextStyle& style);
     // The coarsest mip level of `texture` that still gives these triangles,
     // as `mvp` puts them on screen, no fewer texels than pixels.
     int ScreenLevel(const std::vector<Vertex>& vertices, const glm::mat4& mvp,
@@ -194,6 +211,7 @@ class GlRenderer {
     bool counting_ = false;
     bool blending_ = false;  // as last set for the draws that follow
     FillCounts fill_;
+    WorkTimes work_, workLast_;
     std::uint64_t frame_ = 0;
     double budgetMs_ = kDefaultDrawBudgetMs;
     double spentMs_ = 0;

@@ -29,16 +29,28 @@ bool TextRaster::available() {
     return Start(*impl_);
 }
 
+TextRaster::Key TextRaster::KeyOf(const std::string& text, const TextStyle& style) {
+    const bool outlined = style.hasOutline();
+    return {text,
+            std::clamp(style.pixelSize, 4, 512),
+            style.bold,
+            style.lineAlign,
+            outlined ? Pack(style.color) : 0u,
+            outlined ? Pack(style.outline) : 0u};
+}
+
+const TextImage* TextRaster::Cached(const std::string& text, const TextStyle& style) {
+    if (text.empty()) return nullptr;
+    auto it = cache_.find(KeyOf(text, style));
+    if (it == cache_.end()) return nullptr;
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
 const TextImage* TextRaster::Render(const std::string& text, const TextStyle& style) {
     if (text.empty() || !available()) return nullptr;
     const int size = std::clamp(style.pixelSize, 4, 512);
-    const bool outlined = style.hasOutline();
-    const Key key{text,
-                  size,
-                  style.bold,
-                  style.lineAlign,
-                  outlined ? Pack(style.color) : 0u,
-                  outlined ? Pack(style.outline) : 0u};
+    const Key key = KeyOf(text, style);
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;

@@ -46,6 +46,9 @@ class TextRaster {
     bool available();
     // The text's image, or null for empty text or without a font.
     const TextImage* Render(const std::string& text, const TextStyle& style);
+    // The image when it is cached already (marked used), else null: nothing
+    // is drawn.
+    const TextImage* Cached(const std::string& text, const TextStyle& style);
     // Advances the clock and drops entries unused for `keepFrames` frames:
     // half a second, so a counter that changes every frame holds a few
     // dozen old pictures at most, and a text shown again soon is reused.
@@ -70,6 +73,7 @@ class TextRaster {
     // Shared with the textures, which draw their text again while it lives.
     std::shared_ptr<Impl> impl_;
     using Key = std::tuple<std::string, int, bool, int, std::uint32_t, std::uint32_t>;
+    static Key KeyOf(const std::string& text, const TextStyle& style);
     std::map<Key, TextImage> cache_;
     std::uint64_t frame_ = 0;
 };

@@ -2,7 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "game/feel/CrewView.h"
+#include "game/manager/DataManager.h"
 #include "game/manager/GameManager.h"
+#include "game/stage/StageData.h"
+#include "game/stage/StageDataManager.h"
 #include "game/woman/Woman.h"
 
 void RunArtAhead::Request(const engine::SpritePtr& sprite) {
@@ -13,9 +16,33 @@ void RunArtAhead::Request(const engine::SpritePtr& sprite) {
     ++requested_;
 }
 
+void RunArtAhead::RequestStage(int stage) {
+    auto* stages = engine::GameObject::FindObjectOfType<StageDataManager>();
+    const auto data = stages && stage > 0 ? stages->LoadStageData(stage) : nullptr;
+    if (!data) return;
+    for (const StageObjectData& o : data->objects) {
+        if (o.objectType != "Woman" || o.stackId < 0) continue;
+        const auto i = std::size_t(o.stackId);
+        if (i < standing.size()) Request(standing[i]);
+        if (i < drained.size()) Request(drained[i]);
+    }
+}
+
 void RunArtAhead::Update() {
     GameManager* gm = gameManager.get();
-    if (!gm || gm->currentGameState() != GameState::Main) return;
+    if (!gm) return;
+    // The home screen that follows the end panel shows the next stage's lane
+    // on its first frame: its characters are drawn while the panel is up.
+    const bool ended = gm->currentGameState() == GameState::GameEnd;
+    if (ended && !lookedAtNextStage_) {
+        lookedAtNextStage_ = true;
+        if (const DataManager* store = DataManager::Instance()) {
+            RequestStage(store->CurrentStage());
+            RequestStage(store->CurrentStage() + 1);
+        }
+    }
+    if (!ended) lookedAtNextStage_ = false;
+    if (gm->currentGameState() != GameState::Main) return;
     if (!lookedAtPlayer_) {
         lookedAtPlayer_ = true;
         for (const LevelImageData& row : gm->levelImageSettings) Request(row.image);

@@ -5,7 +5,8 @@
 // stall the frame it first shows in. The end panel's art and the portraits
 // of the lane's characters too, for the moment the run ends. Also dresses
 // the crew's plain followers in the lane's own characters, whose pictures
-// are drawn already.
+// are drawn already. At a run's end, the characters of this stage and the
+// next, which the home screen shows on its first frame.
 #include <set>
 #include <vector>
 
@@ -31,13 +32,17 @@ class RunArtAhead : public engine::Component {
     int requested() const { return requested_; }
 
   protected:
-    // Every frame at home: looks at the lane once it has changed.
+    // Every frame at home: looks at the lane once it has changed; once at
+    // each run's end: at the stage the home screen will show next.
     void Update() override;
 
   private:
     void Request(const engine::SpritePtr& sprite);
+    // The looks of the characters stage `stage` holds.
+    void RequestStage(int stage);
 
     std::set<int> ids_;
     int requested_ = 0;
     bool lookedAtPlayer_ = false;
+    bool lookedAtNextStage_ = false;
 };

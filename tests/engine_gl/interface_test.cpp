@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "GlFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -142,6 +145,42 @@ TEST_F(InterfaceDrawTest, TextIsPlacedByItsAlignment) {
             EXPECT_TRUE(Near(At(*shot, opposite), Color::Black())) << int(c.align);
         }
     }
+}
+
+// New text and uploads share the frame's budget with new art: once a slow
+// picture has spent it, a new text waits a frame instead of lengthening it.
+TEST_F(InterfaceDrawTest, NewTextWaitsForAFrameWithTimeLeft) {
+    const std::string block = "\xE2\x96\x88";
+    if (!renderer_->text().available()) GTEST_SKIP() << "no interface font";
+    auto slow = std::make_shared<Texture>(1, 1, "slow");
+    slow->SetSource([](Texture& self) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        self.SetPixel(0, 0, Color::Red());
+    });
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.position = {100, 100};
+    text.size = {100, 100};
+    text.text = block + block;  // not cached by an earlier test
+    text.fontSize = 40;
+    text.color = Color::Yellow();
+    const std::vector<DrawItem> items = {Quad({10, 10}, {40, 40}, Color::White(), slow), text};
+    const glm::vec2 centre(150, 150);
+    renderer_->SetDrawBudget(1.0);
+    auto first = Draw(nullptr, items);
+    EXPECT_TRUE(Near(At(*first, {30, 30}), Color::Red()));
+    EXPECT_TRUE(Near(At(*first, centre), Color::Black())) << Str(At(*first, centre));
+    EXPECT_EQ(renderer_->deferredTextures(), 1);
+    auto second = Draw(nullptr, items);
+    EXPECT_TRUE(Near(At(*second, centre), Color::Yellow())) << Str(At(*second, centre));
+    EXPECT_GT(renderer_->lastWork().textMs, 0.0);
+    EXPECT_EQ(renderer_->deferredTextures(), 0);
+    // Without a budget (screenshots) everything is drawn in the one frame.
+    renderer_->SetDrawBudget(-1);
+    renderer_->text().EndFrame(0);
+    renderer_->text().EndFrame(0);
+    auto whole = Draw(nullptr, items);
+    EXPECT_TRUE(Near(At(*whole, centre), Color::Yellow()));
 }
 
 // The toolkit's own image, through its draw list, lands on its rectangle.

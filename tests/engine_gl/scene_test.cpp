@@ -351,6 +351,8 @@ TEST_F(SceneDrawTest, PicturesDrawnSmallHoldOnlyTheDetailTheScreenSamples) {
     for (const Case& c : cases) {
         World::Get().Reset();
         Camera* cam = MakeCamera(c.eye, c.pitch);
+        // Texts of earlier tests would leave the GPU during the loop below.
+        renderer_->text().EndFrame(0);
         Draw(cam);
         const std::size_t none = renderer_->uploadedBytes();
         const glm::vec3 forward = cam->transform().forward();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "app/lib/window/AdOverlay.h"
 #include "app/lib/window/FrameDraw.h"
@@ -25,6 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+// The main thread's own CPU time: on a busy machine a frame's wall time
+// includes the time the thread waited for a core.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 glm::ivec2 PictureSize(const engine::gl::Window& window) {
@@ -93,12 +102,15 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     bool hidden = false;
     renderer.SetCounting(config.reportDrawing);
     DrawTally drawn;
+    double renderMs = 0;  // this frame's drawing, for the slow-frame lines
     const int drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [&] {
         if (hidden) return;
         const glm::ivec2 size = window.drawableSize();
         if (size.x <= 0 || size.y <= 0) return;
+        const Clock::time_point drawStart = Clock::now();
         DrawFrame(renderer, ads, size, window.picture());
         renderer.EndFrame();
+        renderMs = Seconds(Clock::now() - drawStart) * 1000.0;
         drawn.Add(renderer.lastFill());
     });
     double delta = targetSeconds();
@@ -109,6 +121,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     double swapSeconds = 0;  // how long a swap takes, smoothed
     while (config.frames < 0 || frame < config.frames) {
         const Clock::time_point start = Clock::now();
+        const double startCpu = ThreadCpuMs();
         window.PumpEvents(filter);
         if (engine::Application::quitRequested()) break;
         if (window.minimised()) {
@@ -126,8 +139,10 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         ++frame;
         if (beforeFrame && !beforeFrame(frame)) break;
         window.UpdateScreen();
+        renderMs = 0;
         tick(float(std::min(delta, 0.1)));
         const double workMs = Seconds(Clock::now() - start) * 1000.0;
+        const double workCpuMs = ThreadCpuMs() - startCpu;
         timer.Add(workMs);
         // Sleep off what is left of the budget since the last swap, less what
         // the swap itself will take (vsync may wait in the swap instead).
@@ -141,9 +156,20 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         delta = Seconds(swapped - lastSwap);
         lastSwap = swapped;
         if (config.stats) config.stats->Add(delta * 1000.0);
-        if (config.reportSlowFrames && frame > 1 && delta >= 0.05)
-            std::fprintf(stderr, "beamrun: frame %ld took %.1f ms (%.1f ms of work)\n", frame,
-                         delta * 1000.0, workMs);
+        if (config.reportSlowFrames && frame > 1 && delta >= 0.05) {
+            // Work against the swap's wait tells the game's own cost from a
+            // machine too busy to take the picture.
+            const auto& w = renderer.lastWork();
+            std::fprintf(
+                stderr,
+                "beamrun: frame %ld took %.1f ms (%.1f ms of work, %.1f ms of it on the CPU, "
+                "%.1f ms in the swap; "
+                "drawing %.1f ms: art %.1f ms x%d, uploads %.1f ms x%d, draw states "
+                "%.1f ms x%d, text %.1f ms; slowest picture %s %.1f ms)\n",
+                frame, delta * 1000.0, workMs, workCpuMs, Seconds(swapped - beforeSwap) * 1000.0,
+                renderMs, w.drawMs, w.draws, w.uploadMs, w.uploads, w.warmMs, w.warms, w.textMs,
+                w.slowest.empty() ? "-" : w.slowest.c_str(), w.slowestMs);
+        }
         if (engine::Application::quitRequested()) break;
     }
 
