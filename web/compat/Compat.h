@@ -37,20 +37,19 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
 // is the C locale's here, as to_chars promises.
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
-    const char* spec = format == chars_format::fixed        ? "%.*f"
-                       : format == chars_format::scientific ? "%.*e"
-                                                            : "%.*g";
+    const char* pattern = format == chars_format::fixed        ? "%.*f"
+                          : format == chars_format::scientific ? "%.*e"
+                                                               : "%.*g";
     char buffer[400];
-    const int n = std::snprintf(buffer, sizeof buffer, spec, precision, value);
+    const int n = std::snprintf(buffer, sizeof buffer, pattern, precision, value);
     if (n <= 0 || n >= int(sizeof buffer) || n > last - first) return {last, errc::value_too_large};
     std::memcpy(first, buffer, size_t(n));
     return {first + n, errc()};
 }
 
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
-             is_trivially_copyable_v<From>)
-inline To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) inline To bit_cast(const From& from) noexcept {
     return __builtin_bit_cast(To, from);
 }
 
