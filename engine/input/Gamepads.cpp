@@ -105,6 +105,7 @@ void Gamepads::Control(int id, PadControl control, bool down) {
             break;
     }
     Publish();
+    onControl().Invoke(id, control, down);
 }
 
 void Gamepads::StickX(int id, float value) {
@@ -112,6 +113,7 @@ void Gamepads::StickX(int id, float value) {
     if (it == S().pads.end()) return;
     it->second.stick = std::clamp(value, -1.0f, 1.0f);
     Publish();
+    onStick().Invoke(id, it->second.stick);
 }
 
 int Gamepads::connectedCount() {
@@ -120,6 +122,16 @@ int Gamepads::connectedCount() {
 
 Event<bool, const std::string&>& Gamepads::onConnection() {
     static Event<bool, const std::string&> event;
+    return event;
+}
+
+Event<int, PadControl, bool>& Gamepads::onControl() {
+    static Event<int, PadControl, bool> event;
+    return event;
+}
+
+Event<int, float>& Gamepads::onStick() {
+    static Event<int, float> event;
     return event;
 }
 

@@ -30,6 +30,10 @@ class Gamepads {
     static void Reset();
     // Raised with true and the pad's name when one connects, false when it goes.
     static Event<bool, const std::string&>& onConnection();
+    // Raised for each button press or release, and each stick lean, a pad
+    // reports (after it counts), with the pad's id: what a recording keeps.
+    static Event<int, PadControl, bool>& onControl();
+    static Event<int, float>& onStick();
 
     // The stick's lean as it steers: 0 inside the dead zone, then rising to
     // 1 at full tilt.

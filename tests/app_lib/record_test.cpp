@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/lib/Script.h"
+#include "app/lib/record/Recorder.h"
+#include "engine/input/Gamepads.h"
 #include "engine/platform/Screen.h"
 #include "tests/app_lib/RunBinary.h"
 
@@ -164,6 +166,35 @@ TEST(Record, RecordingActionsAreCheckedUpFront) {
         EXPECT_FALSE(app::Script::Parse(c.text, error).has_value()) << c.text;
         EXPECT_NE(error.find(c.mustMention), std::string::npos) << c.text << ": " << error;
     }
+}
+
+// A plugged-in pad's buttons and stick become the script's own pad lines,
+// which read back as a script; a script's pad (negative id) is not doubled.
+TEST(Record, APluggedInPadIsRecordedAsPadAndStickLines) {
+    const auto dir = FreshDir("record_pad");
+    const fs::path file = dir / "rec.jsonl";
+    {
+        app::Recorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.Open(file.string(), {{"seed", 1}}, error)) << error;
+        engine::Gamepads::Connected(7, "pad");
+        engine::Gamepads::Connected(-1, "script");
+        engine::Gamepads::Control(7, engine::PadControl::A, true);
+        engine::Gamepads::StickX(7, -0.5f);
+        engine::Gamepads::Control(-1, engine::PadControl::B, true);
+        engine::Gamepads::Control(7, engine::PadControl::A, false);
+        ASSERT_TRUE(recorder.Close(error)) << error;
+    }
+    engine::Gamepads::Control(7, engine::PadControl::Start, true);  // after the file closed
+    engine::Gamepads::Reset();
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("\"pad\":\"A\",\"down\":true"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"stick\":-0.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"pad\":\"A\",\"down\":false"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"B\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("Start"), std::string::npos) << text;
+    std::string error;
+    EXPECT_TRUE(app::Script::Parse(text, error).has_value()) << error;
 }
 
 }  // namespace

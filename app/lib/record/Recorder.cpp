@@ -12,6 +12,29 @@
 
 namespace app {
 
+namespace {
+// A script's pad has a negative id; plugged-in pads are the platform's own.
+constexpr bool RealPad(int id) {
+    return id >= 0;
+}
+
+const char* PadControlName(engine::PadControl control) {
+    switch (control) {
+        case engine::PadControl::A:
+            return "A";
+        case engine::PadControl::B:
+            return "B";
+        case engine::PadControl::Start:
+            return "Start";
+        case engine::PadControl::DpadLeft:
+            return "DpadLeft";
+        case engine::PadControl::DpadRight:
+            return "DpadRight";
+    }
+    return "A";
+}
+}  // namespace
+
 bool Recorder::Open(const std::string& path, const nlohmann::json& session, std::string& error) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) {
@@ -25,10 +48,19 @@ bool Recorder::Open(const std::string& path, const nlohmann::json& session, std:
         error = failure_;
         return false;
     }
+    padToken_ =
+        engine::Gamepads::onControl().Subscribe([this](int id, engine::PadControl c, bool down) {
+            if (RealPad(id)) Pad(c, down);
+        });
+    stickToken_ = engine::Gamepads::onStick().Subscribe([this](int id, float lean) {
+        if (RealPad(id)) Stick(lean);
+    });
     return true;
 }
 
 Recorder::~Recorder() {
+    if (padToken_) engine::Gamepads::onControl().Unsubscribe(padToken_);
+    if (stickToken_) engine::Gamepads::onStick().Unsubscribe(stickToken_);
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -86,6 +118,14 @@ void Recorder::Pointer(PointerAction action, bool touch, int id, glm::vec2 scree
 
 void Recorder::Key(engine::Key key, bool down) {
     Write({{"frame", NextFrame()}, {"key", std::string(engine::KeyName(key))}, {"down", down}});
+}
+
+void Recorder::Pad(engine::PadControl control, bool down) {
+    Write({{"frame", NextFrame()}, {"pad", PadControlName(control)}, {"down", down}});
+}
+
+void Recorder::Stick(float lean) {
+    Write({{"frame", NextFrame()}, {"stick", double(lean)}});
 }
 
 void Recorder::Focus(bool focused) {

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lib/Script.h"
+#include "engine/core/Event.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 
 namespace app {
@@ -26,6 +28,10 @@ class Recorder {
     // in engine screen pixels; `id` is the mouse button or the finger.
     void Pointer(PointerAction action, bool touch, int id, glm::vec2 screen);
     void Key(engine::Key key, bool down);
+    // A plugged-in pad's buttons and stick (a script's own pad lines come
+    // through Applied instead).
+    void Pad(engine::PadControl control, bool down);
+    void Stick(float lean);
     // Written only when the state changes.
     void Focus(bool focused);
     void Minimised(bool minimised);
@@ -52,6 +58,8 @@ class Recorder {
     void Write(const nlohmann::ordered_json& line);
     void CheckScreen(long frame);
 
+    engine::Event<int, engine::PadControl, bool>::Token padToken_ = 0;
+    engine::Event<int, float>::Token stickToken_ = 0;
     int fd_ = -1;
     std::string path_;
     std::string failure_;
