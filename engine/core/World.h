@@ -6,6 +6,8 @@
 //   Start for new components -> Update -> timed routines (frame, seconds,
 //   conditions) -> tweens and other late systems -> LateUpdate -> render ->
 //   end-of-frame waits -> destroys and scene switches.
+// Input, trigger detection and routines sit above core and take their turns
+// as modules (engine/core/internal/CoreAccess.h).
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -65,7 +67,7 @@ class World {
     // routines(), engine/physics the other two (include their headers).
     RoutineScheduler& routines();
     Physics& physics();
-    // Every collider, in creation order (null where one was destroyed this frame).
+    // Every collider, in creation order.
     const std::vector<Collider*>& colliders() const;
     // Changes whenever a component is added or removed or an object changes
     // parent, so lookups up the hierarchy can be cached against it.
@@ -115,7 +117,7 @@ class World {
     // in front, else only what lies under a view of the content in front.
     bool PointerReaches(const GameObject& object) const;
 
-    // Every object, in creation order (null where one was destroyed this frame).
+    // Every object, in creation order.
     const std::vector<GameObject*>& objects() const { return objects_; }
 
     // Destroys, now, every object of the given scene (for scene switches).
