@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/routine/Routine.h"
 
 namespace {
 using namespace engine;

@@ -2,7 +2,10 @@
 # Fails on an #include that points up the layers:
 #   engine <- sdk <- game, shell <- content <- app
 # (shell may include game; game never includes shell). tests/ and bench/ may
-# include anything; nothing else may include them. An awk pass over the text is
+# include anything; nothing else may include them. Inside engine/ its folders
+# have an order of their own (rank below): a folder includes only folders of
+# a lower rank, so core never reaches the facilities built on it. An
+# internal/ folder of the engine is for the engine alone. An awk pass over the text is
 # enough: it needs no build, runs in milliseconds and sees relative includes
 # too, which the link step would miss when a header is inline only.
 set -euo pipefail
@@ -16,9 +19,32 @@ BEGIN {
   allowed["content"] = " engine sdk game shell content "
   allowed["app"]     = " engine sdk game shell content app "
   ours = " engine sdk game shell content app tests bench "
+  # The engine folders: the leaves time and json, core (objects, the
+  # frame), the facilities on core, then drawing and sound. The platform GL
+  # backends (platform/<p>/gl) belong to gl, whose library links them.
+  rank["time"] = 0; rank["json"] = 0
+  rank["core"] = 1
+  rank["input"] = 2; rank["physics"] = 2; rank["routine"] = 2; rank["resources"] = 2
+  rank["platform"] = 2
+  rank["audio"] = 3; rank["render"] = 3; rank["save"] = 3; rank["tween"] = 3
+  rank["ui"] = 4
+  rank["gl"] = 5
+  order = "time json < core < input physics routine resources platform < audio render save tween < ui < gl"
   bad = 0
 }
 function top(path,   parts) { split(path, parts, "/"); return parts[1] }
+# The engine folder a path under engine/ belongs to.
+function unit(path,   parts, n) {
+  n = split(path, parts, "/")
+  if (n >= 4 && parts[2] == "platform" && (parts[3] == "desktop" || parts[3] == "web") && parts[4] == "gl")
+    return "gl"
+  return n >= 3 ? parts[2] : ""
+}
+function below(u,   name, list) {
+  list = ""
+  for (name in rank) if (rank[name] < rank[u]) list = list " " name
+  return list == "" ? " none" : list
+}
 function dirname(path) { if (path !~ /\//) return ""; sub(/\/[^\/]*$/, "", path); return path }
 # Folds "a/b/../c" and "./" so that relative includes name their real folder.
 function normalise(path,   n, parts, out, i, k) {
@@ -52,6 +78,24 @@ function exists(path,   line, r) { r = (getline line < path); if (r >= 0) close(
   }
   if (resolved == "") next
   to = top(resolved)
+  if (to == "engine" && from != "engine" && resolved ~ /\/internal\//) {
+    printf "%s:%d: includes %s: engine internal headers are for engine/ alone (use the public header)\n", FILENAME, FNR, resolved
+    bad++
+    next
+  }
+  if (from == "engine" && to == "engine") {
+    a = unit(FILENAME); b = unit(resolved)
+    if (a == "" || b == "" || a == b) next
+    if (!(a in rank) || !(b in rank)) {
+      printf "%s:%d: includes %s: engine/%s is not in the engine folder order (scripts/check-layers.sh: %s)\n", FILENAME, FNR, resolved, (a in rank) ? b : a, order
+      bad++
+      next
+    }
+    if (rank[b] < rank[a]) next
+    printf "%s:%d: includes %s: engine/%s may include only these engine folders:%s (engine order: %s)\n", FILENAME, FNR, resolved, a, below(a), order
+    bad++
+    next
+  }
   if (index(allowed[from], " " to " ")) next
   if (from == "game" && to == "shell")
     rule = "game never includes shell (shell sits beside game and uses it)"

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/internal/CoreAccess.h"
 
 namespace engine {
 
@@ -84,17 +85,17 @@ void Component::operator delete(void* p, std::size_t size) {
 }
 
 void Component::Update() {
-    World::Get().DropHook(0, *this);
+    internal::CoreAccess::DropHook(0, *this);
 }
 void Component::LateUpdate() {
-    World::Get().DropHook(1, *this);
+    internal::CoreAccess::DropHook(1, *this);
 }
 void Component::FixedUpdate() {
-    World::Get().DropHook(2, *this);
+    internal::CoreAccess::DropHook(2, *this);
 }
 
 void Component::SyncHookLive() {
-    World::Get().SyncHookLive(*this);
+    internal::CoreAccess::SyncHookLive(*this);
 }
 
 const std::string& Component::name() const {
@@ -108,24 +109,7 @@ bool Component::CompareTag(const std::string& tag) const {
 }
 
 void Component::SetEnabled(bool value) {
-    World::Get().SetComponentEnabled(*this, value);
-}
-
-Coroutine Component::StartCoroutine(Routine routine) {
-    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
-        Log::Warning("A timed routine could not start because '" +
-                     (gameObject_ ? gameObject_->name() : std::string("?")) + "' is inactive");
-        return {};
-    }
-    return World::Get().routines().Start(id(), std::move(routine));
-}
-
-void Component::StopCoroutine(Coroutine coroutine) {
-    if (coroutine) World::Get().routines().Stop(coroutine.id());
-}
-
-void Component::StopAllCoroutines() {
-    World::Get().routines().StopOwner(id());
+    internal::CoreAccess::SetComponentEnabled(*this, value);
 }
 
 }  // namespace engine

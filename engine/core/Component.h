@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/routine/Routine.h"
 
 namespace engine {
 
 class GameObject;
 class Transform;
 class Collider;
+class Coroutine;
+class Routine;
+namespace internal {
+class CoreAccess;
+}  // namespace internal
 
 // A small number per component class, given on first use.
 using TypeId = std::uint32_t;
@@ -62,6 +66,8 @@ class Component : public Object {
     template <class T>
     T* GetComponentInParent() const;
 
+    // Timed routines live above core: engine/routine/Routine.h has the types
+    // and defines these three.
     // Starts a routine owned by this component. It runs at once up to its first
     // wait; it stops when this object is deactivated or destroyed.
     Coroutine StartCoroutine(Routine routine);
@@ -111,10 +117,9 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class World;
+    friend class internal::CoreAccess;
     template <class T, class C>
     friend T* ComponentCast(C* c);
-    friend class Physics;
-    friend class Transform;
 
     // Laid out small (48 bytes, filling Object's tail first) and allocated on
     // a cache line of its own, so a subclass's first fields share the line of

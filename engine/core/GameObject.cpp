@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/internal/CoreAccess.h"
 
 namespace engine {
 
@@ -11,7 +12,12 @@ GameObject::~GameObject() = default;
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     auto t = std::make_unique<Transform>();
     t->typeId_ = detail::TypeIdOf<Transform>();
-    return World::Get().CreateObject(std::move(name), std::move(t), parent);
+    return Adopt(std::move(name), std::move(t), parent);
+}
+
+GameObject* GameObject::Adopt(std::string name, std::unique_ptr<Transform> transform,
+                              Transform* parent) {
+    return internal::CoreAccess::CreateObject(std::move(name), std::move(transform), parent);
 }
 
 std::vector<GameObject*> GameObject::ChildObjects() const {
@@ -27,7 +33,7 @@ GameObject* GameObject::ParentObject() const {
 }
 
 void GameObject::SetActive(bool value) {
-    World::Get().SetActive(*this, value);
+    internal::CoreAccess::SetActive(*this, value);
 }
 
 void GameObject::AttachComponent(Component* c) {
@@ -35,7 +41,7 @@ void GameObject::AttachComponent(Component* c) {
     c->ownTransform_ = transform_;
     c->objectActive_ = activeInHierarchy_;
     c->RefreshLive();
-    World::Get().OnComponentAdded(c);
+    internal::CoreAccess::OnComponentAdded(c);
 }
 
 void GameObject::RecomputeActive(bool parentActive) {
@@ -72,20 +78,20 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
 }
 
 void Destroy(GameObject* object, float delaySeconds) {
-    World::Get().Destroy(object, delaySeconds);
+    internal::CoreAccess::Destroy(object, delaySeconds);
 }
 void Destroy(Component* component) {
-    World::Get().Destroy(component);
+    internal::CoreAccess::Destroy(component);
 }
 void DontDestroyOnLoad(GameObject* object) {
-    World::Get().DontDestroyOnLoad(object);
+    internal::CoreAccess::DontDestroyOnLoad(object);
 }
 
 BuildScope::BuildScope() {
-    World::Get().BeginBuild();
+    internal::CoreAccess::BeginBuild();
 }
 BuildScope::~BuildScope() {
-    World::Get().EndBuild();
+    internal::CoreAccess::EndBuild();
 }
 
 }  // namespace engine

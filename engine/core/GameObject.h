@@ -88,6 +88,9 @@ class GameObject : public Object {
     std::vector<GameObject*> ChildObjects() const;
     GameObject* ParentObject() const;
     static bool IsLive(const Component& c);
+    // Hands a new object with its transform to the world.
+    static GameObject* Adopt(std::string name, std::unique_ptr<Transform> transform,
+                             Transform* parent);
     static const std::vector<GameObject*>& AllObjects();
 
     std::string name_;

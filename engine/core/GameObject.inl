@@ -9,7 +9,7 @@ template <class TransformT>
 GameObject* GameObject::CreateWith(std::string name, Transform* parent) {
     auto t = std::make_unique<TransformT>();
     t->typeId_ = detail::TypeIdOf<TransformT>();
-    return World::Get().CreateObject(std::move(name), std::move(t), parent);
+    return Adopt(std::move(name), std::move(t), parent);
 }
 
 template <class T, class... Args>

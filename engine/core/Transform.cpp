@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/physics/Physics.h"
+#include "engine/core/internal/CoreAccess.h"
 
 namespace engine {
 
@@ -64,21 +64,22 @@ std::uint64_t Transform::NextVersion() {
     return ++counter;
 }
 
-Transform::Transform() {
-    updatable_ = false;
-}
+std::vector<Transform*> Transform::moved_;
+
+Transform::Transform() = default;
 
 Transform::~Transform() {
-    if (movedSlot_ != UINT32_MAX) World::Get().physics().ForgetMoved(*this);
+    if (movedSlot_ != kUnlisted) moved_[movedSlot_] = nullptr;
 }
 
 void Transform::NoteMoved() {
-    World::Get().physics().NoteMoved(*this);
+    movedSlot_ = static_cast<std::uint32_t>(moved_.size());
+    moved_.push_back(this);
 }
 
-void Transform::CountColliders(std::int64_t delta) {
+void Transform::CountWatched(std::int64_t delta) {
     for (Transform* t = this; t; t = t->parent_)
-        t->collidersBelow_ = static_cast<std::uint32_t>(t->collidersBelow_ + delta);
+        t->watchedBelow_ = static_cast<std::uint32_t>(t->watchedBelow_ + delta);
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {
@@ -196,7 +197,7 @@ Transform& Transform::root() {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
-    if (collidersBelow_ != 0) parent_->CountColliders(-std::int64_t(collidersBelow_));
+    if (watchedBelow_ != 0) parent_->CountWatched(-std::int64_t(watchedBelow_));
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_->OnChildrenChanged();
@@ -217,7 +218,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
-    if (parent_ && collidersBelow_ != 0) parent_->CountColliders(collidersBelow_);
+    if (parent_ && watchedBelow_ != 0) parent_->CountWatched(watchedBelow_);
     Touch();
     if (parent_) {
         parent_->children_.push_back(this);
@@ -230,7 +231,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
-    World::Get().OnParentChanged(gameObject());
+    internal::CoreAccess::OnParentChanged(gameObject());
     OnParentChanged();
 }
 

@@ -14,6 +14,9 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+namespace internal {
+class CoreAccess;
+}  // namespace internal
 
 // Euler angles (degrees, z then x then y) to a rotation and back (0..360).
 glm::quat QuatFromEuler(glm::vec3 degrees);
@@ -100,6 +103,7 @@ class Transform : public Component {
   private:
     friend class GameObject;
     friend class World;
+    friend class internal::CoreAccess;
     void DetachFromParent();
     // World matrix, its inverse and world rotation, cached against
     // chainVersion(): children ask their parent for these on every pose read
@@ -130,22 +134,26 @@ class Transform : public Component {
     static std::uint64_t NextVersion();
     void Touch() {
         version_ = NextVersion();
-        if (collidersBelow_ != 0 && movedSlot_ == UINT32_MAX) NoteMoved();
+        if (watchedBelow_ != 0 && movedSlot_ == kUnlisted) NoteMoved();
     }
-    // Colliders on this object and below it, so that a write tells trigger
-    // detection only when some box may have moved.
-    std::uint32_t collidersBelow_ = 0;
-    // Colliders on this object itself, and the sweep-list handle of the one
+    // What a facility above core watches (trigger detection: colliders) on
+    // this object and below it, so that a write is noted only when something
+    // watched may have moved; core knows no more of it than these counts
+    // (engine/core/internal/CoreAccess.h).
+    static constexpr std::uint32_t kUnlisted = UINT32_MAX;
+    std::uint32_t watchedBelow_ = 0;
+    // Watched on this object itself, and the watcher's handle of the one
     // when there is exactly one (so a moved object is found without reading
     // its components).
-    std::uint32_t collidersHere_ = 0;
-    std::uint32_t colliderHandle_ = UINT32_MAX;
-    // The index in trigger detection's list of moved transforms, while listed.
-    std::uint32_t movedSlot_ = UINT32_MAX;
+    std::uint32_t watchedHere_ = 0;
+    std::uint32_t watchHandle_ = kUnlisted;
+    // The index in moved_, while listed.
+    std::uint32_t movedSlot_ = kUnlisted;
     void NoteMoved();
-    friend class Physics;
-    // Adds `delta` colliders to this transform's count and its ancestors'.
-    void CountColliders(std::int64_t delta);
+    // Adds `delta` watched things to this transform's count and its ancestors'.
+    void CountWatched(std::int64_t delta);
+    // Watched transforms written since the watcher last took them (null: destroyed).
+    static std::vector<Transform*> moved_;
 };
 
 }  // namespace engine

@@ -5,9 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
+#include "engine/core/internal/CoreAccess.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -20,8 +18,16 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-World::World() : physics_(std::make_unique<Physics>()) {}
+using internal::WorldModule;
+
+World::World() = default;
 World::~World() = default;
+
+void World::JoinModule(WorldModule& module, std::uint32_t calls) {
+    static_assert(WorldModule::kReset == 1u << (kModuleCalls - 1), "one module list per call");
+    for (int i = 0; i < kModuleCalls; ++i)
+        if (calls & (1u << i)) modules_[i].push_back(&module);
+}
 
 inline World::ListSlots& World::SlotsOf(const Component& c) {
     const std::uint32_t index = c.id().index;
@@ -63,6 +69,7 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
     object->transform_ = t;
     t->gameObject_ = object;
     t->ownTransform_ = t;
+    t->updatable_ = false;  // a transform has no frame hooks
     t->awoken_ = t->started_ = true;
     SlotsOf(*t) = {};
     t->RefreshLive();
@@ -75,12 +82,7 @@ GameObject* World::CreateObject(std::string name, std::unique_ptr<Transform> tra
 void World::OnComponentAdded(Component* c) {
     ++structureEpoch_;
     SlotsOf(*c) = {};
-    if (auto* col = ComponentCast<Collider>(c)) {
-        SlotsOf(*c).collider = static_cast<std::uint32_t>(colliders_.size());
-        colliders_.push_back(col);
-        physics_->Add(*col);
-    }
-    if (ComponentCast<Rigidbody>(c)) physics_->BodiesChanged();
+    CallModules(WorldModule::kComponentAdded, [c](WorldModule& m) { m.ComponentAdded(*c); });
     if (c->updatable_) {
         SlotsOf(*c).update = static_cast<std::uint32_t>(components_.size());
         components_.push_back(c);
@@ -134,7 +136,7 @@ void World::SetActive(GameObject& object, bool value) {
 
 void World::OnParentChanged(GameObject& object) {
     ++structureEpoch_;
-    physics_->HierarchyChanged(object);
+    CallModules(WorldModule::kParentChanged, [&](WorldModule& m) { m.ParentChanged(object); });
     Transform* parent = object.transform().parent();
     if (parent) {
         std::vector<GameObject*> subtree;
@@ -171,7 +173,7 @@ void World::ApplyActiveChange(GameObject& root) {
                 WakeComponent(rc.get());
             } else {
                 SleepComponent(rc.get());
-                if (rc) routines_.StopOwner(rc->id());
+                if (rc) StopOwned(rc->id());
             }
         }
     }
@@ -228,7 +230,7 @@ void World::DestroyNow(GameObject* object) {
         if (c) SleepComponent(c.get());
     for (auto& c : comps) {
         if (!c) continue;
-        routines_.StopOwner(c->id());
+        StopOwned(c->id());
         if (c->awoken_ && c.get() != &c->gameObject().transform()) {
             c->OnDestroy();
         }
@@ -258,7 +260,7 @@ void World::DestroyComponentNow(Component* c) {
     Ref<Component> ref(c);
     SleepComponent(c);
     if (!ref) return;
-    routines_.StopOwner(c->id());
+    StopOwned(c->id());
     if (c->awoken_) c->OnDestroy();
     if (!ref) return;
     c->destroyed_ = true;
@@ -306,18 +308,17 @@ void World::Unlist(Component* c) {
             hooks_[h][slots.hook[h]] = nullptr;
             hookLive_[h][slots.hook[h]] = 0;
         }
-    if (slots.collider < colliders_.size() &&
-        static_cast<Component*>(colliders_[slots.collider]) == c)
-        colliders_[slots.collider] = nullptr;
-    if (auto* col = ComponentCast<Collider>(c)) physics_->Remove(*col);
-    if (ComponentCast<Rigidbody>(c)) physics_->BodiesChanged();
+    CallModules(WorldModule::kComponentRemoved, [c](WorldModule& m) { m.ComponentRemoved(*c); });
+}
+
+void World::StopOwned(ObjectId owner) {
+    CallModules(WorldModule::kOwnerStopped, [owner](WorldModule& m) { m.OwnerStopped(owner); });
 }
 
 void World::CompactLists() {
     if (!listsDirty_) return;
     std::erase(objects_, nullptr);
     std::erase(components_, nullptr);
-    std::erase(colliders_, nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
     for (std::size_t i = 0; i < components_.size(); ++i)
         SlotsOf(*components_[i]).update = static_cast<std::uint32_t>(i);
@@ -329,9 +330,8 @@ void World::CompactLists() {
             hookLive_[h][i] = hooks_[h][i]->live_;
         }
     }
-    for (std::size_t i = 0; i < colliders_.size(); ++i)
-        SlotsOf(*colliders_[i]).collider = static_cast<std::uint32_t>(i);
     listsDirty_ = false;
+    CallModules(WorldModule::kListsCompacted, [](WorldModule& m) { m.ListsCompacted(); });
 }
 
 void World::DestroySceneObjects(int sceneIndex) {
@@ -341,24 +341,6 @@ void World::DestroySceneObjects(int sceneIndex) {
     for (auto& r : roots)
         if (r) DestroyNow(r.get());
     CompactLists();
-}
-
-void World::DeliverTrigger(Collider& self, Collider& other, bool enter) {
-    auto deliver = [&](GameObject& target) {
-        std::vector<Ref<Component>> comps;
-        for (const auto& c : target.components_) comps.emplace_back(c.get());
-        for (auto& c : comps) {
-            if (!c || !c->isActiveAndEnabled()) continue;
-            if (enter)
-                c->OnTriggerEnter(other);
-            else
-                c->OnTriggerExit(other);
-        }
-    };
-    GameObject& own = self.gameObject();
-    deliver(own);
-    if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != &own)
-        deliver(body->gameObject());
 }
 
 void World::SetFrozen(FreezeReason reason, bool on) {
@@ -451,9 +433,9 @@ void World::FixedSteps() {
         fixedAccumulator_ -= step;
         Time::SetInFixedStep(true);
         RunHook<kFixedUpdateHook>();
-        physics_->Step();
+        CallModules(WorldModule::kFixedStep, [](WorldModule& m) { m.FixedStep(); });
         Time::AdvanceFixed();
-        routines_.ResumeFixedUpdate();
+        CallModules(WorldModule::kAfterFixedStep, [](WorldModule& m) { m.AfterFixedStep(); });
         Time::SetInFixedStep(false);
     }
 }
@@ -523,7 +505,7 @@ void World::RunHook() {
 
 void World::FrozenTick(float realSeconds) {
     Time::BeginFrozenFrame(realSeconds);
-    Input::BeginFrame();
+    CallModules(WorldModule::kBeginFrame, [](WorldModule& m) { m.BeginFrame(); });
     RunSystems(SystemPhase::Input);
     // The interface answers under the player's own pause, and under a form
     // or sheet of its own in front (then only there); never while away.
@@ -556,17 +538,17 @@ void World::Tick(float unscaledSeconds) {
         return;
     }
     Time::BeginFrame(unscaledSeconds);
-    Input::BeginFrame();
+    CallModules(WorldModule::kBeginFrame, [](WorldModule& m) { m.BeginFrame(); });
     RunSystems(SystemPhase::Input);
     FixedSteps();
     RunStarts();
     RunSystems(SystemPhase::BeforeUpdate);
     RunHook<kUpdateHook>();
-    routines_.ResumeFrameWaits();
+    CallModules(WorldModule::kAfterUpdate, [](WorldModule& m) { m.AfterUpdate(); });
     RunSystems(SystemPhase::AfterRoutines);
     RunHook<kLateUpdateHook>();
     RunSystems(SystemPhase::Render);
-    routines_.ResumeEndOfFrame();
+    CallModules(WorldModule::kAfterRender, [](WorldModule& m) { m.AfterRender(); });
     FlushDestroys();
     RunSystems(SystemPhase::EndOfFrame);
     PollFullScreen();
@@ -584,14 +566,12 @@ void World::Reset() {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (GameObject* o = objects_[i]) DestroyNow(o);
     CompactLists();
-    routines_.Clear();
-    physics_->Clear();
+    CallModules(WorldModule::kReset, [](WorldModule& m) { m.Reset(); });
     objects_.clear();
     components_.clear();
     for (auto& hooks : hooks_) hooks.clear();
     for (auto& live : hookLive_) live.clear();
     hookBacklog_.clear();
-    colliders_.clear();
     pendingStart_.clear();
     pendingWake_.clear();
     pendingDestroy_.clear();
@@ -605,7 +585,6 @@ void World::Reset() {
     frontViews_.clear();
     frontWithoutView_ = false;
     Time::Reset();
-    Input::Reset();
     onReset.Invoke();
 }
 

@@ -6,6 +6,9 @@
 //   Start for new components -> Update -> timed routines (frame, seconds,
 //   conditions) -> tweens and other late systems -> LateUpdate -> render ->
 //   end-of-frame waits -> destroys and scene switches.
+// Input, trigger detection and routines sit above core and take their turns
+// as modules (engine/core/internal/CoreAccess.h).
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +17,6 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "engine/routine/Routine.h"
 
 namespace engine {
 
@@ -22,7 +24,12 @@ class GameObject;
 class Component;
 class Collider;
 class Physics;
+class RoutineScheduler;
 class Transform;
+namespace internal {
+class CoreAccess;
+class WorldModule;
+}  // namespace internal
 
 // Hook points where other engine modules plug in without the core knowing them.
 enum class SystemPhase { Input, BeforeUpdate, AfterRoutines, Render, EndOfFrame };
@@ -56,9 +63,12 @@ class World {
     // Raised by Reset, so modules can drop their own state.
     Event<> onReset;
 
-    RoutineScheduler& routines() { return routines_; }
-    Physics& physics() { return *physics_; }
-    const std::vector<Collider*>& colliders() const { return colliders_; }
+    // Routines and trigger detection live above core: engine/routine defines
+    // routines(), engine/physics the other two (include their headers).
+    RoutineScheduler& routines();
+    Physics& physics();
+    // Every collider, in creation order.
+    const std::vector<Collider*>& colliders() const;
     // Changes whenever a component is added or removed or an object changes
     // parent, so lookups up the hierarchy can be cached against it.
     std::uint64_t structureEpoch() const { return structureEpoch_; }
@@ -107,7 +117,18 @@ class World {
     // in front, else only what lies under a view of the content in front.
     bool PointerReaches(const GameObject& object) const;
 
-    // --- used by GameObject, Component and Transform ---
+    // Every object, in creation order.
+    const std::vector<GameObject*>& objects() const { return objects_; }
+
+    // Destroys, now, every object of the given scene (for scene switches).
+    void DestroySceneObjects(int sceneIndex);
+    // Applies pending destroys now (end of frame, or outside a frame).
+    void FlushDestroys();
+
+  private:
+    // The object model's own operations, reached inside the engine through
+    // engine/core/internal/CoreAccess.h.
+    friend class internal::CoreAccess;
     GameObject* CreateObject(std::string name, std::unique_ptr<Transform> transform,
                              Transform* parent);
     void OnComponentAdded(Component* c);
@@ -121,17 +142,10 @@ class World {
     void Destroy(GameObject* object, float delaySeconds);
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
-    void DeliverTrigger(Collider& self, Collider& other, bool enter);
-    const std::vector<GameObject*>& objects() const { return objects_; }
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
+    void JoinModule(internal::WorldModule& module, std::uint32_t calls);
 
-    // Destroys, now, every object of the given scene (for scene switches).
-    void DestroySceneObjects(int sceneIndex);
-    // Applies pending destroys now (end of frame, or outside a frame).
-    void FlushDestroys();
-
-  private:
     World();
     ~World();
     void WakeComponent(Component* c);   // Awake + OnEnable as the object's state allows
@@ -151,6 +165,8 @@ class World {
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
     void Unlist(Component* c);
+    // The component slept or is going: what the modules keep for it stops (its routines).
+    void StopOwned(ObjectId owner);
     void CompactLists();
 
     std::vector<GameObject*> objects_;           // creation order; owned here
@@ -166,14 +182,12 @@ class World {
     struct ListSlots {
         std::uint32_t update = kNoSlot;
         std::uint32_t hook[kHookLists] = {kNoSlot, kNoSlot, kNoSlot};
-        std::uint32_t collider = kNoSlot;
     };
     std::vector<ListSlots> listSlots_;
     ListSlots& SlotsOf(const Component& c);
     void GrowSlots(std::uint32_t index);
     std::vector<Component*> hookBacklog_;  // added while a hook loop ran
     bool walkingHooks_ = false;
-    std::vector<Collider*> colliders_;
     std::vector<ObjectId> pendingStart_;
     std::vector<ObjectId> pendingWake_;  // created inside a BuildScope
     std::vector<Ref<GameObject>> pendingDestroy_;
@@ -186,8 +200,13 @@ class World {
     };
     std::vector<System> systems_;
     int nextSystemToken_ = 1;
-    RoutineScheduler routines_;
-    std::unique_ptr<Physics> physics_;
+    // The modules joined for each call (WorldModule::Call), by the call's bit.
+    static constexpr int kModuleCalls = 11;
+    std::vector<internal::WorldModule*> modules_[kModuleCalls];
+    template <class Fn>
+    void CallModules(std::uint32_t call, Fn&& fn) {
+        for (internal::WorldModule* m : modules_[std::countr_zero(call)]) fn(*m);
+    }
     double fixedAccumulator_ = 0;
     std::uint64_t structureEpoch_ = 1;
     int currentScene_ = 0;

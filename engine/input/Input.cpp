@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/internal/CoreAccess.h"
 
 namespace engine {
 namespace {
@@ -242,5 +243,19 @@ void Input::Reset() {
     s.steer = 0;
     s.touches.clear();
 }
+
+namespace {
+// Input sits above core: it joins the world's frame from here, before main,
+// in every program that links it (and so can queue events).
+struct InputFollower final : internal::WorldModule {
+    void BeginFrame() override { Input::BeginFrame(); }
+    void Reset() override { Input::Reset(); }
+};
+[[maybe_unused]] const bool kJoined = [] {
+    internal::CoreAccess::Join(*new InputFollower(),
+                               internal::WorldModule::kBeginFrame | internal::WorldModule::kReset);
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine

@@ -29,6 +29,7 @@ Bounds BoxBounds(const glm::mat4& m, glm::vec3 center, glm::vec3 size);
 
 class Collider : public Component {
   public:
+    Collider();
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool value) { isTrigger_ = value; }
     // World-space axis-aligned bounds.
@@ -45,6 +46,7 @@ class Collider : public Component {
   private:
     friend class Physics;
     std::uint32_t physicsHandle_ = UINT32_MAX;  // the entry in the world's sweep list
+    std::uint32_t listSlot_ = UINT32_MAX;       // the index in World::colliders()
     bool isTrigger_ = false;
     // The body found up the hierarchy, valid while the world's structure is unchanged.
     mutable Rigidbody* body_ = nullptr;

@@ -6,8 +6,76 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/internal/CoreAccess.h"
 
 namespace engine {
+
+using internal::CoreAccess;
+using internal::WorldModule;
+
+// Where the world once did this bookkeeping itself, it now calls here.
+struct Physics::Follower final : WorldModule {
+    explicit Follower(Physics& p) : physics(p) {}
+    static constexpr std::uint32_t kCalls = kFixedStep | kComponentAdded | kComponentRemoved |
+                                            kParentChanged | kListsCompacted | kReset;
+    void FixedStep() override { physics.Step(); }
+    void ComponentAdded(Component& c) override {
+        if (auto* col = ComponentCast<Collider>(&c)) {
+            col->listSlot_ = static_cast<std::uint32_t>(physics.listed_.size());
+            physics.listed_.push_back(col);
+            physics.Add(*col);
+        }
+        if (ComponentCast<Rigidbody>(&c)) physics.BodiesChanged();
+    }
+    void ComponentRemoved(Component& c) override {
+        if (auto* col = ComponentCast<Collider>(&c)) {
+            auto& listed = physics.listed_;
+            if (col->listSlot_ < listed.size() && listed[col->listSlot_] == col) {
+                listed[col->listSlot_] = nullptr;
+                physics.listHoles_ = true;
+            }
+            physics.Remove(*col);
+        }
+        if (ComponentCast<Rigidbody>(&c)) physics.BodiesChanged();
+    }
+    void ParentChanged(GameObject& object) override { physics.HierarchyChanged(object); }
+    void ListsCompacted() override {
+        if (!physics.listHoles_) return;
+        physics.listHoles_ = false;
+        auto& listed = physics.listed_;
+        std::erase(listed, nullptr);
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            listed[i]->listSlot_ = static_cast<std::uint32_t>(i);
+    }
+    void Reset() override {
+        physics.Clear();
+        physics.listed_.clear();
+        physics.listHoles_ = false;
+    }
+    Physics& physics;
+};
+
+Physics& World::physics() {
+    // Made by the first collider (or the first ask) and kept, as the world is.
+    static Physics* const instance = [] {
+        auto* p = new Physics();
+        CoreAccess::Join(*p->follower_, Physics::Follower::kCalls);
+        return p;
+    }();
+    return *instance;
+}
+
+const std::vector<Collider*>& World::colliders() const {
+    return World::Get().physics().listed_;
+}
+
+Physics::Physics() : follower_(std::make_unique<Follower>(*this)) {}
+Physics::~Physics() = default;
+
+// Every collider joins the world's trigger detection, so it must exist first.
+Collider::Collider() {
+    World::Get().physics();
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     const std::uint64_t epoch = World::Get().structureEpoch();
@@ -66,10 +134,7 @@ void Physics::Add(Collider& c) {
     entries_.push_back({Bounds{}, &c, nullptr, nextOrder_++, handle});
     Mark(handle, kShape | kBounds | kBody);
     unsorted_ = true;  // it joins at the end
-    Transform& t = c.transform();
-    ++t.collidersHere_;
-    t.colliderHandle_ = t.collidersHere_ == 1 ? handle : UINT32_MAX;
-    t.CountColliders(1);
+    CoreAccess::Watch(c.transform(), handle);
 }
 
 void Physics::Remove(Collider& c) {
@@ -79,10 +144,7 @@ void Physics::Remove(Collider& c) {
     entries_[slotOf_[handle]].collider = nullptr;
     freeHandles_.push_back(handle);
     unsorted_ = removed_ = true;
-    Transform& t = c.transform();
-    --t.collidersHere_;
-    t.colliderHandle_ = UINT32_MAX;  // with one left, it is found among the components
-    t.CountColliders(-1);
+    CoreAccess::Unwatch(c.transform());
 }
 
 void Physics::BodiesChanged() {
@@ -90,17 +152,8 @@ void Physics::BodiesChanged() {
 }
 
 void Physics::HierarchyChanged(GameObject& root) {
-    if (root.transform().collidersBelow_ != 0) MarkSubtree(root.transform(), kBounds | kBody);
-}
-
-void Physics::NoteMoved(Transform& t) {
-    t.movedSlot_ = static_cast<std::uint32_t>(moved_.size());
-    moved_.push_back(&t);
-}
-
-void Physics::ForgetMoved(Transform& t) {
-    moved_[t.movedSlot_] = nullptr;
-    t.movedSlot_ = UINT32_MAX;
+    if (CoreAccess::WatchedBelow(root.transform()) != 0)
+        MarkSubtree(root.transform(), kBounds | kBody);
 }
 
 void Physics::BoxChanged(const Collider& c) {
@@ -113,16 +166,16 @@ void Physics::Mark(std::uint32_t handle, std::uint8_t what) {
 }
 
 void Physics::MarkSubtree(const Transform& t, std::uint8_t what) {
-    if (t.colliderHandle_ != UINT32_MAX) {
-        Mark(t.colliderHandle_, what);
-    } else if (t.collidersHere_ != 0) {
+    if (const std::uint32_t handle = CoreAccess::WatchHandle(t); handle != CoreAccess::kNoHandle) {
+        Mark(handle, what);
+    } else if (CoreAccess::WatchedHere(t) != 0) {
         for (const auto& c : t.gameObject().components())
             if (const Collider* col = ComponentCast<const Collider>(c.get());
                 col && col->physicsHandle_ != UINT32_MAX)
                 Mark(col->physicsHandle_, what);
     }
     for (const Transform* child : t.children())
-        if (child->collidersBelow_ != 0) MarkSubtree(*child, what);
+        if (CoreAccess::WatchedBelow(*child) != 0) MarkSubtree(*child, what);
 }
 
 void Physics::RefreshBounds(std::size_t at, const Shape& shape) {
@@ -145,25 +198,23 @@ void Physics::Refresh() {
     // Whatever moved since the last step marks the colliders at and under it.
     // Lane objects live apart in memory: fetch a few ahead in both loops.
     constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < moved_.size(); ++i) {
-        if (i + kAhead < moved_.size())
-            if (const Transform* ahead = moved_[i + kAhead]) {
-                __builtin_prefetch(&ahead->collidersBelow_);
-                __builtin_prefetch(&ahead->localPosition_);
-            }
-        Transform* t = moved_[i];
+    std::vector<Transform*>& moved = CoreAccess::Moved();
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        if (i + kAhead < moved.size())
+            if (const Transform* ahead = moved[i + kAhead]) CoreAccess::PrefetchMoved(*ahead);
+        Transform* t = moved[i];
         if (!t) continue;
-        t->movedSlot_ = UINT32_MAX;
+        CoreAccess::Unlisted(*t);
         // The common case, an object with one box and none below: its box is
         // worked out now, while the transform is at hand.
-        const std::uint32_t handle = t->colliderHandle_;
-        if (handle != UINT32_MAX && t->collidersBelow_ == 1 && pending_[handle] == 0 &&
-            shapes_[handle].box)
+        const std::uint32_t handle = CoreAccess::WatchHandle(*t);
+        if (handle != CoreAccess::kNoHandle && CoreAccess::WatchedBelow(*t) == 1 &&
+            pending_[handle] == 0 && shapes_[handle].box)
             RefreshBounds(slotOf_[handle], shapes_[handle]);
         else
             MarkSubtree(*t, kBounds);
     }
-    moved_.clear();
+    moved.clear();
     if (allBodies_) {
         allBodies_ = false;
         for (const Entry& e : entries_)
@@ -171,10 +222,8 @@ void Physics::Refresh() {
     }
     for (std::size_t i = 0; i < marked_.size(); ++i) {
         if (i + kAhead < marked_.size())
-            if (const Transform* ahead = shapes_[marked_[i + kAhead]].transform) {
-                __builtin_prefetch(&ahead->localPosition_);
-                __builtin_prefetch(&ahead->parent_);
-            }
+            if (const Transform* ahead = shapes_[marked_[i + kAhead]].transform)
+                CoreAccess::PrefetchPose(*ahead);
         const std::uint32_t handle = marked_[i];
         const std::uint8_t what = pending_[handle];
         pending_[handle] = 0;
@@ -273,18 +322,36 @@ void Physics::Step() {
         auto* a = static_cast<Collider*>(Object::Resolve(ia));
         auto* b = static_cast<Collider*>(Object::Resolve(ib));
         if (a && b) {
-            World::Get().DeliverTrigger(*a, *b, false);
-            World::Get().DeliverTrigger(*b, *a, false);
+            Deliver(*a, *b, false);
+            Deliver(*b, *a, false);
         }
     }
     // Handlers may destroy or deactivate things; re-resolve before each delivery.
     for (const auto& [a, b] : entered) {
         Ref<Collider> ra(a), rb(b);
         if (ra && rb && ra->isActiveAndEnabled() && rb->isActiveAndEnabled())
-            World::Get().DeliverTrigger(*ra, *rb, true);
+            Deliver(*ra, *rb, true);
         if (ra && rb && ra->isActiveAndEnabled() && rb->isActiveAndEnabled())
-            World::Get().DeliverTrigger(*rb, *ra, true);
+            Deliver(*rb, *ra, true);
     }
+}
+
+void Physics::Deliver(Collider& self, Collider& other, bool enter) {
+    auto deliver = [&](GameObject& target) {
+        std::vector<Ref<Component>> comps;
+        for (const auto& c : target.components()) comps.emplace_back(c.get());
+        for (auto& c : comps) {
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if (enter)
+                CoreAccess::TriggerEnter(*c, other);
+            else
+                CoreAccess::TriggerExit(*c, other);
+        }
+    };
+    GameObject& own = self.gameObject();
+    deliver(own);
+    if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != &own)
+        deliver(body->gameObject());
 }
 
 void Physics::Clear() {

@@ -4,7 +4,13 @@
 // body; only colliders whose transforms moved (or whose hierarchy or box
 // changed) are refreshed in a step, so a lane of still objects costs one
 // pass over this array instead of a visit to every collider's memory.
+//
+// It follows the world from above core: the world tells it of components,
+// parents and fixed steps (internal::WorldModule), and transforms list
+// themselves when one with a collider at or under it is written, which
+// Step reads. World::physics() makes the one instance.
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -18,6 +24,10 @@ class Transform;
 
 class Physics {
   public:
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
     // Finds overlaps and delivers OnTriggerEnter / OnTriggerExit. Called once per fixed step.
     void Step();
     // Forgets the overlap pairs (colliders stay listed while they live).
@@ -25,20 +35,23 @@ class Physics {
     // Overlap pairs currently known (for tests).
     std::size_t PairCount() const { return pairs_.size(); }
 
-    // --- kept current by the world, transforms and colliders ---
+  private:
+    friend class World;     // World::physics() makes it, World::colliders() reads it
+    friend class Collider;  // a box changed
+    struct Follower;        // its part in the world's calls
+    Physics();
+
     void Add(Collider& c);
     void Remove(Collider& c);
     // A Rigidbody came or went: every collider's body is found again.
     void BodiesChanged();
     // `root` changed parent: bodies and boxes of the colliders under it.
     void HierarchyChanged(GameObject& root);
-    // The transform (with colliders at or under it) was written; or is gone.
-    void NoteMoved(Transform& t);
-    void ForgetMoved(Transform& t);
     // The collider's own box changed.
     void BoxChanged(const Collider& c);
+    // OnTriggerEnter / OnTriggerExit on `self`'s object (and its body's, when that is another).
+    static void Deliver(Collider& self, Collider& other, bool enter);
 
-  private:
     struct Entry {
         Bounds bounds;
         Collider* collider;  // null once removed, until the next step drops it
@@ -72,7 +85,11 @@ class Physics {
     std::vector<std::uint32_t> marked_;  // handles with pending_ set
     std::vector<std::uint32_t> freeHandles_;
     std::vector<std::size_t> bodyAt_;  // indices in entries_ of boxes with a body
-    std::vector<Transform*> moved_;    // written since the last step (null: destroyed)
+    // World::colliders(): creation order, a destroyed one nulled until the
+    // world compacts its lists.
+    std::vector<Collider*> listed_;
+    bool listHoles_ = false;
+    std::unique_ptr<Follower> follower_;
     std::uint64_t nextOrder_ = 1;
     bool unsorted_ = false;  // an entry's min z changed, or one was added or removed
     bool removed_ = false;

@@ -3,11 +3,55 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/core/internal/CoreAccess.h"
 #include "engine/time/Time.h"
 
 namespace engine {
+
+namespace {
+// Where the world once resumed and stopped routines itself, it now calls here.
+struct RoutineFollower final : internal::WorldModule {
+    explicit RoutineFollower(RoutineScheduler& s) : scheduler(s) {}
+    static constexpr std::uint32_t kCalls =
+        kAfterFixedStep | kAfterUpdate | kAfterRender | kOwnerStopped | kReset;
+    void AfterFixedStep() override { scheduler.ResumeFixedUpdate(); }
+    void AfterUpdate() override { scheduler.ResumeFrameWaits(); }
+    void AfterRender() override { scheduler.ResumeEndOfFrame(); }
+    void OwnerStopped(ObjectId owner) override { scheduler.StopOwner(owner); }
+    void Reset() override { scheduler.Clear(); }
+    RoutineScheduler& scheduler;
+};
+}  // namespace
+
+RoutineScheduler& World::routines() {
+    // Made by the first routine (or the first ask) and kept, as the world is.
+    static RoutineScheduler* const instance = [] {
+        auto* s = new RoutineScheduler();
+        internal::CoreAccess::Join(*new RoutineFollower(*s), RoutineFollower::kCalls);
+        return s;
+    }();
+    return *instance;
+}
+
+Coroutine Component::StartCoroutine(Routine routine) {
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        Log::Warning("A timed routine could not start because '" +
+                     (gameObject_ ? gameObject_->name() : std::string("?")) + "' is inactive");
+        return {};
+    }
+    return World::Get().routines().Start(id(), std::move(routine));
+}
+
+void Component::StopCoroutine(Coroutine coroutine) {
+    if (coroutine) World::Get().routines().Stop(coroutine.id());
+}
+
+void Component::StopAllCoroutines() {
+    World::Get().routines().StopOwner(id());
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {

@@ -169,7 +169,9 @@ class Coroutine {
     std::uint64_t id_ = 0;
 };
 
-// The routines of every component. Owned by the world.
+// The routines of every component: World::routines() (made on first use; the
+// world resumes it in its frame order and stops a component's routines when
+// it sleeps or goes). Component::StartCoroutine and the rest are defined with it.
 class RoutineScheduler {
   public:
     // Runs the routine to its first wait; returns its handle (empty if it ended at once).

@@ -5,6 +5,7 @@
 #include "engine/core/Frames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/routine/Routine.h"
 #include "engine/time/Time.h"
 
 using namespace engine;
