@@ -96,7 +96,6 @@ TEST_F(StageLoader, BrokenStageFilesAreToldOnceAndNoRunStartsWithoutAStage) {
              kFinish + "]}",
          LogLevel::Error, "StageData/Stage_1.json: objects[0] (Woman): girlLevel 536870912"},
     };
-    Notices::ResetOnce();
     std::vector<std::string> notices;
     const auto token =
         Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
