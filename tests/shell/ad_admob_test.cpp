@@ -274,7 +274,6 @@ TEST_F(ADMobTest, OfflineNothingFillsAndBackOnlineEverythingLoadsAgain) {
     engine::RunFrames(30);
     EXPECT_TRUE(sim->Banner().visible);
     EXPECT_TRUE(m->CanShowRewardedAd());
-    engine::Application::SetReachabilityOverride(std::nullopt);
 }
 
 TEST_F(ADMobTest, ProductionModeUsesTheConfiguredUnitIds) {
