@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/EngineReset.h"
+
 namespace engine {
 namespace {
 
@@ -13,9 +15,21 @@ struct LogState {
     LogLevel echoLevel = LogLevel::Info;
 };
 
+void ResetEcho();
+
 LogState& State() {
     static LogState state;
+    // Sinks stay: each belongs to whoever added it and goes with its remover.
+    static const bool resets = (AddEngineReset(ResetEcho), true);
+    (void)resets;
     return state;
+}
+
+void ResetEcho() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.quiet = false;
+    s.echoLevel = LogLevel::Info;
 }
 
 }  // namespace

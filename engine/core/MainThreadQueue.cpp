@@ -1,5 +1,6 @@
 #include "engine/core/MainThreadQueue.h"
 
+#include "engine/core/EngineReset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -9,9 +10,17 @@ struct Queue {
     std::mutex mutex;
     std::vector<std::function<void()>> actions;
 };
+void DropQueued();
 Queue& Q() {
     static Queue q;
+    static const bool resets = (AddEngineReset(DropQueued), true);
+    (void)resets;
     return q;
+}
+// What a service handed over for objects that are gone.
+void DropQueued() {
+    std::lock_guard lock(Q().mutex);
+    Q().actions.clear();
 }
 Ref<MainThreadQueue>& Current() {
     static Ref<MainThreadQueue> current;

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/EngineReset.h"
+
 namespace engine {
 namespace {
 struct State {
@@ -9,9 +11,17 @@ std::uint32_t& LastSeed() {
     static std::uint32_t seed = 0;
     return seed;
 }
+constexpr State kStart{{0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u}};
+void ResetRandom();
 State& St() {
-    static State st{{0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u}};
+    static State st = kStart;
+    static const bool resets = (AddEngineReset(ResetRandom), true);
+    (void)resets;
     return st;
+}
+void ResetRandom() {
+    St() = kStart;
+    LastSeed() = 0;
 }
 std::uint32_t Rotl(std::uint32_t x, int k) {
     return (x << k) | (x >> (32 - k));

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/EngineReset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -27,9 +28,19 @@ struct State {
     bool hooked = false;
 };
 
+void ForgetScenes();
+
 State& S() {
     static State s;
+    static const bool resets = (AddEngineReset(ForgetScenes), true);
+    (void)resets;
     return s;
+}
+
+// The frame hook stays (World keeps its systems); the world's own reset has
+// already dropped the active scene and the loads under way.
+void ForgetScenes() {
+    S().scenes.clear();
 }
 
 void Activate(int buildIndex) {

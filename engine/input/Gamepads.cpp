@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/EngineReset.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -28,6 +29,8 @@ struct State {
 
 State& S() {
     static State s;
+    static const bool resets = (AddEngineReset(Gamepads::Reset), true);
+    (void)resets;
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/core/EngineReset.h"
 #include "engine/core/Log.h"
 #include "engine/platform/System.h"
 
@@ -16,9 +17,21 @@ struct State {
     bool focused = true;
     std::atomic<bool> quit{false};
 };
+void ResetApplication();
 State& S() {
     static State s;
+    static const bool resets = (AddEngineReset(ResetApplication), true);
+    (void)resets;
     return s;
+}
+void ResetApplication() {
+    State& s = S();
+    s.targetFrameRate = -1;
+    s.lastUrl.clear();
+    s.canLaunch = false;
+    s.online.reset();
+    s.focused = true;
+    s.quit = false;
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/EngineReset.h"
+
 namespace engine {
 namespace {
 struct State {
@@ -12,9 +14,15 @@ struct State {
     std::function<void(HapticPattern)> backend;
     std::array<int, 9> counts{};
 };
+void ResetHaptics();
 State& S() {
     static State s;
+    static const bool resets = (AddEngineReset(ResetHaptics), true);
+    (void)resets;
     return s;
+}
+void ResetHaptics() {
+    S() = State{};
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineReset.h"
+
 namespace engine {
 namespace {
 struct State {
@@ -10,9 +12,19 @@ struct State {
     float insetTop = 0, insetBottom = 0;
     std::uint64_t version = 1;
 };
+void ResetScreen();
 State& S() {
     static State s;
+    static const bool resets = (AddEngineReset(ResetScreen), true);
+    (void)resets;
     return s;
+}
+// The version only grows: layouts cached against the old one must redo.
+void ResetScreen() {
+    State& s = S();
+    const std::uint64_t version = s.version;
+    s = State{};
+    s.version = version + 1;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/EngineReset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -20,14 +21,28 @@ struct State {
     std::map<std::string, Resources::TemplateBuilder> templates;
 };
 
+std::string StartRoot() {
+    const char* env = std::getenv("BEAMRUN_ASSETS");
+    return env && *env ? env : "assets";
+}
+
+void ResetResources();
+
 State& S() {
     static State s = [] {
         State st;
-        const char* env = std::getenv("BEAMRUN_ASSETS");
-        st.root = env && *env ? env : "assets";
+        st.root = StartRoot();
         return st;
     }();
+    static const bool resets = (AddEngineReset(ResetResources), true);
+    (void)resets;
     return s;
+}
+
+// A template left by one test would build its stand-ins in the next.
+void ResetResources() {
+    S().root = StartRoot();
+    S().templates.clear();
 }
 
 // Resolves a relative path inside the root, refusing anything that escapes it.

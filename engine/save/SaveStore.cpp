@@ -17,6 +17,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EngineReset.h"
 #include "engine/core/Log.h"
 #include "engine/platform/System.h"
 
@@ -321,6 +322,9 @@ struct SharedState {
 };
 SharedState& SharedStateInstance() {
     static SharedState state;
+    // Closes the shared store and forgets the folder a test or --save-dir gave.
+    static const bool resets = (AddEngineReset([] { SaveStore::SetDefaultDirectory({}); }), true);
+    (void)resets;
     return state;
 }
 fs::path PlatformDirectory() {

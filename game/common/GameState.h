@@ -8,5 +8,5 @@ enum class GameState : std::int32_t {
     GameEnd = 2,  // the run has ended; end screen and payout pending
 };
 
-// "Main", "InGame" or "GameEnd" (the number for anything else).
+// "Main", "InGame" or "GameEnd" ("Unknown" for anything else).
 const char* GameStateName(GameState state);

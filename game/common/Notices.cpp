@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/EngineReset.h"
 #include "engine/core/Log.h"
 
 namespace Notices {
@@ -11,6 +12,9 @@ engine::Event<const std::string&> onNotice;
 namespace {
 std::set<std::string>& PostedKeys() {
     static std::set<std::string> keys;
+    // A test starts as a new process does: every key may be posted again.
+    static const bool resets = (engine::AddEngineReset(ResetOnce), true);
+    (void)resets;
     return keys;
 }
 }  // namespace

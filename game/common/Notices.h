@@ -19,7 +19,8 @@ void Post(const std::string& text);
 // that repeats every frame or every write tells the player once.
 void PostOnce(const std::string& key, const std::string& text);
 
-// Forgets which keys were posted (tests and a fresh session).
+// Forgets which keys were posted (a fresh session; engine::ResetEngine
+// calls it too).
 void ResetOnce();
 
 }  // namespace Notices

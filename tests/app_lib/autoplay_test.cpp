@@ -30,28 +30,28 @@
 #include "game/stage/StageDataManager.h"
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
+#include "tests/EngineTest.h"
 
 using engine::GameObject;
 
 namespace {
 
-class AutoPlayTest : public ::testing::Test {
+class AutoPlayTest : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
         engine::Application::SetReachabilityOverride(true);
         shell::ADMob::UseService(std::make_shared<sdk::SimulatedAdNetwork>());
     }
     void TearDown() override {
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         shell::ADMob::UseService(nullptr);
-        engine::SaveStore::SetDefaultDirectory({});
         for (const auto& d : dirs_) std::filesystem::remove_all(d);
     }
 
     void FreshSave() {
         engine::World::Get().Reset();
-        engine::SaveStore::SetDefaultDirectory({});
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dirs_.push_back(std::filesystem::temp_directory_path() /
                         ("beamrun_autoplay_" + std::to_string(::getpid()) + "_" + info->name() +

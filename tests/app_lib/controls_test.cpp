@@ -44,13 +44,14 @@
 #include "shell/ad/ADMob.h"
 #include "shell/consent/GDPR.h"
 #include "shell/review/StoreReview.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
 using engine::World;
 using sdk::AdFormat;
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public EngineTest {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -62,13 +63,10 @@ class ControlsTest : public ::testing::Test {
 
     // The game scene as the game starts it, on a fresh or the kept save.
     void Boot(int width, int height) {
+        engine::ResetEngine();
         engine::Log::SetQuiet(true);
-        World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Application::ResetQuit();
         engine::Application::SetReachabilityOverride(true);
         engine::Screen::SetSize(width, height);
-        engine::Screen::SetSafeAreaInsets(0, 0);
         engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
         engine::SaveStore::SetDefaultDirectory(dir_);
         if (check_) World::Get().RemoveFullScreenCheck(check_);
@@ -95,14 +93,9 @@ class ControlsTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        World::Get().Reset();
+        EngineTest::TearDown();
         if (check_) World::Get().RemoveFullScreenCheck(check_);
         shell::ADMob::UseService(nullptr);
-        engine::Gamepads::Reset();
-        engine::Input::Reset();
-        engine::Application::ResetQuit();
-        engine::Application::SetFocused(true);
-        engine::SaveStore::SetDefaultDirectory({});
         std::filesystem::remove_all(dir_);
     }
 

@@ -9,6 +9,7 @@
 #include "app/lib/record/Recorder.h"
 #include "engine/input/Gamepads.h"
 #include "engine/platform/Screen.h"
+#include "tests/EngineTest.h"
 #include "tests/app_lib/RunBinary.h"
 
 // Headless recordings, and what an abort leaves behind.
@@ -44,10 +45,12 @@ testing_app::ChildSetup AbortAt(long frame) {
     return setup;
 }
 
+using Record = EngineTest;
+
 // An abort part-way through a recorded autoplay leaves the recording so far
 // and a stack trace in the save folder; the recording replays to the same
 // events as the session up to the abort; the next start says where they are.
-TEST(Record, AnAbortLeavesARecordingThatReplaysUpToIt) {
+TEST_F(Record, AnAbortLeavesARecordingThatReplaysUpToIt) {
     const auto dir = FreshDir("record_abort");
     const std::string save = (dir / "save").string();
     constexpr long kAbortAt = 2500;  // inside the first run
@@ -95,7 +98,7 @@ TEST(Record, AnAbortLeavesARecordingThatReplaysUpToIt) {
 }
 
 // Without a crash nothing is left in the save folder but what was asked for.
-TEST(Record, ACleanEndLeavesOnlyTheRequestedRecording) {
+TEST_F(Record, ACleanEndLeavesOnlyTheRequestedRecording) {
     const auto dir = FreshDir("record_clean");
     const auto run = RunBeamrun({"--headless", "--frames", "30", "--save-dir",
                                  (dir / "save").string(), "--record", (dir / "rec.jsonl").string()},
@@ -111,7 +114,7 @@ TEST(Record, ACleanEndLeavesOnlyTheRequestedRecording) {
     EXPECT_EQ(same.exitCode, 2);
 }
 
-TEST(Record, RecordingActionsSetStepAndScreen) {
+TEST_F(Record, RecordingActionsSetStepAndScreen) {
     std::string error;
     auto script = app::Script::Parse(
         "{\"frame\": 0, \"session\": {\"window\": true}}\n"
@@ -137,7 +140,6 @@ TEST(Record, RecordingActionsSetStepAndScreen) {
         const glm::dvec2 ref = app::Script::FromScreen(p);
         EXPECT_EQ(app::Script::ToScreen(ref.x, ref.y), p);
     }
-    engine::Screen::SetSize(1080, 1920);
 }
 
 struct BadLine {
@@ -145,7 +147,7 @@ struct BadLine {
     const char* mustMention;
 };
 
-TEST(Record, RecordingActionsAreCheckedUpFront) {
+TEST_F(Record, RecordingActionsAreCheckedUpFront) {
     const BadLine cases[] = {
         {"{\"frame\": 1, \"dt\": 0}", "above 0"},
         {"{\"frame\": 1, \"dt\": 0.5}", "at most 0.25"},
@@ -170,7 +172,7 @@ TEST(Record, RecordingActionsAreCheckedUpFront) {
 
 // A plugged-in pad's buttons and stick become the script's own pad lines,
 // which read back as a script; a script's pad (negative id) is not doubled.
-TEST(Record, APluggedInPadIsRecordedAsPadAndStickLines) {
+TEST_F(Record, APluggedInPadIsRecordedAsPadAndStickLines) {
     const auto dir = FreshDir("record_pad");
     const fs::path file = dir / "rec.jsonl";
     {
@@ -186,7 +188,6 @@ TEST(Record, APluggedInPadIsRecordedAsPadAndStickLines) {
         ASSERT_TRUE(recorder.Close(error)) << error;
     }
     engine::Gamepads::Control(7, engine::PadControl::Start, true);  // after the file closed
-    engine::Gamepads::Reset();
     const std::string text = ReadFile(file);
     EXPECT_NE(text.find("\"pad\":\"A\",\"down\":true"), std::string::npos) << text;
     EXPECT_NE(text.find("\"stick\":-0.5"), std::string::npos) << text;

@@ -7,9 +7,9 @@
 #include "app/lib/Options.h"
 #include "app/lib/Script.h"
 #include "engine/core/Log.h"
-#include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
@@ -76,9 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"frames\": 9223372036854775807}}",
                   "from 1 to 1000000000"}));
 
+using Script = EngineTest;
+
 // Hostile bytes in a line: the message still names the line and says what is
 // wrong, whole (a NUL shown, not ending it) and short.
-TEST(Script, HostileBytesAreNamedInShortWholeMessages) {
+TEST_F(Script, HostileBytesAreNamedInShortWholeMessages) {
     using namespace std::string_literals;
     const std::string huge(50u << 20, 'x');
     struct Case {
@@ -110,7 +112,7 @@ TEST(Script, HostileBytesAreNamedInShortWholeMessages) {
 // A button that cannot be pressed is named in the warning, however its name
 // was written: a NUL shows, and a huge name is cut (once by the script, once
 // by the button search, neither in full).
-TEST(Script, AClickThatFailsNamesTheButtonShortly) {
+TEST_F(Script, AClickThatFailsNamesTheButtonShortly) {
     using namespace std::string_literals;
     const std::string huge(50u << 20, 'B');
     struct Case {
@@ -138,7 +140,7 @@ TEST(Script, AClickThatFailsNamesTheButtonShortly) {
 
 // A script holds a gamepad as a player would: its buttons and stick reach
 // the game through the same pads as a plugged-in one.
-TEST(Script, PadAndStickLinesHoldAGamepad) {
+TEST_F(Script, PadAndStickLinesHoldAGamepad) {
     std::string error;
     auto script = app::Script::Parse(
         "{\"frame\": 1, \"pad\": \"A\", \"down\": true}\n"
@@ -156,11 +158,9 @@ TEST(Script, PadAndStickLinesHoldAGamepad) {
     engine::Input::BeginFrame();
     EXPECT_TRUE(engine::Input::GetPadButtonUp(engine::PadButton::A));
     EXPECT_EQ(engine::Input::steerAxis(), 1.0f) << "the D-pad over the stick";
-    engine::Gamepads::Reset();
-    engine::Input::Reset();
 }
 
-TEST(Script, LastFrameCoversDrags) {
+TEST_F(Script, LastFrameCoversDrags) {
     std::string error;
     const auto script = app::Script::Parse(
         "{\"frame\": 5, \"click\": \"StartButton\"}\n"
@@ -170,7 +170,7 @@ TEST(Script, LastFrameCoversDrags) {
     EXPECT_EQ(script->lastFrame(), 30);
 }
 
-TEST(Script, LoadRefusesWhatIsNotAReadableFile) {
+TEST_F(Script, LoadRefusesWhatIsNotAReadableFile) {
     const std::string folder = std::filesystem::temp_directory_path().string();
     for (const std::string& path : {folder, folder + "/beamrun_no_such_script.jsonl"}) {
         std::string error;
@@ -179,14 +179,14 @@ TEST(Script, LoadRefusesWhatIsNotAReadableFile) {
     }
 }
 
-TEST(Script, ReferenceCoordinatesHaveTheirOriginTopLeft) {
+TEST_F(Script, ReferenceCoordinatesHaveTheirOriginTopLeft) {
     const glm::vec2 topLeft = app::Script::ToScreen({0, 0});
     const glm::vec2 bottomRight = app::Script::ToScreen({1080, 1920});
     EXPECT_GT(topLeft.y, bottomRight.y);
     EXPECT_LT(topLeft.x, bottomRight.x);
 }
 
-TEST(Script, AdModesGoThroughTheHookAndRefusalsStopTheRun) {
+TEST_F(Script, AdModesGoThroughTheHookAndRefusalsStopTheRun) {
     std::string error;
     auto script = app::Script::Parse("{\"frame\": 2, \"ads\": {\"rewarded\": \"no-fill\"}}", error);
     ASSERT_TRUE(script.has_value()) << error;

@@ -32,6 +32,7 @@
 #include "sdk/review/SimulatedReviewService.h"
 #include "shell/consent/GDPR.h"
 #include "shell/review/StoreReview.h"
+#include "tests/EngineTest.h"
 
 // The window driver with a real window and GL. These run from the optimised
 // build under a display (Xvfb in CI); the sanitizer build leaves them out,
@@ -75,23 +76,20 @@ std::shared_ptr<sdk::FullScreenAd> ShowInterstitial(sdk::SimulatedAdNetwork& net
     return ad;
 }
 
-class WindowDriverTest : public ::testing::Test {
+class WindowDriverTest : public EngineTest {
   protected:
     void SetUp() override {
-        screen_ = {engine::Screen::width(), engine::Screen::height()};
-        engine::World::Get().Reset();
+        EngineTest::SetUp();
         dir_ = fs::temp_directory_path() / ("beamrun_window_gl_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
     }
     void TearDown() override {
         unsetenv("SDL_VIDEODRIVER");
-        engine::World::Get().Reset();
-        // The window sets the screen to its own size; later tests expect theirs.
-        engine::Screen::SetSize(screen_.x, screen_.y);
+        // The window set the screen to its own size: the reset puts it back.
+        EngineTest::TearDown();
         fs::remove_all(dir_);
     }
     fs::path dir_;
-    glm::ivec2 screen_{0};
 };
 
 TEST_F(WindowDriverTest, WithoutAVideoDeviceItSaysWhyAndAsksForHeadless) {

@@ -35,6 +35,7 @@
 #include "sdk/ad/SimulatedAdNetwork.h"
 #include "shell/ad/ADMob.h"
 #include "shell/ad/AdTemplates.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
@@ -42,13 +43,11 @@ using engine::GameObject;
 using engine::ui::ClickByName;
 
 // The game scene's core, roster and interface on the simulated ad network.
-class GallerySceneTest : public ::testing::Test {
+class GallerySceneTest : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Screen::SetSize(1080, 1920);
         engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
         dir_ = std::filesystem::temp_directory_path() /
                ("beamrun_gallery_" + std::to_string(::getpid()) + "_" +
@@ -71,10 +70,9 @@ class GallerySceneTest : public ::testing::Test {
         GameObject::Create("ADMob")->AddComponent<shell::ADMob>();
     }
     void TearDown() override {
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         AdService::Install(nullptr);
         shell::ADMob::UseService(nullptr);
-        engine::SaveStore::SetDefaultDirectory({});
         std::filesystem::remove_all(dir_);
     }
     static GalleryPanelController* Gallery() {

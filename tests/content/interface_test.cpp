@@ -44,6 +44,7 @@
 #include "shell/ad/AdTemplates.h"
 #include "shell/consent/GDPR.h"
 #include "shell/review/StoreReview.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
@@ -52,14 +53,14 @@ using sdk::AdMode;
 
 // The game scene's core, roster and interface with the real ad manager on
 // the simulated network.
-class InterfaceTest : public ::testing::Test {
+class InterfaceTest : public EngineTest {
   protected:
+    // Build starts with the engine's reset.
     void SetUp() override { Build(1080, 1920, 0); }
 
     void Build(int width, int height, float notch) {
+        engine::ResetEngine();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
         engine::Screen::SetSize(width, height);
         engine::Screen::SetSafeAreaInsets(notch, notch / 2);
         engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
@@ -88,13 +89,10 @@ class InterfaceTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         AdService::Install(nullptr);
         shell::ADMob::UseService(nullptr);
         shell::ADMob::AddMethodOnRewardAdComplete(nullptr);
-        engine::Screen::SetSize(1080, 1920);
-        engine::Screen::SetSafeAreaInsets(0, 0);
-        engine::SaveStore::SetDefaultDirectory({});
         std::filesystem::remove_all(dir_);
     }
 

@@ -23,15 +23,13 @@
 #include "game/manager/GameManager.h"
 #include "game/manager/StackManager.h"
 #include "game/stage/StageDataManager.h"
+#include "tests/EngineTest.h"
 
-class LaneScene : public ::testing::Test {
+class LaneScene : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Input::Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Screen::SetSize(1080, 1920);
         dir_ = std::filesystem::temp_directory_path() /
                ("beamrun_lane_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -41,9 +39,7 @@ class LaneScene : public ::testing::Test {
     }
     void TearDown() override {
         log.reset();
-        engine::World::Get().Reset();
-        engine::Input::Reset();
-        engine::SaveStore::SetDefaultDirectory({});
+        EngineTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
 

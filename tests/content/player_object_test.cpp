@@ -27,18 +27,18 @@
 #include "game/player/Player_Move.h"
 #include "game/stage/StageDataManager.h"
 #include "game/woman/Woman.h"
+#include "tests/EngineTest.h"
 
 using engine::GameObject;
 using engine::RunFrames;
 
 namespace {
 
-class PlayerObjectTest : public ::testing::Test {
+class PlayerObjectTest : public EngineTest {
   protected:
     void SetUp() override {
-        engine::World::Get().Reset();
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::Screen::SetSize(1080, 1920);
         dir_ = std::filesystem::temp_directory_path() /
                ("beamrun_player_object_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -55,9 +55,7 @@ class PlayerObjectTest : public ::testing::Test {
         ASSERT_NE(gm, nullptr);
     }
     void TearDown() override {
-        engine::World::Get().Reset();
-        engine::Screen::SetSize(1080, 1920);
-        engine::SaveStore::SetDefaultDirectory({});
+        EngineTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
 

@@ -12,14 +12,11 @@
 #include "game/data/GirlInfo.h"
 #include "game/manager/Player_Stack.h"
 #include "game/manager/StackManager.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
-class RosterTest : public ::testing::Test {
-  protected:
-    void SetUp() override { engine::World::Get().Reset(); }
-    void TearDown() override { engine::World::Get().Reset(); }
-};
+using RosterTest = EngineTest;
 
 TEST_F(RosterTest, TwentyAdultsWithDistinctNamesAndGrowingAlbumCosts) {
     const auto& roster = content::Roster();

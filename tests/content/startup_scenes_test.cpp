@@ -33,6 +33,7 @@
 #include "shell/ad/ADMob.h"
 #include "shell/consent/GDPR.h"
 #include "shell/loading/LoadingManager.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
@@ -40,13 +41,11 @@ using engine::GameObject;
 
 // The application's own scenes from build index 0, on the simulated services
 // (one test: building the game scene's art is what costs).
-class StartupScenesTest : public ::testing::Test {
+class StartupScenesTest : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Screen::SetSize(1080, 1920);
         engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
         engine::Application::SetReachabilityOverride(true);
         dir_ = std::filesystem::temp_directory_path() /
@@ -60,11 +59,9 @@ class StartupScenesTest : public ::testing::Test {
         content::RegisterScenes();
     }
     void TearDown() override {
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         shell::GDPR::UseService(nullptr);
         shell::ADMob::UseService(nullptr);
-        engine::Application::SetReachabilityOverride(std::nullopt);
-        engine::SaveStore::SetDefaultDirectory({});
         std::filesystem::remove_all(dir_);
     }
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 900) {

@@ -13,6 +13,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/World.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
@@ -170,9 +171,10 @@ TEST(Wav, WrittenSamplesReadBackWithTheirLevels) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(Audio, PumpFeedsOutputsTheFramesLengthAndFollowsThePause) {
+using AudioTest = EngineTest;
+
+TEST_F(AudioTest, PumpFeedsOutputsTheFramesLengthAndFollowsThePause) {
     using engine::audio::Audio;
-    engine::World::Get().Reset();
     Audio::RegisterClip("test_tone", Clip(48000, 0.5f));
     std::vector<float> heard;
     const int token =
@@ -198,7 +200,6 @@ TEST(Audio, PumpFeedsOutputsTheFramesLengthAndFollowsThePause) {
 
     Audio::onSoundStarted.Unsubscribe(sub);
     Audio::RemoveOutput(token);
-    engine::World::Get().Reset();
 }
 
 }  // namespace

@@ -3,16 +3,13 @@
 #include "engine/core/Frames.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "tests/EngineTest.h"
 
 using namespace engine;
 
 namespace {
 
-class InputTest : public ::testing::Test {
-  protected:
-    void SetUp() override { World::Get().Reset(); }
-    void TearDown() override { World::Get().Reset(); }
-};
+using InputTest = EngineTest;
 
 TEST_F(InputTest, TouchLivesFromItsBeginUntilTheFrameAfterItsEnd) {
     Input::QueueTouch(3, TouchPhase::Began, {10, 10});

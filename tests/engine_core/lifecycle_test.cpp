@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/EngineTest.h"
 
 using namespace engine;
 
@@ -31,14 +32,14 @@ class Tracer : public Component {
     void Rec(const char* hook) { gTrace->push_back(label + "." + hook); }
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public EngineTest {
   protected:
     void SetUp() override {
-        World::Get().Reset();
+        EngineTest::SetUp();
         gTrace = &trace;
     }
     void TearDown() override {
-        World::Get().Reset();
+        EngineTest::TearDown();
         gTrace = nullptr;
     }
     std::vector<std::string> trace;

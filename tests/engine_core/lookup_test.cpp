@@ -11,16 +11,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "tests/EngineTest.h"
 
 using namespace engine;
 
 namespace {
 
-class LookupTest : public ::testing::Test {
-  protected:
-    void SetUp() override { World::Get().Reset(); }
-    void TearDown() override { World::Get().Reset(); }
-};
+using LookupTest = EngineTest;
 
 // An interface that is not a component, reached by a cross-cast.
 struct Scorer {

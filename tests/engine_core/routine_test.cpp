@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "engine/time/Time.h"
+#include "tests/EngineTest.h"
 
 using namespace engine;
 
@@ -39,13 +40,12 @@ class Runner : public Component {
     }
 };
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public EngineTest {
   protected:
     void SetUp() override {
-        World::Get().Reset();
+        EngineTest::SetUp();
         runner = GameObject::Create("r")->AddComponent<Runner>();
     }
-    void TearDown() override { World::Get().Reset(); }
     Runner* runner = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "tests/EngineTest.h"
 
 using namespace engine;
 
@@ -15,11 +16,7 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
         << ")";
 }
 
-class TransformTest : public ::testing::Test {
-  protected:
-    void SetUp() override { World::Get().Reset(); }
-    void TearDown() override { World::Get().Reset(); }
-};
+using TransformTest = EngineTest;
 
 TEST_F(TransformTest, EulerAnglesRotateLeftHandedAndRoundTrip) {
     struct Case {

@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "tests/EngineTest.h"
 
 using namespace engine;
 
@@ -108,17 +109,16 @@ class Reference {
     std::vector<std::pair<ObjectId, ObjectId>> previous_;
 };
 
-class TriggerTest : public ::testing::TestWithParam<unsigned> {
+class TriggerTest : public EngineTest, public ::testing::WithParamInterface<unsigned> {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         Log::SetQuiet(true);
-        World::Get().Reset();
         gLog = &log_;
     }
     void TearDown() override {
-        World::Get().Reset();
+        EngineTest::TearDown();
         gLog = nullptr;
-        Log::SetQuiet(false);
     }
     std::vector<Delivery> log_;
 };

@@ -14,16 +14,13 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/resources/Resources.h"
+#include "tests/EngineTest.h"
 
 using namespace engine;
 
 namespace {
 
-class WorldTest : public ::testing::Test {
-  protected:
-    void SetUp() override { World::Get().Reset(); }
-    void TearDown() override { World::Get().Reset(); }
-};
+using WorldTest = EngineTest;
 
 class Counter : public Component {
   public:
@@ -186,7 +183,6 @@ TEST_F(WorldTest, ActionQueueLogsFailingActionsAndRunsTheRest) {
     EXPECT_EQ(ran, std::vector<int>{3});
     EXPECT_EQ(log.Count(LogLevel::Error, "A queued action failed"), 2);
     EXPECT_EQ(MainThreadQueue::Pending(), 0u);
-    Log::SetQuiet(false);
 }
 
 TEST_F(WorldTest, EventHandlersMayUnsubscribeDuringARaise) {

@@ -10,10 +10,11 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/platform/desktop/gl/Window.h"
 #include "engine/render/Camera.h"
+#include "tests/EngineTest.h"
 
 namespace gltest {
 
-class GlTest : public ::testing::Test {
+class GlTest : public EngineTest {
   protected:
     static void SetUpTestSuite() {
         window_ = std::make_unique<engine::gl::Window>();
@@ -36,17 +37,18 @@ class GlTest : public ::testing::Test {
     }
     void SetUp() override {
         if (!renderer_) GTEST_SKIP() << "no window or GL here: " << why_;
-        engine::World::Get().Reset();
+        EngineTest::SetUp();
+        // The window outlives the test: the reset screen takes its size again.
+        window_->UpdateScreen();
         size_ = window_->drawableSize();
         // Every test frame is drawn whole; the budget's own test sets one.
         renderer_->SetDrawBudget(-1);
     }
     static void TearDownTestSuite() {
-        engine::World::Get().Reset();
+        engine::ResetEngine();
         renderer_.reset();
         window_.reset();
     }
-    void TearDown() override { engine::World::Get().Reset(); }
 
     // A camera at `position` looking along +z (then rotated by `euler`).
     engine::Camera* MakeCamera(glm::vec3 position, glm::vec3 euler = {0, 0, 0}) {

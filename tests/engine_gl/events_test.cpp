@@ -27,13 +27,6 @@ class WindowEventsTest : public gltest::GlTest {
         Application::ResetQuit();
         Application::SetFocused(true);
     }
-    void TearDown() override {
-        Input::Reset();
-        Application::ResetQuit();
-        Application::SetFocused(true);
-        World::Get().SetPaused(false);
-        GlTest::TearDown();
-    }
     Uint32 WindowId() const { return SDL_GetWindowID(SDL_GL_GetCurrentWindow()); }
     void PushWindowEvent(Uint8 what) {
         SDL_Event e{};
@@ -65,13 +58,17 @@ TEST_F(WindowEventsTest, FocusAndMinimisePauseAndResumeTheGame) {
         {SDL_WINDOWEVENT_RESTORED, false, true},   {SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
     };
     std::vector<bool> notified;
-    World::Get().onApplicationPause.Subscribe([&](bool p) { notified.push_back(p); });
+    // The world outlives the test: a handler left behind would write to
+    // `notified` after it is gone.
+    const auto token =
+        World::Get().onApplicationPause.Subscribe([&](bool p) { notified.push_back(p); });
     for (const Step& s : steps) {
         PushWindowEvent(s.event);
         window_->PumpEvents();
         EXPECT_EQ(Application::isFocused(), s.focused) << int(s.event);
         EXPECT_EQ(World::Get().paused(), s.paused) << int(s.event);
     }
+    World::Get().onApplicationPause.Unsubscribe(token);
     // One notification per change, not per event.
     EXPECT_EQ(notified, (std::vector<bool>{true, false, true, false}));
 }

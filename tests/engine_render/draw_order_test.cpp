@@ -7,17 +7,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Renderer;
 
-class DrawOrderTest : public ::testing::Test {
+class DrawOrderTest : public EngineTest {
   protected:
-    void SetUp() override { engine::World::Get().Reset(); }
-    void TearDown() override { engine::World::Get().Reset(); }
-
     template <class R>
     R* Place(const std::string& name, float z, int order = 0) {
         GameObject* o = GameObject::Create(name);

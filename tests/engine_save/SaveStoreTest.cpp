@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "tests/EngineTest.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -89,9 +90,10 @@ int InChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class SaveStoreTest : public ::testing::Test {
+class SaveStoreTest : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() / ("beamrun-save-" + std::to_string(getpid()) + "-" +
@@ -99,7 +101,10 @@ class SaveStoreTest : public ::testing::Test {
         EmptyDirectory();
         file_ = dir_ / "save.db";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        EngineTest::TearDown();
+        fs::remove_all(dir_);
+    }
 
     // The test's folder, created afresh with nothing in it.
     void EmptyDirectory() {
@@ -490,6 +495,16 @@ TEST_F(SaveStoreTest, SharedStoreLivesInTheChosenDirectory) {
     SaveStore::SetDefaultDirectory({});  // closes it
     SaveStore check(dir_ / "profile" / "save.db");
     EXPECT_EQ(check.GetInt("gold").value_or(0), 11);
+}
+
+TEST_F(SaveStoreTest, TheEngineResetClosesTheSharedStoreAndForgetsItsFolder) {
+    const fs::path platform = SaveStore::DefaultDirectory();
+    SaveStore::SetDefaultDirectory(dir_ / "profile");
+    EXPECT_TRUE(SaveStore::Shared().SetInt("gold", 5).ok());
+    engine::ResetEngine();
+    EXPECT_EQ(SaveStore::SharedIfOpen(), nullptr);
+    EXPECT_EQ(SaveStore::DefaultDirectory(), platform);
+    EXPECT_EQ(SaveStore(dir_ / "profile" / "save.db").GetInt("gold").value_or(0), 5);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
+#include "tests/EngineTest.h"
 
 using namespace engine;
 
@@ -25,15 +26,11 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         Log::SetQuiet(true);
-        World::Get().Reset();
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1.0f);
-        World::Get().Reset();
     }
     static Transform* Make(const char* name, glm::vec3 at = glm::vec3(0.0f)) {
         Transform* t = &GameObject::Create(name)->transform();
@@ -630,7 +627,6 @@ TEST_F(TweenTest, TheShortPathWritesWhatTheFullStepWrites) {
     };
     for (const Case& c : cases) {
         World::Get().Reset();
-        Time::SetTimeScale(1.0f);
         float quick = 0.3f, full = 0.3f;
         int updates = 0;
         Tween a = c.setter

@@ -377,7 +377,7 @@ TEST_F(EventsTest, ButtonStatesTintItsGraphicInTheDrawList) {
 }
 
 TEST_F(EventsTest, EnsureExistsCreatesOneDispatcherOnly) {
-    World::Get().Reset();
+    World::Get().Reset();  // without the fixture's dispatcher
     EXPECT_EQ(EventSystem::current(), nullptr);
     EventSystem* es = EventSystem::EnsureExists();
     ASSERT_NE(es, nullptr);

@@ -110,7 +110,9 @@ Outcome RunScene() {
     return out;
 }
 
-TEST(HeadlessSceneTest, ClickAndDragThroughInputAreRepeatable) {
+using HeadlessSceneTest = EngineTest;
+
+TEST_F(HeadlessSceneTest, ClickAndDragThroughInputAreRepeatable) {
     const Outcome first = RunScene();
     EXPECT_EQ(first.starts, 2);
     EXPECT_THAT(first.clicks, ::testing::ElementsAre("StartButton", "StartButton"));
@@ -130,8 +132,6 @@ TEST(HeadlessSceneTest, ClickAndDragThroughInputAreRepeatable) {
 
     const Outcome second = RunScene();
     EXPECT_EQ(first, second);
-    World::Get().Reset();
-    Screen::SetSize(1080, 1920);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up for the interface tests: a fresh world, a 1080 x 1920 screen
-// and helpers that build rectangles in code.
+// Shared set-up for the interface tests: a fresh engine (its screen is
+// 1080 x 1920, no insets) and helpers that build rectangles in code.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,24 +13,15 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/EngineTest.h"
 
 namespace uitest {
 
 using namespace engine;
 using namespace engine::ui;
 
-class UiTest : public ::testing::Test {
+class UiTest : public EngineTest {
   protected:
-    void SetUp() override {
-        World::Get().Reset();
-        Screen::SetSize(1080, 1920);
-        Screen::SetSafeAreaInsets(0, 0);
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        Screen::SetSize(1080, 1920);
-    }
-
     // A screen-space canvas with the default scaler.
     static RectTransform* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
         GameObject* go = GameObject::CreateWith<RectTransform>(name);

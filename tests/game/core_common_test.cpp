@@ -27,12 +27,13 @@ using engine::LogLevel;
 
 namespace {
 
-TEST(GameStateTest, ValuesAndNames) {
-    EXPECT_EQ(static_cast<int>(GameState::Main), 0);
-    EXPECT_EQ(static_cast<int>(GameState::InGame), 1);
-    EXPECT_EQ(static_cast<int>(GameState::GameEnd), 2);
+// The names are what the log and the events file carry; the numbers are
+// stored nowhere.
+TEST(GameStateTest, EveryStateHasItsOwnNameAndAStrayValueNone) {
+    EXPECT_STREQ(GameStateName(GameState::Main), "Main");
     EXPECT_STREQ(GameStateName(GameState::InGame), "InGame");
     EXPECT_STREQ(GameStateName(GameState::GameEnd), "GameEnd");
+    EXPECT_STREQ(GameStateName(static_cast<GameState>(7)), "Unknown");
 }
 
 TEST(ObservablePropertyTest, RaisesOnceOnlyForADifferentValue) {

@@ -581,7 +581,6 @@ TEST_F(DataManagerTest, GoldAndCountsSaturate) {
 // Another program holds the save: play never waits, the player is told once,
 // the frames retry, and the delayed changes land whole when the lock goes.
 TEST_F(DataManagerTest, BusySaveDelaysWritesUntilTheLockGoes) {
-    Notices::ResetOnce();
     DataManager* store = MakeStore();
     store->SetGold(300);
     std::vector<std::string> notices;
@@ -616,7 +615,6 @@ TEST_F(DataManagerTest, BusySaveDelaysWritesUntilTheLockGoes) {
 // The game ends while the save is still held: the log and a notice say the
 // progress was not saved, and the session is not reported as saved.
 TEST_F(DataManagerTest, SessionEndingWhileTheSaveIsHeldSaysSo) {
-    Notices::ResetOnce();
     DataManager* store = MakeStore();
     std::vector<std::string> notices;
     const auto token =

@@ -14,19 +14,19 @@
 #include "engine/time/Time.h"
 #include "game/manager/DataManager.h"
 #include "scratch_save.h"
+#include "tests/EngineTest.h"
 
-class CoreWorld : public ::testing::Test {
+class CoreWorld : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
         save_.emplace("beamrun_core");
         log = std::make_unique<engine::LogCapture>();
     }
     void TearDown() override {
         log.reset();
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         save_.reset();
     }
 

@@ -29,26 +29,22 @@
 #include "game/player/Player_Move.h"
 #include "game/woman/Woman.h"
 #include "scratch_save.h"
+#include "tests/EngineTest.h"
 
-class PlayerWorld : public ::testing::Test {
+class PlayerWorld : public EngineTest {
   protected:
     static constexpr glm::vec3 kCameraStart{0.0f, 3.0f, -4.2f};
 
-    void SetUp() override {
-        previousAssets_ = engine::Resources::assetsRoot();
-        Build();
-    }
+    // Build starts with the engine's reset.
+    void SetUp() override { Build(); }
     void TearDown() override {
-        engine::World::Get().Reset();
-        engine::Resources::SetAssetsRoot(previousAssets_);
+        EngineTest::TearDown();
         save_.reset();
     }
 
     // Tears down whatever exists and builds the run again (for table cases).
     void Build() {
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Haptics::ResetCounts();
+        engine::ResetEngine();
         engine::Log::SetQuiet(true);
         save_.emplace("beamrun_player", "_" + std::to_string(builds_++));
         // One stage with nothing but its finish line: a return to the home
@@ -145,6 +141,5 @@ class PlayerWorld : public ::testing::Test {
 
   private:
     std::optional<ScratchSave> save_;
-    std::string previousAssets_;
     int builds_ = 0;
 };

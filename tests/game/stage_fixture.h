@@ -28,14 +28,13 @@
 #include "game/player/Player_Move.h"
 #include "game/stage/StageDataManager.h"
 #include "game/woman/Woman.h"
+#include "tests/EngineTest.h"
 
-class StageWorld : public ::testing::Test {
+class StageWorld : public EngineTest {
   protected:
     void SetUp() override {
-        previousAssets_ = engine::Resources::assetsRoot();
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
                ("beamrun_stage_" + std::to_string(::getpid()) + "_" + info->test_suite_name() +
@@ -71,9 +70,7 @@ class StageWorld : public ::testing::Test {
 
     void TearDown() override {
         log.reset();
-        engine::World::Get().Reset();
-        engine::Resources::SetAssetsRoot(previousAssets_);
-        engine::SaveStore::SetDefaultDirectory({});
+        EngineTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
 
@@ -162,5 +159,4 @@ class StageWorld : public ::testing::Test {
     }
 
     std::filesystem::path dir_;
-    std::string previousAssets_;
 };

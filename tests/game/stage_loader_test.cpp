@@ -96,7 +96,6 @@ TEST_F(StageLoader, BrokenStageFilesAreToldOnceAndNoRunStartsWithoutAStage) {
              kFinish + "]}",
          LogLevel::Error, "StageData/Stage_1.json: objects[0] (Woman): girlLevel 536870912"},
     };
-    Notices::ResetOnce();
     std::vector<std::string> notices;
     const auto token =
         Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
@@ -169,8 +168,9 @@ TEST_F(StageLoader, SecondLoadOfAStageComesFromTheCache) {
     auto second = Loader()->LoadStageData(4);
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->stageNumber, 4);
-    EXPECT_TRUE(log->Contains("[StageDataManager] stage 4 found in cache"));
+    EXPECT_EQ(Loader()->stageDataCache.count(4), 1u);
     Loader()->ClearStageDataCache(4);
+    EXPECT_EQ(Loader()->stageDataCache.count(4), 0u);
     EXPECT_EQ(Loader()->LoadStageData(4)->stageNumber, 40);
 }
 
@@ -232,7 +232,8 @@ TEST_F(StageLoader, SpawnPlacesThePlayerAndSetsUpEachObject) {
                          "in StageData/Stage_1.json"),
               1);
     EXPECT_EQ(ChildrenTagged(parent, "FinishLine").size(), 1u);
-    EXPECT_TRUE(log->Contains("[StageDataManager] spawned 5 objects"));
+    // Nothing else: five of the six records, under the stage and "Enemies".
+    EXPECT_EQ(parent->transform().childCount() + enemies->transform().childCount(), 5);
 
     // Loading again spawns the same set anew and counts the target id once.
     Loader()->LoadAndSpawnStage(1);
@@ -279,7 +280,9 @@ TEST_F(StageLoader, EmptyObjectListSpawnsNothingAndMissingEnemiesFallsBack) {
     // Such a file is refused (no finish line); the record itself spawns nothing.
     const StageData empty;
     Loader()->SpawnStageObjects(&empty, nullptr);
-    EXPECT_TRUE(log->Contains("[StageDataManager] spawned 0 objects"));
+    EXPECT_EQ(enemies->transform().childCount(), 0);
+    for (const char* tag : {"Gate", "MovingGate", "Money", "Obstacle", "FinishLine"})
+        EXPECT_EQ(engine::GameObject::FindWithTag(tag), nullptr) << tag;
 
     WriteStage(
         "Stage_2",

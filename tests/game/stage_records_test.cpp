@@ -1,4 +1,5 @@
-// Stage records: defaults, the JSON form, capture from the scene and apply to the player.
+// Stage records: what a file leaves out, the JSON form, capture from the
+// scene and apply to the player.
 #include <gtest/gtest.h>
 
 #include "engine/json/JsonReader.h"
@@ -9,46 +10,29 @@ namespace {
 
 using StageCapture = StageWorld;
 
-TEST(StageRecords, DefaultsMatchAnEmptyFile) {
+// Whatever a file leaves out reads as the record's own default: an empty
+// file reads as a default stage, a sparse object as a default object of its
+// type, and the default player moves as the scene's player does.
+TEST_F(StageCapture, MissingMembersReadAsTheDefaults) {
     StageData fromEmpty;
     ASSERT_TRUE(engine::ReadJsonRecord("{}", fromEmpty).ok());
-    for (const StageData* d : {&fromEmpty}) {
-        EXPECT_EQ(d->stageNumber, 1);
-        EXPECT_EQ(d->stageName, "Stage 1");
-        EXPECT_TRUE(d->objects.empty());
-        const PlayerData& p = d->playerData;
-        EXPECT_EQ(p.position, glm::vec3(0));
-        EXPECT_EQ(p.rotation, glm::vec3(0));
-        EXPECT_EQ(p.scale, glm::vec3(1));
-        EXPECT_FLOAT_EQ(p.moveSpeed, 5.0f);
-        EXPECT_FLOAT_EQ(p.knockbackDistance, 2.0f);
-        EXPECT_FLOAT_EQ(p.slowDownDuration, 2.0f);
-        EXPECT_FLOAT_EQ(p.slowDownRatio, 0.5f);
-        EXPECT_FLOAT_EQ(p.laserSlowDownRatio, 0.6f);
-        EXPECT_FLOAT_EQ(p.cameraZOffset, -4.2f);
-        EXPECT_EQ(p.stackCount, 0);
-        EXPECT_FLOAT_EQ(p.stackDistanceZ, 0.7f);
-        EXPECT_TRUE(p.stackIds.empty());
-    }
+    EXPECT_EQ(engine::WriteJsonRecord(fromEmpty), engine::WriteJsonRecord(StageData{}));
+
     StageData named(7, "Seven");
     EXPECT_EQ(named.stageNumber, 7);
     EXPECT_EQ(named.stageName, "Seven");
-    EXPECT_FLOAT_EQ(named.playerData.moveSpeed, 5.0f);
+    EXPECT_EQ(engine::WriteJsonRecord(named.playerData), engine::WriteJsonRecord(PlayerData{}));
 
-    // An object record with only its type keeps every other default.
     StageData sparse;
     ASSERT_TRUE(engine::ReadJsonRecord(R"({"objects": [{"objectType": "Gate"}]})", sparse).ok());
     ASSERT_EQ(sparse.objects.size(), 1u);
-    const StageObjectData& o = sparse.objects[0];
-    EXPECT_EQ(o.objectType, "Gate");
-    EXPECT_EQ(o.scale, glm::vec3(1));
-    EXPECT_EQ(o.stackId, 0);
-    EXPECT_EQ(o.girlLevel, 1);
-    EXPECT_EQ(o.gateOperator, GateOperator::Add);
-    EXPECT_EQ(o.gateValue, 0);
-    EXPECT_EQ(o.prefabPath, "");
-    EXPECT_FALSE(o.flipX);
-    EXPECT_FALSE(o.flipY);
+    StageObjectData gate;
+    gate.objectType = "Gate";
+    EXPECT_EQ(engine::WriteJsonRecord(sparse.objects[0]), engine::WriteJsonRecord(gate));
+
+    // The fixture's player is as the scene makes it.
+    EXPECT_EQ(PlayerData{}.moveSpeed, move->moveSpeed);
+    EXPECT_EQ(PlayerData{}.cameraZOffset, move->cameraZOffset);
 }
 
 TEST(StageRecords, JsonRoundTripKeepsEveryField) {

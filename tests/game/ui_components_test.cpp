@@ -163,7 +163,6 @@ TEST_F(UiComponentsTest, NoticeToastShowsEachNoticeForItsTimeInTurn) {
     toast->gameObject().SetActive(true);
     EXPECT_EQ(toast->current(), "");
     EXPECT_FALSE(panel->activeSelf());
-    engine::Time::SetTimeScale(1.0f);
 }
 
 // A notice longer than its pill is broken between words, never inside one.
@@ -189,7 +188,6 @@ TEST_F(UiComponentsTest, AWideWindowStillShowsTheWholeReferenceHeight) {
     engine::RunFrames(1);
     engine::ui::Canvas::ForceUpdateCanvases();
     const auto rect = static_cast<engine::ui::RectTransform&>(root->transform()).rect();
-    engine::Screen::SetSize(1080, 1920);
     EXPECT_NEAR(rect.height, 1920.0f, 0.5f);
     EXPECT_GE(rect.width, 1080.0f);
 }

@@ -13,13 +13,13 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "tests/EngineTest.h"
 
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
         engine::MainThreadQueue::Instance();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
@@ -28,7 +28,7 @@ class ServiceTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
     }
     void TearDown() override {
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         std::filesystem::remove_all(dir);
     }
     // Frames of 1/60 s until `done` or `seconds` have passed; true when done.

@@ -25,6 +25,7 @@
 #include "shell/ad/ADMob.h"
 #include "shell/ad/AdTemplates.h"
 #include "shell/connectivity/InternetConnectionChecker.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ class ThreadWatchingNetwork : public sdk::AdNetwork {
     std::vector<Request> requests_;
 };
 
-class ADMobTest : public ::testing::Test {
+class ADMobTest : public EngineTest {
   protected:
     void SetUp() override {
-        engine::World::Get().Reset();
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
         engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
         engine::Random::InitState(7);
@@ -114,7 +115,7 @@ class ADMobTest : public ::testing::Test {
     void TearDown() override {
         ADMob::onAdActivity.Unsubscribe(activityToken);
         engine::Log::RemoveSink(sinkToken);
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         shell::ADMob::UseService(nullptr);
         ADMob::AddMethodOnRewardAdComplete(nullptr);
         ADMob::AddMethodOnRewardedInterstitialAdComplete(nullptr);
@@ -273,7 +274,6 @@ TEST_F(ADMobTest, OfflineNothingFillsAndBackOnlineEverythingLoadsAgain) {
     engine::RunFrames(30);
     EXPECT_TRUE(sim->Banner().visible);
     EXPECT_TRUE(m->CanShowRewardedAd());
-    engine::Application::SetReachabilityOverride(std::nullopt);
 }
 
 TEST_F(ADMobTest, ProductionModeUsesTheConfiguredUnitIds) {

@@ -16,6 +16,7 @@
 #include "shell/ad/AdTemplates.h"
 #include "shell/home/AddAdToAllButtons.h"
 #include "shell/home/SceneController.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ using engine::GameObject;
 using engine::LogLevel;
 namespace ui = engine::ui;
 
-class HomeShellTest : public ::testing::Test {
+class HomeShellTest : public EngineTest {
   protected:
     void SetUp() override {
-        engine::World::Get().Reset();
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
         engine::Resources::SetAssetsRoot(BEAMRUN_SOURCE_DIR "/assets");
         engine::Random::InitState(3);
@@ -35,7 +36,7 @@ class HomeShellTest : public ::testing::Test {
         shell::RegisterAdTemplates();
     }
     void TearDown() override {
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         shell::ADMob::UseService(nullptr);
     }
     static ui::Button* MakeButton(const std::string& name, GameObject* parent) {

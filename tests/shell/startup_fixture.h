@@ -27,13 +27,13 @@
 #include "shell/analytics/FirebaseManager.h"
 #include "shell/consent/GDPR.h"
 #include "shell/review/StoreReview.h"
+#include "tests/EngineTest.h"
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
         engine::Application::SetReachabilityOverride(true);
         engine::Application::SetCanLaunchProcesses(false);
         shell::RegisterAdTemplates();
@@ -46,14 +46,12 @@ class StartupTest : public ::testing::Test {
         engine::MainThreadQueue::Instance();
     }
     void TearDown() override {
-        engine::World::Get().Reset();
+        EngineTest::TearDown();
         log.reset();
         shell::ADMob::UseService(nullptr);
         shell::GDPR::UseService(nullptr);
         shell::FirebaseManager::UseService(nullptr);
         shell::StoreReview::UseService(nullptr);
-        engine::Application::SetReachabilityOverride(std::nullopt);
-        engine::Time::SetTimeScale(1.0f);
         std::filesystem::remove_all(dir);
     }
 

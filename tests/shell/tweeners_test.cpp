@@ -18,22 +18,17 @@
 #include "shell/tweeners/PulsingTweener.h"
 #include "shell/tweeners/RotationTweener.h"
 #include "shell/tweeners/SafeArea.h"
+#include "tests/EngineTest.h"
 
 namespace {
 
 using engine::GameObject;
 
-class TweenersTest : public ::testing::Test {
+class TweenersTest : public EngineTest {
   protected:
     void SetUp() override {
+        EngineTest::SetUp();
         engine::Log::SetQuiet(true);
-        engine::World::Get().Reset();
-        engine::Time::SetTimeScale(1.0f);
-    }
-    void TearDown() override {
-        engine::Time::SetTimeScale(1.0f);
-        engine::Screen::SetSafeAreaInsets(0, 0);
-        engine::World::Get().Reset();
     }
     void Run(float seconds) {
         for (long i = 0; i < std::lround(seconds * 60.0f); ++i)
