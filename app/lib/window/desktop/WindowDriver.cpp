@@ -60,15 +60,20 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         return kWindowUnavailable;
     }
     engine::gl::GlRenderer renderer;
-    if (!renderer.Init()) {
+    // Linked aside, so the shader compiler's memory does not stay with the game.
+    const auto linkAside = [&window](const char* vertex, const char* fragment) {
+        return window.LinkAside(
+            [=] { return engine::gl::LinkProgram(vertex, fragment, /*retrievable=*/true); });
+    };
+    if (!renderer.Init(linkAside)) {
         engine::Log::Error(
             "Window: the renderer cannot run on this OpenGL; cannot run in a window");
         return kWindowUnavailable;
     }
 
-    // Sound is optional: without a device the game plays on silently.
+    // Sound is optional: without a device the game plays on silently. The
+    // device opens once the first frame is on screen, on a thread of its own.
     engine::gl::AudioDevice speaker;
-    speaker.Open();
 
     sdk::SimulatedAdNetwork* const ads = config.ads.get();
     AdInputGate gate;
@@ -150,6 +155,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
         const Clock::time_point beforeSwap = Clock::now();
         window.Swap();
+        if (frame == 1) speaker.Open();
         const Clock::time_point swapped = Clock::now();
         swapSeconds +=
             (std::min(Seconds(swapped - beforeSwap), targetSeconds()) - swapSeconds) * 0.1;
