@@ -9,6 +9,7 @@
 
 #include "GlFixture.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Memory.h"
 
 using namespace engine;
 
@@ -80,6 +81,30 @@ TEST_F(ProgramTest, WithoutAProgramHandedOverTheRendererLinksInPlace) {
     const auto inPlace = Frame(*renderer_);
     const auto fellBack = Frame(fallback);
     EXPECT_TRUE(inPlace->pixels() == fellBack->pixels());
+}
+
+TEST_F(ProgramTest, DrawStatesFirstUsedAfterTheCompilerCodeIsReleasedStillCompile) {
+    // The software GL compiles a variant for each new combination of draw
+    // state and texture; its compiler's code is read back in as needed.
+    platform::ReleaseCompilerCode();
+    auto odd = std::make_shared<Texture>(3, 5, "odd");
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x) odd->SetPixel(x, y, Color(0.0f, 0.5f, 1.0f));
+    odd->SetWrap(TextureWrap::Repeat);
+    ui::DrawItem quad;
+    quad.position = {10, 10};
+    quad.size = {60, 60};
+    quad.texture = odd;
+    quad.uvMax = {3, 3};  // repeated
+    renderer_->RenderScene(nullptr, size_.x, size_.y);
+    renderer_->RenderInterface({quad}, size_.x, size_.y);
+    ASSERT_TRUE(gl::CheckGlErrors("after the release"));
+    const auto shot = renderer_->ReadPixels(size_.x, size_.y);
+    renderer_->EndFrame();
+    platform::ReleaseCompilerCode();
+    EXPECT_TRUE(gltest::Near(At(*shot, {40, 40}), Color(0.0f, 0.5f, 1.0f)))
+        << gltest::Str(At(*shot, {40, 40}));
+    EXPECT_TRUE(gltest::Near(At(*shot, {100, 100}), Color::Black()));
 }
 
 }  // namespace
