@@ -72,7 +72,8 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     }
 
     // Sound is optional: without a device the game plays on silently. The
-    // device opens once the first frame is on screen, on a thread of its own.
+    // device opens from the second frame on, on a thread of its own: the
+    // first goes on screen without waiting for it.
     engine::gl::AudioDevice speaker;
 
     sdk::SimulatedAdNetwork* const ads = config.ads.get();
@@ -142,6 +143,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
             continue;
         }
         ++frame;
+        if (frame == 2) speaker.Open();
         if (beforeFrame && !beforeFrame(frame)) break;
         window.UpdateScreen();
         renderMs = 0;
@@ -155,7 +157,6 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
         const Clock::time_point beforeSwap = Clock::now();
         window.Swap();
-        if (frame == 1) speaker.Open();
         const Clock::time_point swapped = Clock::now();
         swapSeconds +=
             (std::min(Seconds(swapped - beforeSwap), targetSeconds()) - swapSeconds) * 0.1;
