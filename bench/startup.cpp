@@ -4,13 +4,15 @@
 // Both are whole processes, launched alike and timed to their exit right
 // after that first buffer swap (the game with --frames 1 on a fresh save), so
 // both figures carry the same process start-up and tear-down. Needs a display
-// (scripts/bench.sh runs it under Xvfb when there is none).
+// (scripts/bench.sh runs it under Xvfb when there is none). `bench_startup
+// --bare-window N` presents N frames and prints its resident memory.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,26 +21,37 @@
 
 #include "bench/targets.h"
 #include "engine/gl/Gl.h"
+#include "engine/platform/Memory.h"
 #include "engine/platform/desktop/gl/Window.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr double kLimit = 3.0;
+constexpr double kLimit = 2.0;
 
-// The child: a bare window, one cleared frame presented.
-int BareWindow() {
+// The child: a bare window, `frames` cleared frames presented. With more
+// than one it prints its resident memory after the last, as the game's
+// --verbose does (bench/memory.sh's baseline).
+int BareWindow(int frames) {
     engine::gl::Window window;
     engine::gl::WindowOptions options;
     options.portraitPicture = true;
     std::string why;
     if (!window.Open(options, why)) return 1;
     const glm::ivec2 size = window.drawableSize();
-    glViewport(0, 0, size.x, size.y);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    window.Swap();
+    for (int frame = 0; frame < frames; ++frame) {
+        window.PumpEvents();
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window.Swap();
+    }
+    if (frames > 1) {
+        const engine::platform::ResidentMemory m = engine::platform::ReadResidentMemory();
+        std::printf("Resident memory: %ld MiB at the last frame, %ld MiB at peak\n",
+                    m.nowKiB / 1024, m.peakKiB / 1024);
+    }
     return 0;
 }
 
@@ -106,7 +119,8 @@ BENCHMARK(BM_StartupFirstFrame)->Iterations(7)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow();
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
+        return BareWindow(argc > 2 ? std::max(1, std::atoi(argv[2])) : 1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

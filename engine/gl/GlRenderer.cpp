@@ -203,18 +203,17 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(program_);
 }
 
-bool GlRenderer::Init() {
-    if (program_) return true;
-    CheckGlErrors("start-up");
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
+GLuint LinkProgram(const char* vertex, const char* fragment, bool retrievable) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
-        return false;
+        return 0;
     }
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -225,8 +224,17 @@ bool GlRenderer::Init() {
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
         Log::Error(std::string("GlRenderer: shader did not link: ") + log);
         glDeleteProgram(program);
-        return false;
+        return 0;
     }
+    return program;
+}
+
+bool GlRenderer::Init(const ProgramLinker& link) {
+    if (program_) return true;
+    CheckGlErrors("start-up");
+    GLuint program = link ? link(kVertexShader, kFragmentShader) : 0;
+    if (!program) program = LinkProgram(kVertexShader, kFragmentShader);
+    if (!program) return false;
     program_ = program;
     mvpLocation_ = glGetUniformLocation(program_, "uMvp");
     samplerLocation_ = glGetUniformLocation(program_, "uTexture");
@@ -905,8 +913,9 @@ void GlRenderer::EndFrame() {
     text_.EndFrame();
     // Time left in the frame goes to art that was asked for ahead of need:
     // drawn now, it is ready when its screen first shows it, and uploaded
-    // then, at the detail that screen shows it with.
-    while (program_ && budgetMs_ >= 0 && spentMs_ < budgetMs_) {
+    // then, at the detail that screen shows it with. Not in the first frame,
+    // which goes on screen at once.
+    while (program_ && frame_ > 0 && budgetMs_ >= 0 && spentMs_ < budgetMs_) {
         const TexturePtr next = EarlyDraws::Next();
         if (!next) break;
         DrawNow(*next);
@@ -929,12 +938,14 @@ void GlRenderer::EndFrame() {
         }
     }
     // Drawing, uploads and shader compiles leave the allocator holding
-    // megabytes it freed; give them back on the first quiet frame after.
+    // megabytes it freed, and the software GL's compiler code resident; give
+    // both back on the first quiet frame after.
     if (busy) {
         settling_ = true;
     } else if (settling_) {
         settling_ = false;
         platform::ReturnFreeMemory();
+        platform::ReleaseCompilerCode();
     }
 }
 

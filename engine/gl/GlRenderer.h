@@ -30,6 +30,12 @@ struct Vertex {
     glm::vec4 color;
 };
 
+// Compiles and links a program from a vertex and a fragment shader source
+// (each follows kShaderHeader) in the current context; 0, logged, when one
+// does not compile or they do not link. `retrievable` keeps it readable as a
+// binary (glGetProgramBinary).
+GLuint LinkProgram(const char* vertex, const char* fragment, bool retrievable = false);
+
 // Brightness of a box face by its world normal: tops full, fronts a little
 // darker, sides and bottoms darker still, so boxes read as solid.
 float FaceShade(glm::vec3 worldNormal);
@@ -41,9 +47,14 @@ class GlRenderer {
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shader and makes the buffers; false (logged) when the
-    // current context cannot run them.
-    bool Init();
+    // Makes the renderer's program in the current context from its two
+    // shader sources (each follows kShaderHeader); 0 when it could not. A
+    // window may link it elsewhere and hand it over (Window::LinkAside).
+    using ProgramLinker = std::function<GLuint(const char* vertex, const char* fragment)>;
+    // Compiles the shader (through `link` when given, in place when that
+    // gives nothing) and makes the buffers; false (logged) when the current
+    // context cannot run them.
+    bool Init(const ProgramLinker& link = nullptr);
     // True once Init has succeeded; drawing calls do nothing before.
     bool ready() const { return program_ != 0; }
 

@@ -18,4 +18,13 @@ ResidentMemory ReadResidentMemory();
 // nothing where the C library offers no way.
 void ReturnFreeMemory();
 
+// A software GL compiles its shaders with a compiler library (LLVM, for
+// llvmpipe) whose code stays resident long after the compiles are over:
+// tens of megabytes read once, to load and relocate it and to compile.
+// Tells the system those pages are not needed now. They are unchanged
+// copies of the library file, so a later compile reads them back from the
+// page cache (no disk, a fraction of a millisecond a megabyte). Call it once
+// a burst of compiles is over. Does nothing where the system offers no way.
+void ReleaseCompilerCode();
+
 }  // namespace engine::platform

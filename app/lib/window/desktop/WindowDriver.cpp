@@ -60,15 +60,21 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         return kWindowUnavailable;
     }
     engine::gl::GlRenderer renderer;
-    if (!renderer.Init()) {
+    // Linked aside, so the shader compiler's memory does not stay with the game.
+    const auto linkAside = [&window](const char* vertex, const char* fragment) {
+        return window.LinkAside(
+            [=] { return engine::gl::LinkProgram(vertex, fragment, /*retrievable=*/true); });
+    };
+    if (!renderer.Init(linkAside)) {
         engine::Log::Error(
             "Window: the renderer cannot run on this OpenGL; cannot run in a window");
         return kWindowUnavailable;
     }
 
-    // Sound is optional: without a device the game plays on silently.
+    // Sound is optional: without a device the game plays on silently. The
+    // device opens from the second frame on, on a thread of its own: the
+    // first goes on screen without waiting for it.
     engine::gl::AudioDevice speaker;
-    speaker.Open();
 
     sdk::SimulatedAdNetwork* const ads = config.ads.get();
     AdInputGate gate;
@@ -137,6 +143,7 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
             continue;
         }
         ++frame;
+        if (frame == 2) speaker.Open();
         if (beforeFrame && !beforeFrame(frame)) break;
         window.UpdateScreen();
         renderMs = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -46,6 +47,11 @@ std::optional<Key> GameKey(SDL_Keycode sym) {
             return Key::P;
         default:
             return std::nullopt;
+    }
+}
+// A refused hand-over is no error of the game's: the caller links in place.
+void DiscardGlErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
 }
 }  // namespace
@@ -302,6 +308,43 @@ void Window::WaitForEvent(int milliseconds) {
 
 void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
+}
+
+unsigned Window::LinkAside(const std::function<unsigned()>& link) {
+    if (!context_) return 0;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) return 0;
+    SDL_GLContext scratch = SDL_GL_CreateContext(window_);  // current from here
+    if (!scratch) {
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+        return 0;
+    }
+    std::vector<char> binary;
+    GLenum format = 0;
+    if (const GLuint built = link()) {
+        GLint length = 0;
+        glGetProgramiv(built, GL_PROGRAM_BINARY_LENGTH, &length);
+        binary.resize(std::size_t(std::max(length, 0)));
+        GLsizei written = 0;
+        if (length > 0) glGetProgramBinary(built, length, &written, &format, binary.data());
+        binary.resize(std::size_t(std::max(written, 0)));
+        glDeleteProgram(built);
+    }
+    DiscardGlErrors();
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    SDL_GL_DeleteContext(scratch);
+    if (binary.empty()) return 0;
+    const GLuint program = glCreateProgram();
+    glProgramBinary(program, format, binary.data(), GLsizei(binary.size()));
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        DiscardGlErrors();
+        return 0;
+    }
+    return program;
 }
 
 }  // namespace engine::gl

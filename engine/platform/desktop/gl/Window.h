@@ -86,6 +86,14 @@ class Window {
     void UpdateScreen();
     // Shows the frame just drawn.
     void Swap();
+    // Runs `link` (which links a program in the current context and asks
+    // for it to be retrievable) in a scratch context of its own, then loads
+    // the program's binary into the window's context and returns it there.
+    // A GL shader compiler keeps megabytes of working state (Mesa's built-in
+    // functions) for as long as the context that compiled lives; this way it
+    // goes with the scratch context. 0 when the GL cannot hand programs over
+    // or the link failed: the caller links in place then.
+    unsigned LinkAside(const std::function<unsigned()>& link);
 
   private:
     void Pointer(const PointerEvent& e, const std::function<bool(const PointerEvent&)>& filter);
