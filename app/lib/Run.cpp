@@ -277,6 +277,8 @@ struct Session {
         if (o.autoplay) bot.emplace(o.runs, AutoPlayer::kStuckAfterSeconds, o.botSkill, o.seed);
         if (bot && progress)
             bot->onRunEnded = [this](const AutoPlayer::RunRecord& r) { progress->Row(r); };
+        // Ready by the time the game scene asks for it, without a frame waiting.
+        engine::SaveStore::OpenSharedAhead();
         return true;
     }
 

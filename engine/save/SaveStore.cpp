@@ -16,6 +16,7 @@
 #include <ctime>
 #include <deque>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -160,6 +161,17 @@ std::optional<std::vector<int32_t>> IntsFrom(const nlohmann::json& j) {
 
 std::optional<std::vector<bool>> BoolsFrom(const nlohmann::json& j) {
     return ArrayFrom<bool>(j, ToBool);
+}
+
+// Lines of a store opened ahead on another thread, said later on the thread
+// that takes the store (so they land where its log goes); null: said at once.
+thread_local std::vector<std::pair<LogLevel, std::string>>* tHeldLines = nullptr;
+
+void SayLine(LogLevel level, const std::string& text) {
+    if (tHeldLines)
+        tHeldLines->emplace_back(level, text);
+    else
+        Log::Write(level, text);
 }
 
 // The crash test's hook (see the header): the commit to stop at, 0 for none.
@@ -359,10 +371,25 @@ fs::path SaveStore::FileIn(const fs::path& directory, std::string_view profile) 
 }
 
 namespace {
+// A store opened on another thread, with what it had to say.
+struct OpenedAhead {
+    std::unique_ptr<SaveStore> store;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+};
+
 struct SharedState {
     std::mutex mutex;
     fs::path directory;  // empty: the platform default
     std::unique_ptr<SaveStore> store;
+    std::future<OpenedAhead> ahead;  // OpenSharedAhead's, until Shared takes it
+
+    // Under `mutex`.
+    void TakeAhead() {
+        if (!ahead.valid()) return;
+        OpenedAhead opened = ahead.get();
+        for (const auto& [level, text] : opened.lines) Log::Write(level, text);
+        if (!store) store = std::move(opened.store);
+    }
 };
 SharedState& SharedStateInstance() {
     static SharedState state;
@@ -386,13 +413,35 @@ fs::path SaveStore::DefaultDirectory() {
 void SaveStore::SetDefaultDirectory(fs::path directory) {
     SharedState& s = SharedStateInstance();
     std::lock_guard lock(s.mutex);
+    s.TakeAhead();
     s.directory = std::move(directory);
     s.store.reset();
+}
+
+void SaveStore::OpenSharedAhead() {
+#if !defined(__EMSCRIPTEN__)
+    SharedState& s = SharedStateInstance();
+    std::lock_guard lock(s.mutex);
+    if (s.store || s.ahead.valid()) return;
+    const fs::path file = FileIn(s.directory.empty() ? PlatformDirectory() : s.directory);
+    try {
+        s.ahead = std::async(std::launch::async, [file] {
+            OpenedAhead opened;
+            tHeldLines = &opened.lines;
+            opened.store = std::make_unique<SaveStore>(file, SaveWrites::OnWriter);
+            tHeldLines = nullptr;
+            return opened;
+        });
+    } catch (const std::system_error&) {
+        // No thread: Shared opens it when first asked.
+    }
+#endif
 }
 
 SaveStore& SaveStore::Shared() {
     SharedState& s = SharedStateInstance();
     std::lock_guard lock(s.mutex);
+    s.TakeAhead();
     if (!s.store) {
         fs::path dir = s.directory.empty() ? PlatformDirectory() : s.directory;
         s.store = std::make_unique<SaveStore>(FileIn(dir), SaveWrites::OnWriter);
@@ -403,6 +452,7 @@ SaveStore& SaveStore::Shared() {
 SaveStore* SaveStore::SharedIfOpen() {
     SharedState& s = SharedStateInstance();
     std::lock_guard lock(s.mutex);
+    s.TakeAhead();
     return s.store.get();
 }
 
@@ -425,7 +475,7 @@ bool SaveStore::Unavailable(const std::string& message) {
     report_ = {};
     report_.outcome = SaveOpenOutcome::Unavailable;
     report_.message = "Save store " + path_.string() + " is unavailable: " + message;
-    Log::Error(report_.message);
+    SayLine(LogLevel::Error, report_.message);
     return false;
 }
 
@@ -478,7 +528,8 @@ bool SaveStore::OpenFile(Opening& found) {
         // Zero bytes hold nothing, so building the store over it loses nothing.
         if (!CreateFresh() || !OpenConnection() || !Prepare()) return CreationFailed();
         report_.outcome = SaveOpenOutcome::Created;
-        Log::Warning("Save store " + path_.string() + " was an empty file; started a new store");
+        SayLine(LogLevel::Warning,
+                "Save store " + path_.string() + " was an empty file; started a new store");
         return false;
     }
     return true;
@@ -509,7 +560,7 @@ bool SaveStore::Check(Opening& found) {
         report_.outcome = SaveOpenOutcome::ReadOnly;
         report_.message = "Save store " + path_.string() + " was loaded, but " + where +
                           " is read-only: progress cannot be saved there";
-        Log::Error(report_.message);
+        SayLine(LogLevel::Error, report_.message);
         return false;
     }
 
@@ -645,7 +696,7 @@ void SaveStore::Recover(const Opening& found) {
             "Save file " + path_.string() + " is not a save store of ours: " + found.reason +
             ". It was kept untouched as " + aside->string() + "; a new, empty store was started";
     }
-    Log::Error(report_.message);
+    SayLine(LogLevel::Error, report_.message);
 }
 
 bool SaveStore::PutReplacementInPlace(const fs::path& replacement) {
@@ -685,7 +736,7 @@ bool SaveStore::ResumeReplacement(std::string_view kind) {
                       std::to_string(report_.salvagedKeys) + " entries)" +
                       (aside ? "; what was left of the old file was kept as " + aside->string()
                              : "; the old file was already kept aside");
-    Log::Error(report_.message);
+    SayLine(LogLevel::Error, report_.message);
     return false;
 }
 
@@ -739,7 +790,7 @@ bool SaveStore::BuildStore(const fs::path& temp, const SaveBatch& entries) {
     if (ok && !Exec(db, "COMMIT;", &error)) fail(sqlite3_extended_errcode(db));
     if (sqlite3_close(db) != SQLITE_OK && ok) fail(SQLITE_IOERR);
     if (!ok) {
-        Log::Error("Save store " + temp.string() + " could not be built: " + error);
+        SayLine(LogLevel::Error, "Save store " + temp.string() + " could not be built: " + error);
         fs::remove(temp, ec);
         fs::remove(WithSuffix(temp, "-journal"), ec);
     }
@@ -768,7 +819,8 @@ bool SaveStore::CreateFresh() {
     }
     SyncDirectory(path_.parent_path());
     if (!ok) {
-        Log::Error("Save store " + path_.string() + " could not be created: " + error);
+        SayLine(LogLevel::Error,
+                "Save store " + path_.string() + " could not be created: " + error);
         fs::remove(temp, ec);
     }
     return ok;
@@ -1267,9 +1319,10 @@ void SaveStore::StartWriter() {
         !Exec(w->reader, "PRAGMA query_only=1", nullptr) ||
         sqlite3_prepare_v3(w->reader, "SELECT type, value FROM entries WHERE key = ?1", -1,
                            SQLITE_PREPARE_PERSISTENT, &w->select, nullptr) != SQLITE_OK) {
-        Log::Warning("Save store " + path_.string() + " has no second connection for reads (" +
-                     std::string(w->reader ? sqlite3_errmsg(w->reader) : "no memory") +
-                     "); its writes are committed at once");
+        SayLine(LogLevel::Warning,
+                "Save store " + path_.string() + " has no second connection for reads (" +
+                    std::string(w->reader ? sqlite3_errmsg(w->reader) : "no memory") +
+                    "); its writes are committed at once");
         sqlite3_finalize(w->select);
         sqlite3_close(w->reader);
         return;
@@ -1282,8 +1335,8 @@ void SaveStore::StartWriter() {
     try {
         writer_->thread = std::thread([this] { WriterLoop(); });
     } catch (const std::system_error& e) {
-        Log::Warning("Save store " + path_.string() + " has no writer thread (" + e.what() +
-                     "); its writes are committed at once");
+        SayLine(LogLevel::Warning, "Save store " + path_.string() + " has no writer thread (" +
+                                       e.what() + "); its writes are committed at once");
         sqlite3_finalize(writer_->select);
         sqlite3_close(writer_->reader);
         writer_.reset();

@@ -211,7 +211,11 @@ class SaveStore {
     static void SetDefaultDirectory(std::filesystem::path directory);
     // The game's store, opened on first use in DefaultDirectory(), with a writer.
     static SaveStore& Shared();
-    // The game's store when it is open, else null (opens nothing).
+    // Starts opening Shared()'s store on another thread (a new store syncs
+    // the disk several times), so the first Shared() finds it ready; that
+    // call waits for it otherwise. Its log lines are said by that call.
+    static void OpenSharedAhead();
+    // The game's store when it is open (or opening ahead), else null (opens nothing).
     static SaveStore* SharedIfOpen();
 
     // What opening found; stays the same for the store's life.
