@@ -1353,12 +1353,14 @@ void SaveStore::StopWriter() {
     }
     w.wake.notify_all();
     // The thread writes what it still holds before it ends.
+#if !defined(__EMSCRIPTEN__)
     if (w.thread.joinable()) {
         if (w.owner == ::getpid())
             w.thread.join();
         else
             w.thread.detach();
     }
+#endif
     SayWriterLines();
     const std::unique_ptr<Writer> gone = std::move(writer_);
     sqlite3_finalize(gone->select);

@@ -297,7 +297,9 @@ struct SimulatedAnalyticsService::Core {
             stopping = true;
         }
         wake.notify_all();
+#if !defined(__EMSCRIPTEN__)
         if (writer.joinable()) writer.join();
+#endif
         SayWarnings();
     }
     ~Core() {
