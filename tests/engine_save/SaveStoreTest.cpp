@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "tests/engine_save/WriteLock.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -24,6 +25,7 @@ using engine::SaveOpenOutcome;
 using engine::SaveStatus;
 using engine::SaveStore;
 using engine::SaveType;
+using testing_save::WriteLock;
 
 namespace {
 
@@ -491,30 +493,6 @@ TEST_F(SaveStoreTest, SharedStoreLivesInTheChosenDirectory) {
     SaveStore check(dir_ / "profile" / "save.db");
     EXPECT_EQ(check.GetInt("gold").value_or(0), 11);
 }
-
-namespace {
-
-// Another program holding the write lock until it lets go.
-class WriteLock {
-  public:
-    explicit WriteLock(const fs::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() { Release(); }
-    void Release() {
-        if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
-
-}  // namespace
 
 TEST_F(SaveStoreTest, BatchIsCommittedWholeOrNotAtAll) {
     SaveStore store(file_);

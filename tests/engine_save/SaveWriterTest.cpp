@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/save/SaveStore.h"
+#include "tests/engine_save/WriteLock.h"
 
 namespace fs = std::filesystem;
 using engine::SaveBatch;
@@ -20,6 +21,7 @@ using engine::SaveOpenOutcome;
 using engine::SaveStatus;
 using engine::SaveStore;
 using engine::SaveWrites;
+using testing_save::WriteLock;
 
 namespace {
 
@@ -33,26 +35,6 @@ void RawSql(const fs::path& file, const std::string& sql) {
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
-
-// Another program's write transaction on the file, held until Release.
-class WriteLock {
-  public:
-    explicit WriteLock(const fs::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() { Release(); }
-    void Release() {
-        if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
 
 class SaveWriterTest : public ::testing::Test {
   protected:
