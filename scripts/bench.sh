@@ -14,5 +14,7 @@ for b in "$build"/bench_*; do
     "$b" --benchmark_min_time=0.2
   fi
 done
+echo "== headless frames =="
+bash "$(dirname "$0")/../bench/headless_frames.sh" "$build/beamrun"
 echo "== memory =="
 bash "$(dirname "$0")/../bench/memory.sh" "$build/beamrun"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -276,6 +277,8 @@ struct Session {
         if (o.autoplay) bot.emplace(o.runs, AutoPlayer::kStuckAfterSeconds, o.botSkill, o.seed);
         if (bot && progress)
             bot->onRunEnded = [this](const AutoPlayer::RunRecord& r) { progress->Row(r); };
+        // Ready by the time the game scene asks for it, without a frame waiting.
+        engine::SaveStore::OpenSharedAhead();
         return true;
     }
 
@@ -573,6 +576,16 @@ void LoadFirstScene() {
     engine::SceneManager::LoadScene(content::FirstSceneIndex());
 }
 
+// The main thread's own CPU time, in milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// --verbose names headless frames this slow (after the first).
+constexpr double kSlowHeadlessFrameMs = 5.0;
+
 int RunHeadless(const Options& o, Session& session) {
     session.headless = true;
     // A recording's first scene is built for the screen it was played on.
@@ -591,11 +604,17 @@ int RunHeadless(const Options& o, Session& session) {
         if (session.recorder) session.recorder->BeforeTick(step);
         if (session.progress) session.progress->AddPlayTime(step);
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadCpuMs();
         engine::World::Get().Tick(step);
-        session.frameStats.Add(
+        const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+                .count();
+        session.frameStats.Add(ms);
         ++frame;
+        // CPU time beside the wall time tells the game's cost from a busy machine's.
+        if (o.verbose && frame > 1 && ms >= kSlowHeadlessFrameMs)
+            std::fprintf(stderr, "beamrun: frame %ld took %.1f ms (%.1f ms on the CPU)\n", frame,
+                         ms, ThreadCpuMs() - startCpu);
         // An autoplay ends: the bot gives each run a bounded time.
         if (engine::Application::quitRequested()) break;
     }
@@ -740,6 +759,7 @@ int Run(const Options& given) {
         }
         // Objects go before the network they talk to.
         engine::World::Get().Reset();
+        if (engine::SaveStore* save = engine::SaveStore::SharedIfOpen()) save->Flush();
         if (!session.EndRecording() && code != 2) {
             std::fprintf(stderr, "beamrun: %s\n", session.error.c_str());
             code = 2;

@@ -8,14 +8,21 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/core/EngineReset.h"
 #include "engine/core/Log.h"
@@ -155,6 +162,17 @@ std::optional<std::vector<int32_t>> IntsFrom(const nlohmann::json& j) {
 
 std::optional<std::vector<bool>> BoolsFrom(const nlohmann::json& j) {
     return ArrayFrom<bool>(j, ToBool);
+}
+
+// Lines of a store opened ahead on another thread, said later on the thread
+// that takes the store (so they land where its log goes); null: said at once.
+thread_local std::vector<std::pair<LogLevel, std::string>>* tHeldLines = nullptr;
+
+void SayLine(LogLevel level, const std::string& text) {
+    if (tHeldLines)
+        tHeldLines->emplace_back(level, text);
+    else
+        Log::Write(level, text);
 }
 
 // The crash test's hook (see the header): the commit to stop at, 0 for none.
@@ -302,11 +320,50 @@ struct SaveStore::Stored {
     }
 };
 
-SaveStore::SaveStore(fs::path file) : path_(std::move(file)) {
+namespace {
+// Writes handed to any store's writer and not yet tried; a signal handler reads it.
+std::atomic<long> gUnwritten{0};
+thread_local bool tOnWriter = false;
+}  // namespace
+
+struct SaveStore::Writer {
+    struct Job {
+        SaveBatch batch;
+        uint64_t seq = 0;  // a retry carries the number of the last batch handed before it
+        bool retry = false;
+    };
+    struct Handed {
+        SaveBatch::Entry entry;
+        uint64_t seq = 0;
+    };
+    std::mutex mutex;  // guards what follows, up to the reader; never held over the disk
+    std::condition_variable wake;     // a job, or the end
+    std::condition_variable settled;  // nothing left to try
+    std::deque<Job> queue;
+    bool working = false;
+    bool stop = false;
+    bool retryQueued = false;
+    bool delayed = false;  // writes wait for another program's lock
+    uint64_t lastSeq = 0;
+    // The latest write of each key not yet settled (written, or given up).
+    std::map<std::string, Handed, std::less<>> handed;
+    std::vector<SaveResult> failures;
+    std::vector<std::pair<LogLevel, std::string>> lines;  // for the caller's thread
+    pid_t owner = 0;                                      // a forked child has no writer thread
+    std::thread thread;
+
+    std::mutex readMutex;
+    sqlite3* reader = nullptr;
+    sqlite3_stmt* select = nullptr;
+};
+
+SaveStore::SaveStore(fs::path file, SaveWrites writes) : path_(std::move(file)) {
     Open();
+    if (writes == SaveWrites::OnWriter) StartWriter();
 }
 
 SaveStore::~SaveStore() {
+    StopWriter();
     Close();
 }
 
@@ -315,10 +372,25 @@ fs::path SaveStore::FileIn(const fs::path& directory, std::string_view profile) 
 }
 
 namespace {
+// A store opened on another thread, with what it had to say.
+struct OpenedAhead {
+    std::unique_ptr<SaveStore> store;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+};
+
 struct SharedState {
     std::mutex mutex;
     fs::path directory;  // empty: the platform default
     std::unique_ptr<SaveStore> store;
+    std::future<OpenedAhead> ahead;  // OpenSharedAhead's, until Shared takes it
+
+    // Under `mutex`.
+    void TakeAhead() {
+        if (!ahead.valid()) return;
+        OpenedAhead opened = ahead.get();
+        for (const auto& [level, text] : opened.lines) Log::Write(level, text);
+        if (!store) store = std::move(opened.store);
+    }
 };
 SharedState& SharedStateInstance() {
     static SharedState state;
@@ -345,16 +417,38 @@ fs::path SaveStore::DefaultDirectory() {
 void SaveStore::SetDefaultDirectory(fs::path directory) {
     SharedState& s = SharedStateInstance();
     std::lock_guard lock(s.mutex);
+    s.TakeAhead();
     s.directory = std::move(directory);
     s.store.reset();
+}
+
+void SaveStore::OpenSharedAhead() {
+#if !defined(__EMSCRIPTEN__)
+    SharedState& s = SharedStateInstance();
+    std::lock_guard lock(s.mutex);
+    if (s.store || s.ahead.valid()) return;
+    const fs::path file = FileIn(s.directory.empty() ? PlatformDirectory() : s.directory);
+    try {
+        s.ahead = std::async(std::launch::async, [file] {
+            OpenedAhead opened;
+            tHeldLines = &opened.lines;
+            opened.store = std::make_unique<SaveStore>(file, SaveWrites::OnWriter);
+            tHeldLines = nullptr;
+            return opened;
+        });
+    } catch (const std::system_error&) {
+        // No thread: Shared opens it when first asked.
+    }
+#endif
 }
 
 SaveStore& SaveStore::Shared() {
     SharedState& s = SharedStateInstance();
     std::lock_guard lock(s.mutex);
+    s.TakeAhead();
     if (!s.store) {
         fs::path dir = s.directory.empty() ? PlatformDirectory() : s.directory;
-        s.store = std::make_unique<SaveStore>(FileIn(dir));
+        s.store = std::make_unique<SaveStore>(FileIn(dir), SaveWrites::OnWriter);
     }
     return *s.store;
 }
@@ -362,6 +456,7 @@ SaveStore& SaveStore::Shared() {
 SaveStore* SaveStore::SharedIfOpen() {
     SharedState& s = SharedStateInstance();
     std::lock_guard lock(s.mutex);
+    s.TakeAhead();
     return s.store.get();
 }
 
@@ -384,7 +479,7 @@ bool SaveStore::Unavailable(const std::string& message) {
     report_ = {};
     report_.outcome = SaveOpenOutcome::Unavailable;
     report_.message = "Save store " + path_.string() + " is unavailable: " + message;
-    Log::Error(report_.message);
+    SayLine(LogLevel::Error, report_.message);
     return false;
 }
 
@@ -437,7 +532,8 @@ bool SaveStore::OpenFile(Opening& found) {
         // Zero bytes hold nothing, so building the store over it loses nothing.
         if (!CreateFresh() || !OpenConnection() || !Prepare()) return CreationFailed();
         report_.outcome = SaveOpenOutcome::Created;
-        Log::Warning("Save store " + path_.string() + " was an empty file; started a new store");
+        SayLine(LogLevel::Warning,
+                "Save store " + path_.string() + " was an empty file; started a new store");
         return false;
     }
     return true;
@@ -468,7 +564,7 @@ bool SaveStore::Check(Opening& found) {
         report_.outcome = SaveOpenOutcome::ReadOnly;
         report_.message = "Save store " + path_.string() + " was loaded, but " + where +
                           " is read-only: progress cannot be saved there";
-        Log::Error(report_.message);
+        SayLine(LogLevel::Error, report_.message);
         return false;
     }
 
@@ -604,7 +700,7 @@ void SaveStore::Recover(const Opening& found) {
             "Save file " + path_.string() + " is not a save store of ours: " + found.reason +
             ". It was kept untouched as " + aside->string() + "; a new, empty store was started";
     }
-    Log::Error(report_.message);
+    SayLine(LogLevel::Error, report_.message);
 }
 
 bool SaveStore::PutReplacementInPlace(const fs::path& replacement) {
@@ -644,7 +740,7 @@ bool SaveStore::ResumeReplacement(std::string_view kind) {
                       std::to_string(report_.salvagedKeys) + " entries)" +
                       (aside ? "; what was left of the old file was kept as " + aside->string()
                              : "; the old file was already kept aside");
-    Log::Error(report_.message);
+    SayLine(LogLevel::Error, report_.message);
     return false;
 }
 
@@ -698,7 +794,7 @@ bool SaveStore::BuildStore(const fs::path& temp, const SaveBatch& entries) {
     if (ok && !Exec(db, "COMMIT;", &error)) fail(sqlite3_extended_errcode(db));
     if (sqlite3_close(db) != SQLITE_OK && ok) fail(SQLITE_IOERR);
     if (!ok) {
-        Log::Error("Save store " + temp.string() + " could not be built: " + error);
+        SayLine(LogLevel::Error, "Save store " + temp.string() + " could not be built: " + error);
         fs::remove(temp, ec);
         fs::remove(WithSuffix(temp, "-journal"), ec);
     }
@@ -727,7 +823,8 @@ bool SaveStore::CreateFresh() {
     }
     SyncDirectory(path_.parent_path());
     if (!ok) {
-        Log::Error("Save store " + path_.string() + " could not be created: " + error);
+        SayLine(LogLevel::Error,
+                "Save store " + path_.string() + " could not be created: " + error);
         fs::remove(temp, ec);
     }
     return ok;
@@ -858,33 +955,25 @@ bool SaveStore::HasKey(std::string_view key) const {
 }
 
 std::optional<SaveType> SaveStore::TypeOf(std::string_view key) const {
-    std::lock_guard lock(mutex_);
-    if (!select_) return std::nullopt;
-    std::optional<SaveType> type;
-    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(select_) == SQLITE_ROW) type = SaveType(sqlite3_column_int(select_, 0));
-    sqlite3_reset(select_);
-    sqlite3_clear_bindings(select_);
-    return type;
+    int rc = SQLITE_OK;
+    std::string ignored;
+    const std::optional<Stored> row = Row(key, &rc, &ignored);
+    if (!row) return std::nullopt;
+    return SaveType(row->type);
 }
 
 template <class T>
-SaveValue<T> SaveStore::Get(std::string_view key, SaveType type) const {
+SaveValue<T> SaveStore::Get(std::string_view key, SaveType type, bool fileOnly) const {
     SaveValue<T> result;
-    std::lock_guard lock(mutex_);
-    if (!select_) {
+    if (!IsAvailable()) {
         result.status = SaveStatus::Unavailable;
         result.error =
             "Save store " + path_.string() + " is unavailable; cannot read " + Quote(key);
         return result;
     }
-    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(select_);
-    std::optional<Stored> row;
-    if (rc == SQLITE_ROW) row = Stored::FromColumns(select_, 0, 1);
-    std::string sqliteError = sqlite3_errmsg(db_);
-    sqlite3_reset(select_);
-    sqlite3_clear_bindings(select_);
+    int rc = SQLITE_DONE;
+    std::string sqliteError;
+    const std::optional<Stored> row = Row(key, &rc, &sqliteError, fileOnly);
 
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         result.status = SaveStatus::Unavailable;
@@ -919,6 +1008,17 @@ SaveValue<T> SaveStore::Get(std::string_view key, SaveType type) const {
 
 SaveValue<int32_t> SaveStore::GetInt(std::string_view key) const {
     return Get<int32_t>(key, SaveType::Int);
+}
+SaveValue<int32_t> SaveStore::FileInt(std::string_view key) const {
+    return Get<int32_t>(key, SaveType::Int, true);
+}
+SaveValue<std::vector<std::vector<bool>>> SaveStore::FileBoolLists(std::string_view key) const {
+    return Get<std::vector<std::vector<bool>>>(key, SaveType::BoolLists, true);
+}
+bool SaveStore::FileHasKey(std::string_view key) const {
+    int rc = SQLITE_OK;
+    std::string ignored;
+    return Row(key, &rc, &ignored, true).has_value();
 }
 SaveValue<bool> SaveStore::GetBool(std::string_view key) const {
     return Get<bool>(key, SaveType::Bool);
@@ -1059,54 +1159,59 @@ SaveResult SaveStore::Apply(const std::vector<SaveBatch::Entry>& entries) {
     return result;
 }
 
-SaveResult SaveStore::CommitLocked(const SaveBatch& batch) {
+SaveResult SaveStore::CommitLocked(const SaveBatch& batch, bool* droppedEarlier) {
     const bool waiting = !pending_.empty();
     if (!waiting && batch.empty()) return {};
     SaveBatch all = pending_;
     all.Append(batch);
     SaveResult result = Apply(all.entries_);
     if (result.ok()) {
-        if (waiting) Log::Info("Save store " + path_.string() + ": the delayed changes are saved");
+        if (waiting)
+            Say(LogLevel::Info, "Save store " + path_.string() + ": the delayed changes are saved");
         pending_.clear();
         return result;
     }
     if (result.status == SaveStatus::Delayed) {
         if (!waiting)
-            Log::Warning("Save store " + path_.string() +
-                         " is in use by another program; saving is delayed until it is free (" +
-                         result.error + ")");
+            Say(LogLevel::Warning,
+                "Save store " + path_.string() +
+                    " is in use by another program; saving is delayed until it is free (" +
+                    result.error + ")");
         pending_ = std::move(all);
         return result;
     }
     // Not a lock: trying again would fail the same way and hold back every
     // later write, so this batch is dropped (all of it, never half).
     if (waiting && !batch.empty()) {
-        Log::Error(result.error);
+        Say(LogLevel::Error, result.error);
         pending_.clear();
         result = Apply(batch.entries_);
         if (result.ok() || result.status == SaveStatus::Delayed) {
-            if (!result.ok()) pending_ = batch;
+            if (!result.ok()) {
+                pending_ = batch;
+                if (droppedEarlier) *droppedEarlier = true;
+            }
             return result;
         }
     }
     pending_.clear();
-    Log::Error(result.error);
+    Say(LogLevel::Error, result.error);
     return result;
 }
 
 SaveResult SaveStore::Commit(const SaveBatch& batch) {
+    if (writer_) return Hand(batch);
     std::lock_guard lock(mutex_);
     return CommitLocked(batch);
 }
 
-bool SaveStore::HasPending() const {
-    std::lock_guard lock(mutex_);
-    return !pending_.empty();
-}
-
 SaveResult SaveStore::RetryPending() {
-    std::lock_guard lock(mutex_);
-    return CommitLocked({});
+    if (!writer_) {
+        std::lock_guard lock(mutex_);
+        return CommitLocked({});
+    }
+    SayWriterLines();
+    return Hand({});
 }
 
 SaveResult SaveStore::SetInt(std::string_view key, int32_t value) {
@@ -1144,6 +1249,8 @@ SaveResult SaveStore::DeleteKey(std::string_view key) {
 }
 
 std::optional<fs::path> SaveStore::KeepCopy(std::string_view kind) {
+    // The copy holds every write handed over so far.
+    Flush();
     std::lock_guard lock(mutex_);
     if (!db_) return std::nullopt;
     std::error_code ec;
@@ -1167,6 +1274,237 @@ std::optional<fs::path> SaveStore::KeepCopy(std::string_view kind) {
     }
     SyncDirectory(path_.parent_path());
     return target;
+}
+
+// --- reads ---
+
+std::optional<SaveStore::Stored> SaveStore::Row(std::string_view key, int* rc,
+                                                std::string* sqliteError, bool fileOnly) const {
+    *rc = SQLITE_DONE;
+    if (writer_ && !fileOnly) {
+        // A write handed over and not yet written is what the caller sees.
+        std::lock_guard lock(writer_->mutex);
+        if (auto it = writer_->handed.find(key); it != writer_->handed.end()) {
+            const SaveBatch::Entry& e = it->second.entry;
+            if (e.op == SaveBatch::Op::Erase) return std::nullopt;
+            *rc = SQLITE_ROW;
+            Stored s;
+            s.type = int(e.type);
+            s.isInteger = !e.isText;
+            s.integer = e.integer;
+            s.text = e.text;
+            return s;
+        }
+    }
+    // With a writer, reads take a connection of their own: a commit under
+    // way never holds them up.
+    std::mutex& mutex = writer_ ? writer_->readMutex : mutex_;
+    sqlite3* db = writer_ ? writer_->reader : db_;
+    sqlite3_stmt* select = writer_ ? writer_->select : select_;
+    std::lock_guard lock(mutex);
+    if (!select) return std::nullopt;
+    sqlite3_bind_text(select, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    *rc = sqlite3_step(select);
+    std::optional<Stored> row;
+    if (*rc == SQLITE_ROW) row = Stored::FromColumns(select, 0, 1);
+    *sqliteError = sqlite3_errmsg(db);
+    sqlite3_reset(select);
+    sqlite3_clear_bindings(select);
+    return row;
+}
+
+// --- the writer ---
+
+void SaveStore::StartWriter() {
+#if !defined(__EMSCRIPTEN__)
+    if (!IsWritable()) return;
+    auto w = std::make_unique<Writer>();
+    if (sqlite3_open_v2(path_.c_str(), &w->reader, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        !Exec(w->reader, "PRAGMA query_only=1", nullptr) ||
+        sqlite3_prepare_v3(w->reader, "SELECT type, value FROM entries WHERE key = ?1", -1,
+                           SQLITE_PREPARE_PERSISTENT, &w->select, nullptr) != SQLITE_OK) {
+        SayLine(LogLevel::Warning,
+                "Save store " + path_.string() + " has no second connection for reads (" +
+                    std::string(w->reader ? sqlite3_errmsg(w->reader) : "no memory") +
+                    "); its writes are committed at once");
+        sqlite3_finalize(w->select);
+        sqlite3_close(w->reader);
+        return;
+    }
+    sqlite3_extended_result_codes(w->reader, 1);
+    // Readers of a write-ahead log do not wait for a writer; this is for the rare recovery.
+    sqlite3_busy_timeout(w->reader, 100);
+    w->owner = ::getpid();
+    writer_ = std::move(w);
+    try {
+        writer_->thread = std::thread([this] { WriterLoop(); });
+    } catch (const std::system_error& e) {
+        SayLine(LogLevel::Warning, "Save store " + path_.string() + " has no writer thread (" +
+                                       e.what() + "); its writes are committed at once");
+        sqlite3_finalize(writer_->select);
+        sqlite3_close(writer_->reader);
+        writer_.reset();
+    }
+#endif
+}
+
+void SaveStore::StopWriter() {
+    if (!writer_) return;
+    Writer& w = *writer_;
+    {
+        std::lock_guard lock(w.mutex);
+        w.stop = true;
+    }
+    w.wake.notify_all();
+    // The thread writes what it still holds before it ends.
+#if !defined(__EMSCRIPTEN__)
+    if (w.thread.joinable()) {
+        if (w.owner == ::getpid())
+            w.thread.join();
+        else
+            w.thread.detach();
+    }
+#endif
+    SayWriterLines();
+    const std::unique_ptr<Writer> gone = std::move(writer_);
+    sqlite3_finalize(gone->select);
+    sqlite3_close(gone->reader);
+}
+
+void SaveStore::WriterLoop() {
+    tOnWriter = true;
+    Writer& w = *writer_;
+    std::unique_lock lock(w.mutex);
+    for (;;) {
+        w.wake.wait(lock, [&] { return w.stop || !w.queue.empty(); });
+        if (w.queue.empty()) break;  // stopped, and everything is tried
+        Writer::Job job = std::move(w.queue.front());
+        w.queue.pop_front();
+        if (job.retry) w.retryQueued = false;
+        w.working = true;
+        lock.unlock();
+        SaveResult result;
+        bool dropped = false;
+        bool waiting = false;
+        {
+            std::lock_guard db(mutex_);
+            result = CommitLocked(job.batch, &dropped);
+            waiting = !pending_.empty();
+        }
+        lock.lock();
+        // Written or given up: reads go to the file again. Writes that wait
+        // for a lock stay what reads see.
+        const uint64_t settledUpTo = !waiting ? job.seq : dropped ? job.seq - 1 : 0;
+        for (auto it = w.handed.begin(); it != w.handed.end();)
+            it = it->second.seq <= settledUpTo ? w.handed.erase(it) : std::next(it);
+        w.delayed = waiting;
+        // A retry that still finds the lock is no news.
+        if (!result.ok() && !(job.retry && result.status == SaveStatus::Delayed))
+            w.failures.push_back(std::move(result));
+        w.working = false;
+        gUnwritten.fetch_sub(1);
+        if (w.queue.empty()) w.settled.notify_all();
+    }
+}
+
+SaveResult SaveStore::Hand(const SaveBatch& batch) {
+    SayWriterLines();
+    Writer& w = *writer_;
+    if (w.owner != ::getpid()) {
+        // A forked child: the writer thread stayed with the parent.
+        std::lock_guard lock(mutex_);
+        return CommitLocked(batch);
+    }
+    if (batch.empty()) {
+        // A retry of the delayed writes, unless one is on its way.
+        std::lock_guard lock(w.mutex);
+        if (!w.delayed) return {};
+        if (!w.retryQueued) {
+            w.retryQueued = true;
+            w.queue.push_back({{}, w.lastSeq, true});
+            gUnwritten.fetch_add(1);
+            w.wake.notify_one();
+        }
+        return {SaveStatus::Delayed,
+                "Save store " + path_.string() + " is still in use by another program"};
+    }
+    // What the writer would refuse is refused here, at once.
+    for (const SaveBatch::Entry& e : batch.entries_) {
+        if (e.op != SaveBatch::Op::Put) continue;
+        const std::optional<SaveType> held = TypeOf(e.key);
+        if (held && *held != e.type) {
+            SaveResult refused{SaveStatus::WrongType,
+                               "Save key " + Quote(e.key) + " holds a " + SaveTypeName(*held) +
+                                   "; refusing to overwrite it with a " + SaveTypeName(e.type)};
+            Log::Error(refused.error);
+            return refused;
+        }
+    }
+    std::lock_guard lock(w.mutex);
+    const uint64_t seq = ++w.lastSeq;
+    for (const SaveBatch::Entry& e : batch.entries_) {
+        auto it = w.handed.find(e.key);
+        if (it == w.handed.end())
+            w.handed.emplace(e.key, Writer::Handed{e, seq});
+        else
+            it->second = {e, seq};
+    }
+    w.queue.push_back({batch, seq, false});
+    gUnwritten.fetch_add(1);
+    w.wake.notify_one();
+    return {};
+}
+
+void SaveStore::Say(LogLevel level, const std::string& text) {
+    if (tOnWriter && writer_) {
+        std::lock_guard lock(writer_->mutex);
+        writer_->lines.emplace_back(level, text);
+        return;
+    }
+    Log::Write(level, text);
+}
+
+void SaveStore::SayWriterLines() {
+    if (!writer_ || tOnWriter) return;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    {
+        std::lock_guard lock(writer_->mutex);
+        lines.swap(writer_->lines);
+    }
+    for (const auto& [level, text] : lines) Log::Write(level, text);
+}
+
+void SaveStore::Flush() {
+    if (!writer_) return;
+    if (writer_->owner == ::getpid() && !tOnWriter) {
+        std::unique_lock lock(writer_->mutex);
+        writer_->settled.wait(lock, [&] { return writer_->queue.empty() && !writer_->working; });
+    }
+    SayWriterLines();
+}
+
+std::vector<SaveResult> SaveStore::TakeFailures() {
+    if (!writer_) return {};
+    SayWriterLines();
+    std::lock_guard lock(writer_->mutex);
+    return std::exchange(writer_->failures, {});
+}
+
+bool SaveStore::HasPending() const {
+    if (writer_) {
+        std::lock_guard lock(writer_->mutex);
+        return writer_->delayed;
+    }
+    std::lock_guard lock(mutex_);
+    return !pending_.empty();
+}
+
+void SaveStore::WaitForWritersFromSignal(int milliseconds) {
+    if (tOnWriter) return;
+    for (int waited = 0; gUnwritten.load() > 0 && waited < milliseconds; ++waited) {
+        timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 }  // namespace engine

@@ -54,6 +54,18 @@
 //
 // Main-thread use is the norm; calls are serialised by a mutex all the same.
 //
+// A store opened with SaveWrites::OnWriter (the game's own) never syncs the
+// disk on the caller's thread: each write or batch is handed whole to the
+// store's writer thread, which commits them one transaction each, in the
+// order handed, with the same guarantees as above (a kill leaves each batch
+// whole or absent, and nothing later is written before it). Reads see the
+// writes handed over and not yet written. A refused type and an unusable
+// store are still answered at once; what the disk says (WriteFailed,
+// Delayed) arrives through TakeFailures, and its log lines on the caller's
+// thread at its next call. Flush waits for the writer; the destructor does
+// too. Where there are no threads (the browser build) writes stay
+// synchronous.
+//
 //   engine::SaveStore& save = engine::SaveStore::Shared();
 //   save.SetInt("gold", 120);
 //   int gold = save.GetInt("gold").value_or(0);
@@ -66,12 +78,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+enum class LogLevel;
 
 // The type tag stored beside every value. The numbers are on disk: never reuse one.
 enum class SaveType : int { Int = 1, Bool = 2, IntList = 3, BoolLists = 4, IntLists = 5 };
@@ -168,11 +183,17 @@ class SaveBatch {
     std::vector<Entry> entries_;
 };
 
+// How a store's writes reach the disk.
+enum class SaveWrites {
+    Now,       // committed before the call returns
+    OnWriter,  // handed to the store's writer thread (see above)
+};
+
 class SaveStore {
   public:
     // Opens (or creates) the store in `file`, creating parent directories.
     // Never throws; see OpenReport() for what happened.
-    explicit SaveStore(std::filesystem::path file);
+    explicit SaveStore(std::filesystem::path file, SaveWrites writes = SaveWrites::Now);
     ~SaveStore();
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
@@ -188,9 +209,13 @@ class SaveStore {
     // the shared store if it is open, so call it at start-up, before anyone
     // holds a reference to Shared().
     static void SetDefaultDirectory(std::filesystem::path directory);
-    // The game's store, opened on first use in DefaultDirectory().
+    // The game's store, opened on first use in DefaultDirectory(), with a writer.
     static SaveStore& Shared();
-    // The game's store when it is open, else null (opens nothing).
+    // Starts opening Shared()'s store on another thread (a new store syncs
+    // the disk several times), so the first Shared() finds it ready; that
+    // call waits for it otherwise. Its log lines are said by that call.
+    static void OpenSharedAhead();
+    // The game's store when it is open (or opening ahead), else null (opens nothing).
     static SaveStore* SharedIfOpen();
 
     // What opening found; stays the same for the store's life.
@@ -212,8 +237,14 @@ class SaveStore {
     SaveValue<std::vector<std::vector<bool>>> GetBoolLists(std::string_view key) const;
     SaveValue<std::vector<std::vector<int32_t>>> GetIntLists(std::string_view key) const;
 
-    // Writes, each committed before it returns. A key holding another type is
-    // not overwritten (WrongType). Failures are also logged.
+    // What the file itself holds, without the writes still on their way to
+    // it (the same as the reads above without a writer).
+    SaveValue<int32_t> FileInt(std::string_view key) const;
+    SaveValue<std::vector<std::vector<bool>>> FileBoolLists(std::string_view key) const;
+    bool FileHasKey(std::string_view key) const;
+
+    // Writes, each committed before it returns (handed to the writer, with one). A key holding
+    // another type is not overwritten (WrongType). Failures are also logged.
     SaveResult SetInt(std::string_view key, int32_t value);
     SaveResult SetBool(std::string_view key, bool value);
     SaveResult SetIntList(std::string_view key, const std::vector<int32_t>& value);
@@ -237,9 +268,24 @@ class SaveStore {
     // it; the copy's path, or nothing when it could not be made.
     std::optional<std::filesystem::path> KeepCopy(std::string_view kind);
 
+    // True when writes go to a writer thread.
+    bool HasWriter() const { return writer_ != nullptr; }
+    // Waits until every write handed over so far has been tried (at once
+    // without a writer).
+    void Flush();
+    // What the writer found for writes it could not save (WriteFailed,
+    // WrongType, and Delayed for each write that found the store busy),
+    // oldest first, each once. Always empty without a writer.
+    std::vector<SaveResult> TakeFailures();
+    // For a fatal-signal handler: waits, at most `milliseconds`, for every
+    // store's writer to finish what it was handed. Async-signal-safe; does
+    // not wait on a writer's own thread.
+    static void WaitForWritersFromSignal(int milliseconds);
+
   private:
     struct Stored;   // one row as read: type tag and raw value
     struct Opening;  // what the open found so far
+    struct Writer;   // the writer thread and what it was handed
 
     // Opening runs in steps; each returns false once it has settled the outcome.
     void Open();
@@ -267,16 +313,33 @@ class SaveStore {
     static SaveBatch ReadSalvage(const std::filesystem::path& from);
 
     template <class T>
-    SaveValue<T> Get(std::string_view key, SaveType type) const;
+    SaveValue<T> Get(std::string_view key, SaveType type, bool fileOnly = false) const;
     SaveResult Put(std::string_view key, SaveType type, int64_t intValue, const std::string* text);
     // One transaction over `entries`; the mutex is held.
     SaveResult Apply(const std::vector<SaveBatch::Entry>& entries);
     SaveResult Step(const SaveBatch::Entry& entry);
     // Binds key, type and value of `entry` to parameters 1, 2 and 3 of `stmt`.
     static void BindEntry(sqlite3_stmt* stmt, const SaveBatch::Entry& entry);
-    SaveResult CommitLocked(const SaveBatch& batch);
+    // `droppedEarlier`: set when the writes waiting before `batch` were
+    // given up (not for a lock) while `batch` itself still waits.
+    SaveResult CommitLocked(const SaveBatch& batch, bool* droppedEarlier = nullptr);
     bool OpenReadOnly();
     void InstallHooks();
+
+    // The row `key` holds, as the caller should see it: a write handed to
+    // the writer first, then the file. Nothing when missing or on an error
+    // (`rc`, `sqliteError`).
+    std::optional<Stored> Row(std::string_view key, int* rc, std::string* sqliteError,
+                              bool fileOnly = false) const;
+    void StartWriter();
+    void StopWriter();
+    void WriterLoop();
+    // The caller's side of a commit with a writer.
+    SaveResult Hand(const SaveBatch& batch);
+    // Logs what the writer had to say, on the caller's thread.
+    void SayWriterLines();
+    // Logs now, or keeps the line for the caller's thread when on the writer.
+    void Say(LogLevel level, const std::string& text);
 
     std::filesystem::path path_;
     SaveOpenReport report_;
@@ -291,6 +354,7 @@ class SaveStore {
     } lastError_;        // the last failure building a store
     SaveBatch pending_;  // writes that found the store busy, oldest first
     mutable std::mutex mutex_;
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace engine

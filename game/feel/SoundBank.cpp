@@ -1,5 +1,6 @@
 #include "game/feel/SoundBank.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -241,12 +242,21 @@ Clip MusicStart() {
     return Clip(std::size_t(Samples(16 * kBeat)), 0.0f);
 }
 
-void MusicBar(Clip& c, int bar, Track track) {
+// A bar is made in steps, the same sums in the same order however they are
+// spread over frames: its three pads, then its eight eighth notes.
+constexpr int kPadSteps = 3;
+constexpr int kBarSteps = kPadSteps + 8;
+
+void MusicStep(Clip& c, int bar, int step, Track track) {
     const float start = float(bar * 4) * kBeat;
     const std::uint32_t seed = 0x9E37u + std::uint32_t(bar) * 7919u;
-    for (int note : kChords[bar])
-        AddLooped(c, Pad(4 * kBeat, Midi(note), track == Track::End ? 0.08f : 0.05f), start);
-    for (int e = 0; e < 8; ++e) {
+    if (step < kPadSteps) {
+        AddLooped(c, Pad(4 * kBeat, Midi(kChords[bar][step]), track == Track::End ? 0.08f : 0.05f),
+                  start);
+        return;
+    }
+    {
+        const int e = step - kPadSteps;
         const float at = start + float(e) * kBeat * 0.5f;
         const bool onBeat = e % 2 == 0;
         const int beat = e / 2;
@@ -281,7 +291,8 @@ void MusicBar(Clip& c, int bar, Track track) {
 
 Clip Music(Track track) {
     Clip c = MusicStart();
-    for (int bar = 0; bar < kMusicBars; ++bar) MusicBar(c, bar, track);
+    for (int bar = 0; bar < kMusicBars; ++bar)
+        for (int step = 0; step < kBarSteps; ++step) MusicStep(c, bar, step, track);
     return c;
 }
 
@@ -330,26 +341,40 @@ void RegisterAll() {
     }
 }
 
-bool RegisterNext() {
+namespace {
+// What one RegisterNext call may spend: a headless frame stays within 5 ms.
+constexpr std::chrono::microseconds kRegisterBudget{2000};
+
+// One clip, or one step of a music loop; false when every clip is registered.
+bool RegisterStep() {
     using engine::audio::Audio;
-    // A music loop, the long clips, takes a bar a call.
     static Clip music;
-    static int bars = 0;
+    static int steps = 0;  // of the loop under way
     for (const char* name : kAll) {
         if (Audio::HasClip(name)) continue;
         if (!IsMusic(name)) {
             Audio::RegisterClip(name, Synthesize(name));
             return true;
         }
-        if (bars == 0) music = MusicStart();
-        MusicBar(music, bars++, TrackOf(name));
-        if (bars == kMusicBars) {
+        if (steps == 0) music = MusicStart();
+        MusicStep(music, steps / kBarSteps, steps % kBarSteps, TrackOf(name));
+        if (++steps == kMusicBars * kBarSteps) {
             Audio::RegisterClip(name, std::move(music));
             music = {};
-            bars = 0;
+            steps = 0;
         }
         return true;
     }
+    return false;
+}
+}  // namespace
+
+bool RegisterNext() {
+    // Steps of at most a couple of milliseconds each, until the call's share
+    // of the frame is used: a whole bar at once took 8-10 ms.
+    const auto start = std::chrono::steady_clock::now();
+    while (RegisterStep())
+        if (std::chrono::steady_clock::now() - start >= kRegisterBudget) return true;
     return false;
 }
 

@@ -26,8 +26,9 @@ inline constexpr const char* kMusicEnd = "music_end";
 
 // Builds and registers every clip once; later calls do nothing.
 void RegisterAll();
-// Builds and registers one missing clip; false when every clip is there.
-// Lets the loading screen spread the work over its frames.
+// Builds and registers missing clips (a music loop a step at a time) for
+// about 2 ms; false when every clip is there. Lets the loading screen spread
+// the work over its frames.
 bool RegisterNext();
 
 // One clip by name (empty for an unknown name); deterministic.

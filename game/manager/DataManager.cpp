@@ -367,6 +367,8 @@ void DataManager::NoteResult(const engine::SaveResult& result) {
 
 void DataManager::Update() {
     engine::SaveStore& store = Store();
+    // What the save's writer could not write, a frame or so after the change.
+    for (const engine::SaveResult& failed : store.TakeFailures()) NoteResult(failed);
     if (!store.HasPending()) return;
     const engine::SaveResult result = store.RetryPending();
     if (result.status != engine::SaveStatus::Delayed) NoteResult(result);
@@ -389,8 +391,13 @@ void DataManager::EndSession() {
     }
     Flush();
     engine::SaveStore& store = Store();
+    // Waits for the save's writer: the session's last changes are tried now.
+    store.Flush();
+    for (const engine::SaveResult& failed : store.TakeFailures()) NoteResult(failed);
     if (!store.HasPending()) return;
-    if (store.RetryPending().ok()) return;
+    store.RetryPending();
+    store.Flush();
+    if (!store.HasPending()) return;
     writeFailed_ = true;
     kLog.Error("The game ends before its delayed changes could be saved: " + store.Path().string() +
                " is still in use by another program");
@@ -407,16 +414,16 @@ void DataManager::OnDestroy() {
 DataManager::SavedProgress DataManager::ReadSaved() {
     const engine::SaveStore& store = engine::SaveStore::Shared();
     auto read = [&](const char* key) -> std::optional<int> {
-        auto r = store.GetInt(key);
+        auto r = store.FileInt(key);
         return r.ok() ? std::optional<int>(*r) : std::nullopt;
     };
     std::optional<int> pictures;
-    if (auto flags = store.GetBoolLists(kUnlockStatus); flags.ok()) {
+    if (auto flags = store.FileBoolLists(kUnlockStatus); flags.ok()) {
         int unlocked = 0;
         for (const auto& character : *flags)
             for (bool picture : character) unlocked += picture ? 1 : 0;
         pictures = unlocked;
-    } else if (!store.HasKey(kUnlockStatus)) {
+    } else if (!store.FileHasKey(kUnlockStatus)) {
         pictures = 0;  // nothing unlocked has been saved yet
     }
     return {read(kGold), read(kCurrentStage), read(kStartLevel), read(kIncomeLevel), pictures};

@@ -1,9 +1,9 @@
 #pragma once
 // The player's persistent progress: stage, start level, gold, income level,
 // held copies per character and the album of each character. Every change is
-// written to the save store at once and announced through the static events;
-// changes that belong together (a purchase, a payout) are written in one
-// transaction through a ChangeGroup. A saved value that cannot be read or is
+// handed to the save store's writer at once and announced through the static
+// events; changes that belong together (a purchase, a payout) are written in
+// one transaction through a ChangeGroup. A saved value that cannot be read or is
 // out of range is reset to its first-start value after a copy of the save is
 // kept aside; saving goes on. One live instance per process, kept across
 // scene loads. Main thread only.
@@ -165,7 +165,8 @@ class DataManager : public SingletonPersistent<DataManager> {
     // When created: becomes the live store (or removes a duplicate's object),
     // then loads the saved progress or initialises and saves first-start values.
     void Awake() override;
-    // Retries writes that found the save busy; never waits for it.
+    // Tells of writes the save's writer could not save and retries those
+    // that found the save busy; never waits for it.
     void Update() override;
     void OnDestroy() override;
 

@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -139,10 +142,20 @@ struct SimulatedAnalyticsService::Core {
     mutable std::mutex mutex;
     AnalyticsMode mode = AnalyticsMode::Available;
     std::shared_ptr<AnalyticsApp> app;
+    // The outbox file is written on a thread of its own, so recording an
+    // event never waits for the disk; `outbox` guards what follows.
+    std::mutex outbox;
     std::vector<OutboxEntry> memory;  // when there is no database
     std::filesystem::path directory;  // where the outbox goes; cleared once tried
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
+    std::vector<std::string> warnings;  // for the recording thread's log
+    // Events on their way to the file, under `mutex`.
+    std::deque<OutboxEntry> queued;
+    bool writing = false;
+    bool stopping = false;
+    std::condition_variable wake, idle;
+    std::thread writer;
     std::unique_ptr<ServiceClock> clock = std::make_unique<ServiceClock>();
     std::string fileNotice;  // for the player, when an old outbox was kept aside
 
@@ -190,9 +203,9 @@ struct SimulatedAnalyticsService::Core {
             sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "INSERT INTO outbox(name, parameters, time) VALUES(?, ?, ?)", -1,
                                &insert, nullptr) != SQLITE_OK) {
-            engine::Log::Warning("Analytics: the outbox " + file + " cannot be used (" +
-                                 (db ? sqlite3_errmsg(db) : "no memory") +
-                                 "); events are kept in memory");
+            warnings.push_back("Analytics: the outbox " + file + " cannot be used (" +
+                               (db ? sqlite3_errmsg(db) : "no memory") +
+                               "); events are kept in memory");
             Close();
         }
     }
@@ -210,8 +223,8 @@ struct SimulatedAnalyticsService::Core {
         OpenOutbox(directory);
         directory.clear();  // one attempt: a failed open falls back to memory
     }
-    void Record(OutboxEntry e) {
-        std::lock_guard lock(mutex);
+    // Under `outbox`.
+    void Write(OutboxEntry e) {
         EnsureOpen(true);
         if (!insert) {
             memory.push_back(std::move(e));
@@ -222,16 +235,80 @@ struct SimulatedAnalyticsService::Core {
         sqlite3_bind_text(insert, 2, e.parameters.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(insert, 3, e.time);
         if (sqlite3_step(insert) != SQLITE_DONE) {
-            engine::Log::Warning(std::string("Analytics: an event could not be recorded: ") +
-                                 sqlite3_errmsg(db));
+            warnings.push_back(std::string("Analytics: an event could not be recorded: ") +
+                               sqlite3_errmsg(db));
             memory.push_back(std::move(e));
         } else {
             engine::platform::PersistFiles();
         }
         sqlite3_reset(insert);
     }
-    std::vector<OutboxEntry> Read() {
+    // Logs, on the caller's thread, what the writer could not record.
+    void SayWarnings() {
+        std::vector<std::string> lines;
+        {
+            std::lock_guard lock(outbox);
+            lines.swap(warnings);
+        }
+        for (const std::string& line : lines) engine::Log::Warning(line);
+    }
+    void WriterLoop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || !queued.empty(); });
+            if (queued.empty()) break;
+            std::deque<OutboxEntry> batch;
+            batch.swap(queued);
+            writing = true;
+            lock.unlock();
+            {
+                std::lock_guard file(outbox);
+                for (OutboxEntry& e : batch) Write(std::move(e));
+            }
+            lock.lock();
+            writing = false;
+            if (queued.empty()) idle.notify_all();
+        }
+    }
+    void Record(OutboxEntry e) {
+#if defined(__EMSCRIPTEN__)
+        // No threads: written at once, as a browser's storage is.
+        {
+            std::lock_guard file(outbox);
+            Write(std::move(e));
+        }
+        SayWarnings();
+#else
+        SayWarnings();
         std::lock_guard lock(mutex);
+        if (!writer.joinable()) writer = std::thread([this] { WriterLoop(); });
+        queued.push_back(std::move(e));
+        wake.notify_one();
+#endif
+    }
+    // Waits until every event recorded so far is in the file (or in memory).
+    void Settle() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [&] { return queued.empty() && !writing; });
+    }
+    void StopWriter() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+#if !defined(__EMSCRIPTEN__)
+        if (writer.joinable()) writer.join();
+#endif
+        SayWarnings();
+    }
+    ~Core() {
+        StopWriter();
+    }
+    std::vector<OutboxEntry> Read() {
+        Settle();
+        SayWarnings();
+        std::unique_lock lock(outbox);
         EnsureOpen(false);
         std::vector<OutboxEntry> out;
         if (db) {
@@ -264,8 +341,10 @@ std::string SimulatedAnalyticsService::StoredDataNotice() const {
 }
 
 SimulatedAnalyticsService::~SimulatedAnalyticsService() {
-    // The worker goes first, so nothing records into a closed outbox.
+    // The workers go first, so nothing records into a closed outbox.
     core_->clock.reset();
+    core_->StopWriter();
+    std::lock_guard file(core_->outbox);
     core_->Close();
 }
 

@@ -77,7 +77,7 @@ struct SimulatedConsentService::Core {
     }
     void Persist() {
         if (!store && !storeFile.empty() && accepted)
-            store = std::make_unique<engine::SaveStore>(storeFile);
+            store = std::make_unique<engine::SaveStore>(storeFile, engine::SaveWrites::OnWriter);
         if (!store || !store->IsAvailable()) return;
         // One commit: a kill between the two keys would read as a decline.
         engine::SaveBatch answer;
@@ -112,7 +112,8 @@ SimulatedConsentService::SimulatedConsentService(const std::filesystem::path& st
         core_->storeFile = engine::SaveStore::FileIn(storeDirectory, "consent");
         std::error_code ec;
         if (std::filesystem::exists(core_->storeFile, ec)) {
-            core_->store = std::make_unique<engine::SaveStore>(core_->storeFile);
+            core_->store =
+                std::make_unique<engine::SaveStore>(core_->storeFile, engine::SaveWrites::OnWriter);
             if (core_->store->GetBool(kAnsweredKey).value_or(false))
                 core_->accepted = core_->store->GetBool(kAcceptedKey).value_or(false);
         }

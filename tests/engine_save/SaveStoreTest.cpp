@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/EngineTest.h"
+#include "tests/engine_save/WriteLock.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -25,6 +26,7 @@ using engine::SaveOpenOutcome;
 using engine::SaveStatus;
 using engine::SaveStore;
 using engine::SaveType;
+using testing_save::WriteLock;
 
 namespace {
 
@@ -506,30 +508,6 @@ TEST_F(SaveStoreTest, TheEngineResetClosesTheSharedStoreAndForgetsItsFolder) {
     EXPECT_EQ(SaveStore::DefaultDirectory(), platform);
     EXPECT_EQ(SaveStore(dir_ / "profile" / "save.db").GetInt("gold").value_or(0), 5);
 }
-
-namespace {
-
-// Another program holding the write lock until it lets go.
-class WriteLock {
-  public:
-    explicit WriteLock(const fs::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() { Release(); }
-    void Release() {
-        if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
-
-}  // namespace
 
 TEST_F(SaveStoreTest, BatchIsCommittedWholeOrNotAtAll) {
     SaveStore store(file_);

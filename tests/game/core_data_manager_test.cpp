@@ -583,6 +583,7 @@ TEST_F(DataManagerTest, GoldAndCountsSaturate) {
 TEST_F(DataManagerTest, BusySaveDelaysWritesUntilTheLockGoes) {
     DataManager* store = MakeStore();
     store->SetGold(300);
+    Save().Flush();  // saved before the other program takes the lock
     std::vector<std::string> notices;
     const auto token =
         Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
@@ -596,26 +597,32 @@ TEST_F(DataManagerTest, BusySaveDelaysWritesUntilTheLockGoes) {
         store->SetStartLevel(2);
     }
     store->AddGold(10);
+    Save().Flush();  // the writer has found the lock
     engine::RunFrames(3);
     EXPECT_EQ(store->Gold(), 210);
     EXPECT_FALSE(store->AllSaved());
-    EXPECT_EQ(*Save().GetInt("gold"), 300);
-    EXPECT_EQ(*Save().GetInt("start_level"), 1);
+    EXPECT_EQ(*Save().FileInt("gold"), 300);
+    EXPECT_EQ(*Save().FileInt("start_level"), 1);
+    // The game reads its own changes meanwhile.
+    EXPECT_EQ(*Save().GetInt("gold"), 210);
+    EXPECT_EQ(*Save().GetInt("start_level"), 2);
     EXPECT_EQ(notices.size(), 1u);
 
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     engine::RunFrames(1);
+    Save().Flush();
     Notices::onNotice.Unsubscribe(token);
     EXPECT_TRUE(store->AllSaved());
-    EXPECT_EQ(*Save().GetInt("gold"), 210);
-    EXPECT_EQ(*Save().GetInt("start_level"), 2);
+    EXPECT_EQ(*Save().FileInt("gold"), 210);
+    EXPECT_EQ(*Save().FileInt("start_level"), 2);
 }
 
 // The game ends while the save is still held: the log and a notice say the
 // progress was not saved, and the session is not reported as saved.
 TEST_F(DataManagerTest, SessionEndingWhileTheSaveIsHeldSaysSo) {
     DataManager* store = MakeStore();
+    Save().Flush();  // the first-start values are saved before the lock
     std::vector<std::string> notices;
     const auto token =
         Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
@@ -631,6 +638,43 @@ TEST_F(DataManagerTest, SessionEndingWhileTheSaveIsHeldSaysSo) {
     EXPECT_FALSE(store->AllSaved());
     EXPECT_EQ(notices.size(), 2u);  // delayed, then not saved
     EXPECT_EQ(log->Count(LogLevel::Error, "before its delayed changes could be saved"), 1);
+}
+
+// A change the disk refuses after the save opened: play goes on at once, and
+// the player and the summary hear of it a frame later, not at the change.
+TEST_F(DataManagerTest, AWriteTheDiskRefusesIsToldAFrameLater) {
+    Notices::ResetOnce();
+    DataManager* store = MakeStore();
+    store->SetGold(300);
+    Save().Flush();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir() / "save.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE UPDATE ON entries WHEN new.key ="
+                               " 'gold' BEGIN SELECT RAISE(ABORT, 'no room'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::vector<std::string> notices;
+    const auto token =
+        Notices::onNotice.Subscribe([&](const std::string& t) { notices.push_back(t); });
+    {
+        DataManager::ChangeGroup purchase(store);
+        store->SetGold(200);
+        store->SetStartLevel(2);
+    }
+    EXPECT_EQ(store->Gold(), 200);
+    Save().Flush();
+    engine::RunFrames(1);
+    Notices::onNotice.Unsubscribe(token);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Progress could not be saved");
+    EXPECT_EQ(log->Count(LogLevel::Error, "no room"), 2);  // the store's line and the game's
+    EXPECT_FALSE(store->AllSaved());
+    EXPECT_EQ(*Save().FileInt("gold"), 300);
+    EXPECT_EQ(*Save().FileInt("start_level"), 1) << "the purchase is absent, not half saved";
 }
 
 // Whatever opening the save found reaches the player once, in plain words,

@@ -81,23 +81,25 @@ TEST_F(ConsentServiceTest, ARequiredFormWaitsForTheAnswerWhichIsKeptBetweenStart
         EXPECT_EQ(s.GetConsentStatus(), ConsentStatus::Obtained);
         EXPECT_TRUE(s.CanRequestAds());
     }
-    // The next process start: the answer is known, no form is needed.
-    sdk::SimulatedConsentService again(dir, ConsentMode::Required);
-    ASSERT_FALSE(Update(again));
-    EXPECT_EQ(again.GetConsentStatus(), ConsentStatus::Obtained);
-    EXPECT_EQ(again.Accepted(), std::optional<bool>(false));
-    bool done = false;
-    again.LoadAndShowConsentFormIfRequired([&](std::optional<sdk::FormError> e) {
-        EXPECT_FALSE(e);
-        done = true;
-    });
-    ASSERT_TRUE(RunUntil([&] { return done; }));
-    EXPECT_EQ(again.FormOnScreen(), sdk::ConsentForm::None);
+    {
+        // The next process start: the answer is known, no form is needed.
+        sdk::SimulatedConsentService again(dir, ConsentMode::Required);
+        ASSERT_FALSE(Update(again));
+        EXPECT_EQ(again.GetConsentStatus(), ConsentStatus::Obtained);
+        EXPECT_EQ(again.Accepted(), std::optional<bool>(false));
+        bool done = false;
+        again.LoadAndShowConsentFormIfRequired([&](std::optional<sdk::FormError> e) {
+            EXPECT_FALSE(e);
+            done = true;
+        });
+        ASSERT_TRUE(RunUntil([&] { return done; }));
+        EXPECT_EQ(again.FormOnScreen(), sdk::ConsentForm::None);
 
-    // Reset forgets it, also for the start after.
-    again.Reset();
-    EXPECT_EQ(again.GetConsentStatus(), ConsentStatus::Unknown);
-    EXPECT_FALSE(again.CanRequestAds());
+        // Reset forgets it, also for the start after (this session ends first).
+        again.Reset();
+        EXPECT_EQ(again.GetConsentStatus(), ConsentStatus::Unknown);
+        EXPECT_FALSE(again.CanRequestAds());
+    }
     sdk::SimulatedConsentService third(dir, ConsentMode::Required);
     ASSERT_FALSE(Update(third));
     EXPECT_EQ(third.GetConsentStatus(), ConsentStatus::Required);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/save/SaveStore.h"
+
 namespace app {
 namespace {
 
@@ -100,6 +102,9 @@ const char* SignalName(int sig) {
 }
 
 void OnFatalSignal(int sig) {
+    // Changes handed to the save's writer reach the disk first; bounded, since
+    // the writer may be what crashed.
+    engine::SaveStore::WaitForWritersFromSignal(2000);
     Text stem;
     stem.Add(gSaveDir).Add("/crash-");
     AddTime(stem, std::time(nullptr));
