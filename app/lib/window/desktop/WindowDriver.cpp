@@ -40,10 +40,8 @@ glm::ivec2 PictureSize(const engine::gl::Window& window) {
     const engine::gl::PictureRect pic = window.picture();
     return {pic.width, pic.height};
 }
-}  // namespace
 
-int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& beforeFrame) {
-    engine::gl::Window window;
+engine::gl::WindowOptions OptionsFor(const WindowConfig& config) {
     engine::gl::WindowOptions options;
     options.width = config.width;
     options.height = config.height;
@@ -54,25 +52,20 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         options.fullscreen = p->fullScreen;
     }
     options.portraitPicture = true;
-    std::string why;
-    if (!window.Open(options, why)) {
-        engine::Log::Error("Window: " + why + "; cannot run in a window");
-        return kWindowUnavailable;
-    }
-    engine::gl::GlRenderer renderer;
-    if (!renderer.Init()) {
-        engine::Log::Error(
-            "Window: the renderer cannot run on this OpenGL; cannot run in a window");
-        return kWindowUnavailable;
-    }
+    return options;
+}
 
-    // Sound is optional: without a device the game plays on silently.
-    engine::gl::AudioDevice speaker;
-    speaker.Open();
+double TargetSeconds() {
+    const int fps = engine::Application::targetFrameRate();
+    return 1.0 / double(fps > 0 ? fps : 60);
+}
 
+// Presses on the ad in front go to the ad, never to the game beneath.
+std::function<bool(const engine::gl::PointerEvent&)> AdFilter(const WindowConfig& config,
+                                                              const engine::gl::Window& window,
+                                                              AdInputGate& gate) {
     sdk::SimulatedAdNetwork* const ads = config.ads.get();
-    AdInputGate gate;
-    auto filter = [&](const engine::gl::PointerEvent& e) {
+    return [&config, &window, &gate, ads](const engine::gl::PointerEvent& e) {
         using K = engine::gl::PointerEvent::Kind;
         const auto kind = e.kind == K::Down ? AdInputGate::Kind::Down
                           : e.kind == K::Up ? AdInputGate::Kind::Up
@@ -85,6 +78,101 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         }
         return verdict != AdInputGate::Verdict::Pass;
     };
+}
+
+// What one frame cost, for --verbose's slow-frame lines.
+struct FrameCost {
+    double workMs = 0, cpuMs = 0, swapMs = 0, renderMs = 0;
+};
+
+// Work against the swap's wait tells the game's own cost from a machine too
+// busy to take the picture.
+void ReportSlowFrame(long frame, double deltaMs, const FrameCost& cost,
+                     const engine::gl::GlRenderer::WorkTimes& w) {
+    std::fprintf(stderr,
+                 "beamrun: frame %ld took %.1f ms (%.1f ms of work, %.1f ms of it on the CPU, "
+                 "%.1f ms in the swap; "
+                 "drawing %.1f ms: art %.1f ms x%d, uploads %.1f ms x%d, draw states "
+                 "%.1f ms x%d, text %.1f ms; slowest picture %s %.1f ms)\n",
+                 frame, deltaMs, cost.workMs, cost.cpuMs, cost.swapMs, cost.renderMs, w.drawMs,
+                 w.draws, w.uploadMs, w.uploads, w.warmMs, w.warms, w.textMs,
+                 w.slowest.empty() ? "-" : w.slowest.c_str(), w.slowestMs);
+}
+
+// Frames are paced from one frame's end to the next, so the time a swap
+// itself blocks counts against the frame it ends. A frame whose picture did
+// not change is not swapped: it sleeps to the same beat.
+class FramePacer {
+  public:
+    // Sleeps off what is left of the frame's budget, then swaps when `show`;
+    // returns the frame's whole time in seconds.
+    double EndFrame(engine::gl::Window& window, bool show) {
+        // Less what the swap itself will take (vsync may wait in it instead).
+        const double left = TargetSeconds() - Seconds(Clock::now() - last_) - swapSeconds_;
+        if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
+        const Clock::time_point beforeSwap = Clock::now();
+        if (show) window.Swap();
+        const Clock::time_point done = Clock::now();
+        swapMs_ = Seconds(done - beforeSwap) * 1000.0;
+        if (show)
+            swapSeconds_ +=
+                (std::min(Seconds(done - beforeSwap), TargetSeconds()) - swapSeconds_) * 0.1;
+        const double delta = Seconds(done - last_);
+        last_ = done;
+        return delta;
+    }
+    // After a pause the next frame starts afresh.
+    void Restart() { last_ = Clock::now(); }
+    double lastSwapMs() const { return swapMs_; }
+
+  private:
+    Clock::time_point last_ = Clock::now();
+    double swapSeconds_ = 0;  // how long a swap takes, smoothed
+    double swapMs_ = 0;
+};
+
+// The final state drawn once more, whole, read before it is shown.
+int WriteScreenshot(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* ads,
+                    const engine::gl::Window& window, const std::string& file) {
+    renderer.SetDrawBudget(-1);
+    renderer.Invalidate();
+    const glm::ivec2 size = window.drawableSize();
+    std::string error = "the window has no drawable area (minimised?)";
+    const bool drawable = size.x > 0 && size.y > 0;
+    if (drawable) DrawFrame(renderer, ads, size, window.picture());
+    if (!drawable ||
+        !engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y), file, &error)) {
+        engine::Log::Error("Window: screenshot not written: " + error);
+        return kWindowScreenshotFailed;
+    }
+    engine::Log::Info("Window: screenshot written to " + file);
+    return kWindowOk;
+}
+}  // namespace
+
+int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& beforeFrame) {
+    engine::gl::Window window;
+    std::string why;
+    if (!window.Open(OptionsFor(config), why)) {
+        engine::Log::Error("Window: " + why + "; cannot run in a window");
+        return kWindowUnavailable;
+    }
+    engine::gl::GlRenderer renderer;
+    if (!renderer.Init()) {
+        engine::Log::Error(
+            "Window: the renderer cannot run on this OpenGL; cannot run in a window");
+        return kWindowUnavailable;
+    }
+    // Only what changed is drawn again; a frame that changed nothing is not shown.
+    renderer.SetRetained(true);
+
+    // Sound is optional: without a device the game plays on silently.
+    engine::gl::AudioDevice speaker;
+    speaker.Open();
+
+    sdk::SimulatedAdNetwork* const ads = config.ads.get();
+    AdInputGate gate;
+    const auto filter = AdFilter(config, window, gate);
 
     if (config.opened) config.opened(window);
     auto tick = [&config](float seconds) {
@@ -93,16 +181,13 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     };
 
     FrameTimer timer;
-    auto targetSeconds = [] {
-        const int fps = engine::Application::targetFrameRate();
-        return 1.0 / double(fps > 0 ? fps : 60);
-    };
     // Drawn in the world's render phase: after LateUpdate, before end-of-frame
     // waits and destroys.
     bool hidden = false;
+    bool show = true;  // the frame drew a picture to show
     renderer.SetCounting(config.reportDrawing);
     DrawTally drawn;
-    double renderMs = 0;  // this frame's drawing, for the slow-frame lines
+    FrameCost cost;
     const int drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [&] {
         if (hidden) return;
         const glm::ivec2 size = window.drawableSize();
@@ -110,15 +195,13 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         const Clock::time_point drawStart = Clock::now();
         DrawFrame(renderer, ads, size, window.picture());
         renderer.EndFrame();
-        renderMs = Seconds(Clock::now() - drawStart) * 1000.0;
-        drawn.Add(renderer.lastFill());
+        cost.renderMs = Seconds(Clock::now() - drawStart) * 1000.0;
+        show = renderer.frameChanged();
+        drawn.Add(renderer.lastFill(), show);
     });
-    double delta = targetSeconds();
+    double delta = TargetSeconds();
     long frame = 0;
-    // Frames are paced from one buffer swap to the next, so the time the swap
-    // itself blocks counts against the frame it ends.
-    Clock::time_point lastSwap = Clock::now();
-    double swapSeconds = 0;  // how long a swap takes, smoothed
+    FramePacer pacer;
     while (config.frames < 0 || frame < config.frames) {
         const Clock::time_point start = Clock::now();
         const double startCpu = ThreadCpuMs();
@@ -132,44 +215,25 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
             hidden = true;
             tick(float(std::min(Seconds(Clock::now() - asleep), 0.1)));
             hidden = false;
-            delta = targetSeconds();
-            lastSwap = Clock::now();
+            delta = TargetSeconds();
+            pacer.Restart();
             continue;
         }
         ++frame;
         if (beforeFrame && !beforeFrame(frame)) break;
         window.UpdateScreen();
-        renderMs = 0;
+        if (window.TakeExposed()) renderer.Invalidate();
+        cost.renderMs = 0;
+        show = true;
         tick(float(std::min(delta, 0.1)));
-        const double workMs = Seconds(Clock::now() - start) * 1000.0;
-        const double workCpuMs = ThreadCpuMs() - startCpu;
-        timer.Add(workMs);
-        // Sleep off what is left of the budget since the last swap, less what
-        // the swap itself will take (vsync may wait in the swap instead).
-        const double left = targetSeconds() - Seconds(Clock::now() - lastSwap) - swapSeconds;
-        if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
-        const Clock::time_point beforeSwap = Clock::now();
-        window.Swap();
-        const Clock::time_point swapped = Clock::now();
-        swapSeconds +=
-            (std::min(Seconds(swapped - beforeSwap), targetSeconds()) - swapSeconds) * 0.1;
-        delta = Seconds(swapped - lastSwap);
-        lastSwap = swapped;
+        cost.workMs = Seconds(Clock::now() - start) * 1000.0;
+        cost.cpuMs = ThreadCpuMs() - startCpu;
+        timer.Add(cost.workMs);
+        delta = pacer.EndFrame(window, show);
+        cost.swapMs = pacer.lastSwapMs();
         if (config.stats) config.stats->Add(delta * 1000.0);
-        if (config.reportSlowFrames && frame > 1 && delta >= 0.05) {
-            // Work against the swap's wait tells the game's own cost from a
-            // machine too busy to take the picture.
-            const auto& w = renderer.lastWork();
-            std::fprintf(
-                stderr,
-                "beamrun: frame %ld took %.1f ms (%.1f ms of work, %.1f ms of it on the CPU, "
-                "%.1f ms in the swap; "
-                "drawing %.1f ms: art %.1f ms x%d, uploads %.1f ms x%d, draw states "
-                "%.1f ms x%d, text %.1f ms; slowest picture %s %.1f ms)\n",
-                frame, delta * 1000.0, workMs, workCpuMs, Seconds(swapped - beforeSwap) * 1000.0,
-                renderMs, w.drawMs, w.draws, w.uploadMs, w.uploads, w.warmMs, w.warms, w.textMs,
-                w.slowest.empty() ? "-" : w.slowest.c_str(), w.slowestMs);
-        }
+        if (config.reportSlowFrames && frame > 1 && delta >= 0.05)
+            ReportSlowFrame(frame, delta * 1000.0, cost, renderer.lastWork());
         if (engine::Application::quitRequested()) break;
     }
 
@@ -181,22 +245,9 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
         config.keepPlacement({g.size.x, g.size.y, g.position.x, g.position.y, g.fullscreen});
     }
 
-    int code = kWindowOk;
-    if (!config.screenshotFile.empty()) {
-        // The final state drawn once more, whole, read before it is shown.
-        renderer.SetDrawBudget(-1);
-        const glm::ivec2 size = window.drawableSize();
-        std::string error = "the window has no drawable area (minimised?)";
-        const bool drawable = size.x > 0 && size.y > 0;
-        if (drawable) DrawFrame(renderer, ads, size, window.picture());
-        if (!drawable || !engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y),
-                                               config.screenshotFile, &error)) {
-            engine::Log::Error("Window: screenshot not written: " + error);
-            code = kWindowScreenshotFailed;
-        } else {
-            engine::Log::Info("Window: screenshot written to " + config.screenshotFile);
-        }
-    }
+    const int code = config.screenshotFile.empty()
+                         ? kWindowOk
+                         : WriteScreenshot(renderer, ads, window, config.screenshotFile);
     engine::Log::Info(timer.Summary());
     if (config.stats) engine::Log::Info(config.stats->Summary());
     return code;
