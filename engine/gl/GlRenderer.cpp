@@ -817,6 +817,7 @@ void GlRenderer::RenderFrame(int width, int height, const std::vector<ui::DrawIt
 
 void GlRenderer::SetRetained(bool on) {
     retained_ = on;
+    keptFresh_ = false;
     invalid_ = true;
     changed_ = true;
     frameLast_ = {};
@@ -1021,7 +1022,11 @@ void GlRenderer::RenderRetained(int width, int height,
     invalid_ = false;
     changed_ = !damage_.empty();
     if (!changed_) return;
-    const bool partial = damage_.size() > 1 || damage_[0] != whole;
+    bool partial = damage_.size() > 1 || damage_[0] != whole;
+    if (partial && !keptFresh_) {  // nothing to draw over: this one whole
+        damage_.assign(1, whole);
+        partial = false;
+    }
     if (partial) CopyPicture(true, whole);
     glViewport(origin_.x, origin_.y, width, height);
     viewport_ = {std::max(width, 1), std::max(height, 1)};
@@ -1053,7 +1058,13 @@ void GlRenderer::RenderRetained(int width, int height,
     glViewport(origin_.x, origin_.y, width, height);
     viewport_ = {std::max(width, 1), std::max(height, 1)};
     pass(frameNow_.sceneRecords, frameNow_.records.size(), false);
-    for (const glm::ivec4& d : damage_) CopyPicture(false, d);
+    // While frame after frame is drawn whole (the camera moving), keeping a
+    // copy is work thrown away; the first frame that changes less after such
+    // a run is drawn whole once more instead.
+    wholeStreak_ = partial ? 0 : wholeStreak_ + 1;
+    keptFresh_ = wholeStreak_ <= 2;
+    if (keptFresh_)
+        for (const glm::ivec4& d : damage_) CopyPicture(false, d);
     std::swap(frameNow_, frameLast_);
     CheckGlErrors("drawing a retained frame");
 }

@@ -271,6 +271,8 @@ class GlRenderer {
     // Retained drawing: the frame being gathered and the one drawn last.
     bool retained_ = false, recording_ = false, invalid_ = true, changed_ = true;
     bool borderShown_ = false;  // the last frame filled a border with the blur
+    bool keptFresh_ = false;    // the kept copy holds the last picture drawn
+    int wholeStreak_ = 0;       // frames drawn whole in a row
     Frame frameNow_, frameLast_;
     GLuint pictureFbo_ = 0, pictureColor_ = 0;
     glm::ivec2 pictureSize_{0, 0};

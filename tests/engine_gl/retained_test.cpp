@@ -135,6 +135,11 @@ TEST_F(RetainedDrawTest, EachFrameShowsTheBytesOfTheFrameDrawnWhole) {
         {"nothing again", [] {}, false},
         {"the camera", [&] { cam->transform().SetPosition({0, 1.2f, -9}); }, true},
         {"the background", [&] { cam->SetBackgroundColor(Color::Black()); }, true},
+        // Drawn whole three times running, the copy is no longer kept: the
+        // next small change is drawn whole again, not over a stale copy.
+        {"the camera again", [&] { cam->transform().SetPosition({0, 1.1f, -9}); }, true},
+        {"a text after them", [&] { items[1] = Label({20, 200}, "Gold 12"); }, true},
+        {"a box after it", [&] { box->transform().SetPosition({-1, 0.2f, 0}); }, true},
     };
     for (const Step& step : steps) {
         step.change();

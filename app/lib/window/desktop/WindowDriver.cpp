@@ -108,7 +108,8 @@ class FramePacer {
     // returns the frame's whole time in seconds.
     double EndFrame(engine::gl::Window& window, bool show) {
         // Less what the swap itself will take (vsync may wait in it instead).
-        const double left = TargetSeconds() - Seconds(Clock::now() - last_) - swapSeconds_;
+        const double left =
+            TargetSeconds() - Seconds(Clock::now() - last_) - (show ? swapSeconds_ : 0.0);
         if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
         const Clock::time_point beforeSwap = Clock::now();
         if (show) window.Swap();
