@@ -53,14 +53,9 @@ class RetainedDrawTest : public gltest::GlTest {
         return s;
     }
 
-    // Bytes that differ, in the columns x0..x1 (all of them by default).
-    static std::size_t Differing(const Texture& a, const Texture& b, int x0 = 0,
-                                 int x1 = 1 << 30) {
+    static std::size_t Differing(const Texture& a, const Texture& b) {
         std::size_t n = 0;
-        for (std::size_t i = 0; i < a.pixels().size(); ++i) {
-            const int x = int(i / 4) % a.width();
-            n += x >= x0 && x < x1 && a.pixels()[i] != b.pixels()[i];
-        }
+        for (std::size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
         return n;
     }
 
@@ -137,26 +132,28 @@ TEST_F(RetainedDrawTest, EachFrameShowsTheBytesOfTheFrameDrawnWhole) {
         {"the background", [&] { cam->SetBackgroundColor(Color::Black()); }, true},
         // Drawn whole three times running, the copy is no longer kept: the
         // next small change is drawn whole again, not over a stale copy.
+        {"the background again", [&] { cam->SetBackgroundColor(Color(0.1f, 0, 0)); }, true},
+        {"and again", [&] { cam->SetBackgroundColor(Color(0, 0.1f, 0)); }, true},
         {"the camera again", [&] { cam->transform().SetPosition({0, 1.1f, -9}); }, true},
         {"a text after them", [&] { items[1] = Label({20, 200}, "Gold 12"); }, true},
         {"a box after it", [&] { box->transform().SetPosition({-1, 0.2f, 0}); }, true},
     };
     for (const Step& step : steps) {
         step.change();
-        const Shown whole = Frame(*renderer_, pic, items);
         const Shown kept = Frame(*retained_, pic, items);
         EXPECT_EQ(kept.changed, step.changes) << step.what;
-        if (kept.changed) {
-            EXPECT_EQ(Differing(*kept.shot, *whole.shot), 0u) << step.what;
-        }
+        if (!kept.changed) continue;  // the window shows the frame before
+        // (Drawn as often as the retained one, so the border's blur, taken
+        // every tenth frame drawn, is taken at the same frames.)
+        const Shown whole = Frame(*renderer_, pic, items);
+        EXPECT_EQ(Differing(*kept.shot, *whole.shot), 0u) << step.what;
     }
-    // Shown again (an expose), the whole picture is drawn and is the same
-    // (the border's blur is taken every tenth frame drawn, so it may differ).
+    // Shown again (an expose), the whole picture is drawn and is the same.
     retained_->Invalidate();
     const Shown whole = Frame(*renderer_, pic, items);
     const Shown again = Frame(*retained_, pic, items);
     EXPECT_TRUE(again.changed);
-    EXPECT_EQ(Differing(*again.shot, *whole.shot, pic.x, pic.x + pic.width), 0u);
+    EXPECT_EQ(Differing(*again.shot, *whole.shot), 0u);
 }
 
 TEST_F(RetainedDrawTest, OnlyWhatChangedIsDrawnAgain) {
