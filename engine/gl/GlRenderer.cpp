@@ -1023,7 +1023,9 @@ void GlRenderer::RenderRetained(int width, int height,
     changed_ = !damage_.empty();
     if (!changed_) return;
     bool partial = damage_.size() > 1 || damage_[0] != whole;
-    if (partial && !keptFresh_) {  // nothing to draw over: this one whole
+    // Less changed, but the copy to draw over is stale: this one whole, kept.
+    const bool settling = partial && !keptFresh_;
+    if (settling) {
         damage_.assign(1, whole);
         partial = false;
     }
@@ -1061,7 +1063,7 @@ void GlRenderer::RenderRetained(int width, int height,
     // While frame after frame is drawn whole (the camera moving), keeping a
     // copy is work thrown away; the first frame that changes less after such
     // a run is drawn whole once more instead.
-    wholeStreak_ = partial ? 0 : wholeStreak_ + 1;
+    wholeStreak_ = partial || settling ? 0 : wholeStreak_ + 1;
     keptFresh_ = wholeStreak_ <= 2;
     if (keptFresh_)
         for (const glm::ivec4& d : damage_) CopyPicture(false, d);

@@ -211,8 +211,8 @@ class GlRenderer {
     // Draws what the batch holds when `texture` differs from its texture, then
     // adds `vertices` to it.
     // Keeps `vertices` for the retained frame being gathered.
-    void Keep(Pass pass, const std::vector<Vertex>& vertices, GLuint texture,
-              std::uint64_t stamp, const glm::mat4& mvp);
+    void Keep(Pass pass, const std::vector<Vertex>& vertices, GLuint texture, std::uint64_t stamp,
+              const glm::mat4& mvp);
     // Pixels the vertices may touch under `mvp`, a pixel to spare.
     glm::ivec4 BoxOf(const Vertex* vertices, std::size_t count, const glm::mat4& mvp) const;
     // Where the gathered frame differs from the last one drawn, as a few

@@ -122,21 +122,49 @@ TEST_F(RetainedDrawTest, EachFrameShowsTheBytesOfTheFrameDrawnWhole) {
     const Step steps[] = {
         {"the first frame", [] {}, true},
         {"nothing", [] {}, false},
-        {"a box moves", [&] { box->transform().SetPosition({-1, 0.5f, 0}); }, true},
-        {"a see-through box moves", [&] { glass->transform().SetPosition({1, 0, 2}); }, true},
+        {"a box moves",
+         [&] {
+             box->transform().SetPosition({-1, 0.5f, 0});
+         },
+         true},
+        {"a see-through box moves",
+         [&] {
+             glass->transform().SetPosition({1, 0, 2});
+         },
+         true},
         {"a texture's pixels", [&] { Fill(*badge, Color::Blue()); }, true},
-        {"a text", [&] { items[1] = Label({20, 200}, "Gold 11"); }, true},
+        {"a text",
+         [&] {
+             items[1] = Label({20, 200}, "Gold 11");
+         },
+         true},
         {"an item goes", [&] { items.pop_back(); }, true},
         {"nothing again", [] {}, false},
-        {"the camera", [&] { cam->transform().SetPosition({0, 1.2f, -9}); }, true},
+        {"the camera",
+         [&] {
+             cam->transform().SetPosition({0, 1.2f, -9});
+         },
+         true},
         {"the background", [&] { cam->SetBackgroundColor(Color::Black()); }, true},
         // Drawn whole three times running, the copy is no longer kept: the
         // next small change is drawn whole again, not over a stale copy.
         {"the background again", [&] { cam->SetBackgroundColor(Color(0.1f, 0, 0)); }, true},
         {"and again", [&] { cam->SetBackgroundColor(Color(0, 0.1f, 0)); }, true},
-        {"the camera again", [&] { cam->transform().SetPosition({0, 1.1f, -9}); }, true},
-        {"a text after them", [&] { items[1] = Label({20, 200}, "Gold 12"); }, true},
-        {"a box after it", [&] { box->transform().SetPosition({-1, 0.2f, 0}); }, true},
+        {"the camera again",
+         [&] {
+             cam->transform().SetPosition({0, 1.1f, -9});
+         },
+         true},
+        {"a text after them",
+         [&] {
+             items[1] = Label({20, 200}, "Gold 12");
+         },
+         true},
+        {"a box after it",
+         [&] {
+             box->transform().SetPosition({-1, 0.2f, 0});
+         },
+         true},
     };
     for (const Step& step : steps) {
         step.change();
@@ -177,6 +205,17 @@ TEST_F(RetainedDrawTest, OnlyWhatChangedIsDrawnAgain) {
     EXPECT_EQ(retained_->lastFill().layers, 0);
     Frame(*retained_, pic, items);
     EXPECT_EQ(retained_->lastFill().pixels, 0.0) << "nothing changed, nothing drawn";
+    // After frames drawn whole, one more is, then only the changes again.
+    for (float blue : {0.5f, 0.6f, 0.7f, 0.8f}) {
+        cam->SetBackgroundColor(Color(0, 0, blue));
+        Frame(*retained_, pic, items);
+    }
+    items[0].position.x += 5;
+    Frame(*retained_, pic, items);
+    EXPECT_GE(retained_->lastFill().pixels, picture);
+    items[0].position.x += 5;
+    Frame(*retained_, pic, items);
+    EXPECT_LT(retained_->lastFill().pixels, 0.05 * picture);
 }
 
 }  // namespace

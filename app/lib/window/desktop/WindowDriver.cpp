@@ -141,14 +141,117 @@ int WriteScreenshot(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetw
     std::string error = "the window has no drawable area (minimised?)";
     const bool drawable = size.x > 0 && size.y > 0;
     if (drawable) DrawFrame(renderer, ads, size, window.picture());
-    if (!drawable ||
-        !engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y), file, &error)) {
+    if (!drawable || !engine::gl::WritePng(*renderer.ReadPixels(size.x, size.y), file, &error)) {
         engine::Log::Error("Window: screenshot not written: " + error);
         return kWindowScreenshotFailed;
     }
     engine::Log::Info("Window: screenshot written to " + file);
     return kWindowOk;
 }
+
+// One window's frames: events, the world's tick with the picture drawn in
+// its render phase, pacing, and the slow-frame lines.
+class FrameLoop {
+  public:
+    FrameLoop(const WindowConfig& config, engine::gl::Window& window,
+              engine::gl::GlRenderer& renderer)
+        : config_(config),
+          window_(window),
+          renderer_(renderer),
+          ads_(config.ads.get()),
+          filter_(AdFilter(config, window, gate_)) {
+        renderer_.SetCounting(config.reportDrawing);
+        // Drawn after LateUpdate, before end-of-frame waits and destroys.
+        drawToken_ =
+            engine::World::Get().AddSystem(engine::SystemPhase::Render, [this] { Draw(); });
+    }
+    ~FrameLoop() { engine::World::Get().RemoveSystem(drawToken_); }
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Frames until quit, `frames` or beforeFrame returning false.
+    void Run(const std::function<bool(long)>& beforeFrame) {
+        long frame = 0;
+        while (config_.frames < 0 || frame < config_.frames) {
+            const Clock::time_point start = Clock::now();
+            const double startCpu = ThreadCpuMs();
+            window_.PumpEvents(filter_);
+            if (engine::Application::quitRequested()) break;
+            if (window_.minimised()) {
+                SleepMinimised();
+                continue;
+            }
+            ++frame;
+            if (beforeFrame && !beforeFrame(frame)) break;
+            RunFrame(frame, start, startCpu);
+            if (engine::Application::quitRequested()) break;
+        }
+    }
+    const DrawTally& drawn() const { return drawn_; }
+    const FrameTimer& timer() const { return timer_; }
+
+  private:
+    void Tick(float seconds) {
+        if (config_.beforeTick) config_.beforeTick(seconds);
+        engine::World::Get().Tick(seconds);
+    }
+
+    // The world's render phase: the picture, when there is one to draw.
+    void Draw() {
+        if (hidden_) return;
+        const glm::ivec2 size = window_.drawableSize();
+        if (size.x <= 0 || size.y <= 0) return;
+        const Clock::time_point drawStart = Clock::now();
+        DrawFrame(renderer_, ads_, size, window_.picture());
+        renderer_.EndFrame();
+        cost_.renderMs = Seconds(Clock::now() - drawStart) * 1000.0;
+        show_ = renderer_.frameChanged();
+        drawn_.Add(renderer_.lastFill(), show_);
+    }
+
+    // A minimised game is frozen, as a phone app in the background, but its
+    // services run on: a frozen frame every tenth of a second, not drawn.
+    void SleepMinimised() {
+        const Clock::time_point asleep = Clock::now();
+        window_.WaitForEvent(100);
+        hidden_ = true;
+        Tick(float(std::min(Seconds(Clock::now() - asleep), 0.1)));
+        hidden_ = false;
+        delta_ = TargetSeconds();
+        pacer_.Restart();
+    }
+
+    void RunFrame(long frame, Clock::time_point start, double startCpu) {
+        window_.UpdateScreen();
+        if (window_.TakeExposed()) renderer_.Invalidate();
+        cost_.renderMs = 0;
+        show_ = true;
+        Tick(float(std::min(delta_, 0.1)));
+        cost_.workMs = Seconds(Clock::now() - start) * 1000.0;
+        cost_.cpuMs = ThreadCpuMs() - startCpu;
+        timer_.Add(cost_.workMs);
+        delta_ = pacer_.EndFrame(window_, show_);
+        cost_.swapMs = pacer_.lastSwapMs();
+        if (config_.stats) config_.stats->Add(delta_ * 1000.0);
+        if (config_.reportSlowFrames && frame > 1 && delta_ >= 0.05)
+            ReportSlowFrame(frame, delta_ * 1000.0, cost_, renderer_.lastWork());
+    }
+
+    const WindowConfig& config_;
+    engine::gl::Window& window_;
+    engine::gl::GlRenderer& renderer_;
+    sdk::SimulatedAdNetwork* const ads_;
+    AdInputGate gate_;
+    std::function<bool(const engine::gl::PointerEvent&)> filter_;
+    int drawToken_ = 0;
+    bool hidden_ = false;
+    bool show_ = true;  // the frame drew a picture to show
+    double delta_ = TargetSeconds();
+    FrameTimer timer_;
+    DrawTally drawn_;
+    FrameCost cost_;
+    FramePacer pacer_;
+};
 }  // namespace
 
 int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& beforeFrame) {
@@ -171,84 +274,23 @@ int RunWindowed(const WindowConfig& config, const std::function<bool(long)>& bef
     engine::gl::AudioDevice speaker;
     speaker.Open();
 
-    sdk::SimulatedAdNetwork* const ads = config.ads.get();
-    AdInputGate gate;
-    const auto filter = AdFilter(config, window, gate);
-
-    if (config.opened) config.opened(window);
-    auto tick = [&config](float seconds) {
-        if (config.beforeTick) config.beforeTick(seconds);
-        engine::World::Get().Tick(seconds);
-    };
-
     FrameTimer timer;
-    // Drawn in the world's render phase: after LateUpdate, before end-of-frame
-    // waits and destroys.
-    bool hidden = false;
-    bool show = true;  // the frame drew a picture to show
-    renderer.SetCounting(config.reportDrawing);
-    DrawTally drawn;
-    FrameCost cost;
-    const int drawToken = engine::World::Get().AddSystem(engine::SystemPhase::Render, [&] {
-        if (hidden) return;
-        const glm::ivec2 size = window.drawableSize();
-        if (size.x <= 0 || size.y <= 0) return;
-        const Clock::time_point drawStart = Clock::now();
-        DrawFrame(renderer, ads, size, window.picture());
-        renderer.EndFrame();
-        cost.renderMs = Seconds(Clock::now() - drawStart) * 1000.0;
-        show = renderer.frameChanged();
-        drawn.Add(renderer.lastFill(), show);
-    });
-    double delta = TargetSeconds();
-    long frame = 0;
-    FramePacer pacer;
-    while (config.frames < 0 || frame < config.frames) {
-        const Clock::time_point start = Clock::now();
-        const double startCpu = ThreadCpuMs();
-        window.PumpEvents(filter);
-        if (engine::Application::quitRequested()) break;
-        if (window.minimised()) {
-            // A minimised game is frozen, as a phone app in the background, but
-            // its services run on: a frozen frame every tenth of a second, not drawn.
-            const Clock::time_point asleep = Clock::now();
-            window.WaitForEvent(100);
-            hidden = true;
-            tick(float(std::min(Seconds(Clock::now() - asleep), 0.1)));
-            hidden = false;
-            delta = TargetSeconds();
-            pacer.Restart();
-            continue;
-        }
-        ++frame;
-        if (beforeFrame && !beforeFrame(frame)) break;
-        window.UpdateScreen();
-        if (window.TakeExposed()) renderer.Invalidate();
-        cost.renderMs = 0;
-        show = true;
-        tick(float(std::min(delta, 0.1)));
-        cost.workMs = Seconds(Clock::now() - start) * 1000.0;
-        cost.cpuMs = ThreadCpuMs() - startCpu;
-        timer.Add(cost.workMs);
-        delta = pacer.EndFrame(window, show);
-        cost.swapMs = pacer.lastSwapMs();
-        if (config.stats) config.stats->Add(delta * 1000.0);
-        if (config.reportSlowFrames && frame > 1 && delta >= 0.05)
-            ReportSlowFrame(frame, delta * 1000.0, cost, renderer.lastWork());
-        if (engine::Application::quitRequested()) break;
+    {
+        FrameLoop loop(config, window, renderer);
+        if (config.opened) config.opened(window);
+        loop.Run(beforeFrame);
+        if (config.stats) config.stats->NoteMemory();
+        if (config.reportDrawing) loop.drawn().Report(window.picture());
+        timer = loop.timer();
     }
-
-    if (config.stats) config.stats->NoteMemory();
-    if (config.reportDrawing) drawn.Report(window.picture());
-    engine::World::Get().RemoveSystem(drawToken);
     if (config.keepPlacement) {
         const engine::gl::WindowGeometry g = window.geometry();
         config.keepPlacement({g.size.x, g.size.y, g.position.x, g.position.y, g.fullscreen});
     }
 
-    const int code = config.screenshotFile.empty()
-                         ? kWindowOk
-                         : WriteScreenshot(renderer, ads, window, config.screenshotFile);
+    const int code = config.screenshotFile.empty() ? kWindowOk
+                                                   : WriteScreenshot(renderer, config.ads.get(),
+                                                                     window, config.screenshotFile);
     engine::Log::Info(timer.Summary());
     if (config.stats) engine::Log::Info(config.stats->Summary());
     return code;
