@@ -198,8 +198,8 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_);
     if (blurFbo_[0]) glDeleteFramebuffers(2, blurFbo_);
-    if (pictureFbo_) glDeleteFramebuffers(1, &pictureFbo_);
-    if (pictureColor_) glDeleteTextures(1, &pictureColor_);
+    if (keptFbo_[0]) glDeleteFramebuffers(2, keptFbo_);
+    if (keptTex_[0]) glDeleteTextures(2, keptTex_);
     if (blurTex_[0]) glDeleteTextures(2, blurTex_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
@@ -824,31 +824,36 @@ void GlRenderer::SetRetained(bool on) {
 }
 
 void GlRenderer::KeepPictureSize(int width, int height) {
-    if (!pictureFbo_) {
-        glGenFramebuffers(1, &pictureFbo_);
-        glGenTextures(1, &pictureColor_);
+    if (!keptFbo_[0]) {
+        glGenFramebuffers(2, keptFbo_);
+        glGenTextures(2, keptTex_);
     }
     if (pictureSize_ == glm::ivec2(width, height)) return;
     pictureSize_ = {width, height};
     invalid_ = true;
-    glBindTexture(GL_TEXTURE_2D, pictureColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColor_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Log::Error("GlRenderer: no framebuffer to keep the picture in; every frame is drawn whole");
-        retained_ = false;
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, keptTex_[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, keptFbo_[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, keptTex_[i],
+                               0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error(
+                "GlRenderer: no framebuffer to keep the picture in; every frame is drawn whole");
+            retained_ = false;
+        }
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::CopyPicture(bool toWindow, glm::ivec4 rect) {
+void GlRenderer::CopyPicture(GLuint from, GLuint to, glm::ivec4 rect) {
     const glm::ivec4 r = rect + glm::ivec4(origin_, origin_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, toWindow ? pictureFbo_ : 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toWindow ? 0 : pictureFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -922,9 +927,11 @@ void AddDamage(std::vector<glm::ivec4>& rects, glm::ivec4 box) {
 
 void GlRenderer::FindDamage() {
     damage_.clear();
+    sceneDamage_.clear();
     const Frame &now = frameNow_, &last = frameLast_;
     if (now.size != last.size || now.origin != last.origin || !(now.clear == last.clear)) {
         damage_.push_back({0, 0, now.size.x, now.size.y});
+        sceneDamage_ = damage_;
         return;
     }
     auto same = [&](const Record& a, const Record& b) {
@@ -935,17 +942,21 @@ void GlRenderer::FindDamage() {
     };
     // The scene and the interface are matched apart, so a scene that gains
     // an item does not shift every interface item against its last place.
-    auto compare = [&](std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1) {
+    auto compare = [&](std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1,
+                       std::vector<glm::ivec4>& into) {
         for (std::size_t i = 0; a0 + i < a1 || b0 + i < b1; ++i) {
             const Record* a = a0 + i < a1 ? &now.records[a0 + i] : nullptr;
             const Record* b = b0 + i < b1 ? &last.records[b0 + i] : nullptr;
             if (a && b && same(*a, *b)) continue;
-            if (a) AddDamage(damage_, a->box);
-            if (b) AddDamage(damage_, b->box);
+            if (a) AddDamage(into, a->box);
+            if (b) AddDamage(into, b->box);
         }
     };
-    compare(0, now.sceneRecords, 0, last.sceneRecords);
-    compare(now.sceneRecords, now.records.size(), last.sceneRecords, last.records.size());
+    compare(0, now.sceneRecords, 0, last.sceneRecords, sceneDamage_);
+    // The interface is drawn again wherever the scene was, and where it changed.
+    damage_ = sceneDamage_;
+    compare(now.sceneRecords, now.records.size(), last.sceneRecords, last.records.size(),
+            damage_);
 }
 
 void GlRenderer::Replay(std::size_t from, std::size_t to, glm::ivec4 damage) {
@@ -1023,24 +1034,29 @@ void GlRenderer::RenderRetained(int width, int height,
     changed_ = !damage_.empty();
     if (!changed_) return;
     bool partial = damage_.size() > 1 || damage_[0] != whole;
-    // Less changed, but the copy to draw over is stale: this one whole, kept.
+    // Less changed, but the copies to draw over are stale: this one whole, kept.
     const bool settling = partial && !keptFresh_;
-    if (settling) {
+    if (settling) partial = false;
+    if (!partial) {
         damage_.assign(1, whole);
-        partial = false;
+        sceneDamage_ = damage_;
     }
-    if (partial) CopyPicture(true, whole);
+    GLuint& picture = keptFbo_[0];
+    GLuint& scene = keptFbo_[1];  // the picture before the interface went over it
+    if (partial) CopyPicture(picture, 0, whole);
     glViewport(origin_.x, origin_.y, width, height);
     viewport_ = {std::max(width, 1), std::max(height, 1)};
-    // Each rectangle is cleared and drawn again from the frame's first item:
-    // what ends up inside it is what a whole frame would leave there.
-    auto pass = [&](std::size_t from, std::size_t to, bool clear) {
+    // Each rectangle is drawn again from the frame's first item (the scene
+    // from its clear): what ends up inside it is what a whole frame would
+    // leave there. The rectangles of a pass never overlap.
+    auto pass = [&](const std::vector<glm::ivec4>& rects, std::size_t from, std::size_t to,
+                    bool scenePass) {
         glEnable(GL_SCISSOR_TEST);
         replaying_ = true;
-        for (const glm::ivec4& d : damage_) {
+        for (const glm::ivec4& d : rects) {
             glScissor(origin_.x + d.x, origin_.y + d.y, d.z - d.x, d.w - d.y);
             clip_ = d;
-            if (clear) {
+            if (scenePass) {
                 const Color bg = frameNow_.clear;
                 glDepthMask(GL_TRUE);
                 glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -1055,18 +1071,23 @@ void GlRenderer::RenderRetained(int width, int height,
         replaying_ = false;
         glDisable(GL_SCISSOR_TEST);
     };
-    pass(0, frameNow_.sceneRecords, true);
+    pass(sceneDamage_, 0, frameNow_.sceneRecords, true);
     if (afterScene) afterScene();
-    glViewport(origin_.x, origin_.y, width, height);
-    viewport_ = {std::max(width, 1), std::max(height, 1)};
-    pass(frameNow_.sceneRecords, frameNow_.records.size(), false);
-    // While frame after frame is drawn whole (the camera moving), keeping a
-    // copy is work thrown away; the first frame that changes less after such
-    // a run is drawn whole once more instead.
+    // While frame after frame is drawn whole (the camera moving), keeping
+    // copies is work thrown away; the first frame that changes less after
+    // such a run is drawn whole once more instead.
     wholeStreak_ = partial || settling ? 0 : wholeStreak_ + 1;
     keptFresh_ = wholeStreak_ <= 2;
     if (keptFresh_)
-        for (const glm::ivec4& d : damage_) CopyPicture(false, d);
+        for (const glm::ivec4& d : sceneDamage_) CopyPicture(0, scene, d);
+    // Where only the interface changed, the scene beneath comes from its copy.
+    if (partial)
+        for (const glm::ivec4& d : damage_) CopyPicture(scene, 0, d);
+    glViewport(origin_.x, origin_.y, width, height);
+    viewport_ = {std::max(width, 1), std::max(height, 1)};
+    pass(damage_, frameNow_.sceneRecords, frameNow_.records.size(), false);
+    if (keptFresh_)
+        for (const glm::ivec4& d : damage_) CopyPicture(0, picture, d);
     std::swap(frameNow_, frameLast_);
     CheckGlErrors("drawing a retained frame");
 }

@@ -222,10 +222,10 @@ class GlRenderer {
     void Replay(std::size_t from, std::size_t to, glm::ivec4 damage);
     void RenderRetained(int width, int height, const std::vector<ui::DrawItem>& interfaceItems,
                         const std::function<void()>& afterScene);
-    // The framebuffer the picture is kept in, made or resized to width x height.
+    // The framebuffers the picture is kept in, made or resized to width x height.
     void KeepPictureSize(int width, int height);
-    // Copies `rect` of the picture (its own pixels) into the window or back.
-    void CopyPicture(bool toWindow, glm::ivec4 rect);
+    // Copies `rect` of the picture (its own pixels) between framebuffers (0: the window's).
+    void CopyPicture(GLuint from, GLuint to, glm::ivec4 rect);
     static constexpr int kTextureKinds = 4;  // clamp or repeat, power-of-two sides or not
     static int KindOf(glm::ivec2 size, TextureWrap wrap);
     // True when the combination is ready, or was made ready now within the budget.
@@ -271,15 +271,16 @@ class GlRenderer {
     // Retained drawing: the frame being gathered and the one drawn last.
     bool retained_ = false, recording_ = false, invalid_ = true, changed_ = true;
     bool borderShown_ = false;  // the last frame filled a border with the blur
-    bool keptFresh_ = false;    // the kept copy holds the last picture drawn
+    bool keptFresh_ = false;    // the kept copies hold the last picture drawn
     int wholeStreak_ = 0;       // frames drawn whole in a row
     Frame frameNow_, frameLast_;
-    GLuint pictureFbo_ = 0, pictureColor_ = 0;
+    // Copies of the last picture drawn, and of its scene alone.
+    GLuint keptFbo_[2] = {0, 0}, keptTex_[2] = {0, 0};
     glm::ivec2 pictureSize_{0, 0};
     // While replaying, counting clips to the part drawn again (x0, y0, x1, y1).
     bool replaying_ = false;
     glm::ivec4 clip_{0, 0, 0, 0};
-    std::vector<glm::ivec4> damage_;
+    std::vector<glm::ivec4> damage_, sceneDamage_;
 };
 
 // Quads, strips and labels as vertex lists, shared by the renderer and tests.
