@@ -838,8 +838,7 @@ void GlRenderer::KeepPictureSize(int width, int height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, keptFbo_[i]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, keptTex_[i],
-                               0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, keptTex_[i], 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Error(
                 "GlRenderer: no framebuffer to keep the picture in; every frame is drawn whole");
@@ -955,8 +954,7 @@ void GlRenderer::FindDamage() {
     compare(0, now.sceneRecords, 0, last.sceneRecords, sceneDamage_);
     // The interface is drawn again wherever the scene was, and where it changed.
     damage_ = sceneDamage_;
-    compare(now.sceneRecords, now.records.size(), last.sceneRecords, last.records.size(),
-            damage_);
+    compare(now.sceneRecords, now.records.size(), last.sceneRecords, last.records.size(), damage_);
 }
 
 void GlRenderer::Replay(std::size_t from, std::size_t to, glm::ivec4 damage) {

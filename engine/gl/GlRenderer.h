@@ -157,6 +157,7 @@ class GlRenderer {
         std::size_t bytes = 0;
         std::uint64_t stamp = 0;  // which upload the copy holds, unique over the run
     };
+    // The draw states: opaque boxes, the see-through scene, the interface.
     enum class Pass { Opaque, Scene, Interface };
     // One thing a retained frame draws: vertices [first, first + count) of
     // the frame's store, in its pass's draw state, with one texture copy.
@@ -208,8 +209,6 @@ class GlRenderer {
     void Count(const std::vector<Vertex>& vertices, const glm::mat4& mvp, bool blended, bool item);
     // The reused batch, emptied.
     Batch& StartBatch();
-    // Draws what the batch holds when `texture` differs from its texture, then
-    // adds `vertices` to it.
     // Keeps `vertices` for the retained frame being gathered.
     void Keep(Pass pass, const std::vector<Vertex>& vertices, GLuint texture, std::uint64_t stamp,
               const glm::mat4& mvp);
@@ -226,6 +225,8 @@ class GlRenderer {
     void KeepPictureSize(int width, int height);
     // Copies `rect` of the picture (its own pixels) between framebuffers (0: the window's).
     void CopyPicture(GLuint from, GLuint to, glm::ivec4 rect);
+    // Draws what the batch holds when `texture` differs from its texture, then
+    // adds `vertices` to it.
     static constexpr int kTextureKinds = 4;  // clamp or repeat, power-of-two sides or not
     static int KindOf(glm::ivec2 size, TextureWrap wrap);
     // True when the combination is ready, or was made ready now within the budget.
