@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -197,6 +198,8 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_);
     if (blurFbo_[0]) glDeleteFramebuffers(2, blurFbo_);
+    if (keptFbo_[0]) glDeleteFramebuffers(2, keptFbo_);
+    if (keptTex_[0]) glDeleteTextures(2, keptTex_);
     if (blurTex_[0]) glDeleteTextures(2, blurTex_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
@@ -333,9 +336,9 @@ float Cross(glm::vec2 a, glm::vec2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
-// Pixels a triangle covers inside a width x height viewport: clipped in
-// front of the eye, then to the viewport.
-double CoveredPixels(const glm::vec4 (&clip)[3], glm::vec2 size) {
+// Pixels a triangle covers inside the rectangle lo..hi of a width x height
+// viewport: clipped in front of the eye, then to the rectangle.
+double CoveredPixels(const glm::vec4 (&clip)[3], glm::vec2 size, glm::vec2 lo, glm::vec2 hi) {
     constexpr float kNear = 1e-4f;
     glm::vec4 in[4];
     int n = 0;
@@ -350,7 +353,7 @@ double CoveredPixels(const glm::vec4 (&clip)[3], glm::vec2 size) {
     // Clip against the four sides of the viewport.
     for (int side = 0; side < 4; ++side) {
         const int axis = side & 1;
-        const float edge = side < 2 ? 0.0f : size[axis];
+        const float edge = side < 2 ? lo[axis] : hi[axis];
         auto inside = [&](glm::vec2 p) { return side < 2 ? p[axis] >= edge : p[axis] <= edge; };
         int m = 0;
         for (int i = 0; i < n; ++i) {
@@ -522,6 +525,7 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, int
         ++work_.uploads;
         drewThisFrame_ = true;
         entry.level = level;
+        entry.stamp = ++uploadCount_;
         entry.bytes = 0;
         for (glm::ivec2 size = LevelSize(texture->width(), texture->height(), level);;
              size = glm::max(size / 2, glm::ivec2(1))) {
@@ -544,12 +548,15 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, int
 void GlRenderer::Count(const std::vector<Vertex>& vertices, const glm::mat4& mvp, bool blended,
                        bool item) {
     const glm::vec2 size(viewport_);
+    // A retained frame counts only what it draws again.
+    const glm::vec2 lo = replaying_ ? glm::vec2(clip_.x, clip_.y) : glm::vec2(0);
+    const glm::vec2 hi = replaying_ ? glm::vec2(clip_.z, clip_.w) : size;
     double pixels = 0;
     for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
         const glm::vec4 clip[3] = {mvp * glm::vec4(vertices[i].position, 1.0f),
                                    mvp * glm::vec4(vertices[i + 1].position, 1.0f),
                                    mvp * glm::vec4(vertices[i + 2].position, 1.0f)};
-        pixels += CoveredPixels(clip, size);
+        pixels += CoveredPixels(clip, size, lo, hi);
     }
     if (item) {
         if (pixels >= 0.9 * double(size.x) * double(size.y)) ++fill_.layers;
@@ -593,6 +600,11 @@ void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
     int level = sizedByScreen && texture ? ScreenLevel(vertices, mvp, *texture) : 0;
     if (!Ready(texture, level)) return;
     if (vertices.empty()) return;
+    if (recording_) {
+        const GLuint id = TextureFor(texture, level);
+        Keep(pass_, vertices, id, texture ? textures_[texture.get()].stamp : 0, mvp);
+        return;
+    }
     if (counting_) Count(vertices, mvp, blending_, true);
     const GLuint id = TextureFor(texture, level);
     if (id != batch.texture && !batch.vertices.empty()) {
@@ -683,13 +695,17 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     // The opaque pass is warmed here, under the clear; without it the boxes
     // wait for a later frame.
     const bool opaqueReady = !camera || Warm(Pass::Opaque, 0);
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    // The clear stays inside the picture; the border is ClearBorder's.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(origin_.x, origin_.y, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    if (counting_) {
+    if (recording_) {
+        frameNow_.clear = bg;  // cleared when it is replayed
+    } else {
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        // The clear stays inside the picture; the border is ClearBorder's.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(origin_.x, origin_.y, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (counting_ && !recording_) {
         ++fill_.layers;
         fill_.pixels += double(viewport_.x) * double(viewport_.y);
     }
@@ -719,7 +735,10 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     blending_ = false;
-    if (opaqueReady) Draw(opaque, white_, viewProjection);
+    if (opaqueReady && recording_)
+        Keep(Pass::Opaque, opaque, white_, 0, viewProjection);
+    else if (opaqueReady)
+        Draw(opaque, white_, viewProjection);
 
     // Labels last, then sorting order, then far to near; ties keep creation order.
     std::stable_sort(seeThrough.begin(), seeThrough.end(),
@@ -793,10 +812,290 @@ void GlRenderer::RenderInterface(const std::vector<ui::DrawItem>& items, int wid
 void GlRenderer::RenderFrame(int width, int height, const std::vector<ui::DrawItem>& interfaceItems,
                              const std::function<void()>& afterScene) {
     drawCalls_ = 0;
+    if (retained_ && program_) {
+        RenderRetained(width, height, interfaceItems, afterScene);
+        return;
+    }
+    changed_ = true;
     RenderScene(Camera::main(), width, height);
     if (afterScene) afterScene();
     RenderInterface(interfaceItems, width, height);
     CheckGlErrors("drawing a frame");
+}
+
+void GlRenderer::SetRetained(bool on) {
+    retained_ = on;
+    keptFresh_ = false;
+    invalid_ = true;
+    changed_ = true;
+    frameLast_ = {};
+}
+
+void GlRenderer::KeepPictureSize(int width, int height) {
+    if (!keptFbo_[0]) {
+        glGenFramebuffers(2, keptFbo_);
+        glGenTextures(2, keptTex_);
+    }
+    if (pictureSize_ == glm::ivec2(width, height)) return;
+    pictureSize_ = {width, height};
+    invalid_ = true;
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, keptTex_[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, keptFbo_[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, keptTex_[i], 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error(
+                "GlRenderer: no framebuffer to keep the picture in; every frame is drawn whole");
+            retained_ = false;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::CopyPicture(GLuint from, GLuint to, glm::ivec4 rect) {
+    const glm::ivec4 r = rect + glm::ivec4(origin_, origin_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+glm::ivec4 GlRenderer::BoxOf(const Vertex* vertices, std::size_t count,
+                             const glm::mat4& mvp) const {
+    const glm::ivec4 whole(0, 0, viewport_.x, viewport_.y);
+    glm::vec2 lo(std::numeric_limits<float>::infinity()), hi(-lo);
+    const glm::vec2 half = glm::vec2(viewport_) * 0.5f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const glm::vec4 clip = mvp * glm::vec4(vertices[i].position, 1.0f);
+        if (clip.w < 1e-4f) return whole;  // reaches behind the eye
+        const glm::vec2 p = (glm::vec2(clip) / clip.w + 1.0f) * half;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    if (!(lo.x <= hi.x && lo.y <= hi.y)) return whole;  // not finite
+    lo = glm::clamp(glm::floor(lo) - 1.0f, glm::vec2(-1.0f), glm::vec2(viewport_) + 1.0f);
+    hi = glm::clamp(glm::ceil(hi) + 1.0f, glm::vec2(-1.0f), glm::vec2(viewport_) + 1.0f);
+    return glm::clamp(glm::ivec4(int(lo.x), int(lo.y), int(hi.x), int(hi.y)), glm::ivec4(0),
+                      glm::ivec4(viewport_, viewport_));
+}
+
+void GlRenderer::Keep(Pass pass, const std::vector<Vertex>& vertices, GLuint texture,
+                      std::uint64_t stamp, const glm::mat4& mvp) {
+    if (vertices.empty()) return;
+    Frame& f = frameNow_;
+    const std::size_t first = f.vertices.size();
+    f.vertices.insert(f.vertices.end(), vertices.begin(), vertices.end());
+    f.records.push_back({pass, texture, stamp, mvp, first, vertices.size(),
+                         BoxOf(vertices.data(), vertices.size(), mvp)});
+}
+
+namespace {
+glm::ivec4 Union(glm::ivec4 a, glm::ivec4 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+bool Overlap(glm::ivec4 a, glm::ivec4 b) {
+    return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+}
+double Area(glm::ivec4 a) {
+    return double(std::max(0, a.z - a.x)) * double(std::max(0, a.w - a.y));
+}
+// Adds `box` to the rectangles, joining any it overlaps or nearly fills a
+// common bound with, so a few separate changes stay a few small rectangles.
+void AddDamage(std::vector<glm::ivec4>& rects, glm::ivec4 box) {
+    if (box.x >= box.z || box.y >= box.w) return;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const glm::ivec4 u = Union(rects[i], box);
+            if (!Overlap(rects[i], box) && Area(u) > (Area(rects[i]) + Area(box)) * 1.25 + 4096.0)
+                continue;
+            box = u;
+            rects[i] = rects.back();
+            rects.pop_back();
+            joined = true;
+            break;
+        }
+    }
+    rects.push_back(box);
+    // Past a handful, one bound: each rectangle costs a pass over the frame.
+    constexpr std::size_t kMostRects = 6;
+    if (rects.size() > kMostRects) {
+        glm::ivec4 all = rects[0];
+        for (const glm::ivec4& r : rects) all = Union(all, r);
+        rects.assign(1, all);
+    }
+}
+}  // namespace
+
+void GlRenderer::FindDamage() {
+    damage_.clear();
+    sceneDamage_.clear();
+    const Frame &now = frameNow_, &last = frameLast_;
+    if (now.size != last.size || now.origin != last.origin || !(now.clear == last.clear)) {
+        damage_.push_back({0, 0, now.size.x, now.size.y});
+        sceneDamage_ = damage_;
+        return;
+    }
+    auto same = [&](const Record& a, const Record& b) {
+        return a.pass == b.pass && a.texture == b.texture && a.stamp == b.stamp &&
+               a.count == b.count && a.mvp == b.mvp &&
+               std::memcmp(&now.vertices[a.first], &last.vertices[b.first],
+                           a.count * sizeof(Vertex)) == 0;
+    };
+    // The scene and the interface are matched apart, so a scene that gains
+    // an item does not shift every interface item against its last place.
+    auto compare = [&](std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1,
+                       std::vector<glm::ivec4>& into) {
+        for (std::size_t i = 0; a0 + i < a1 || b0 + i < b1; ++i) {
+            const Record* a = a0 + i < a1 ? &now.records[a0 + i] : nullptr;
+            const Record* b = b0 + i < b1 ? &last.records[b0 + i] : nullptr;
+            if (a && b && same(*a, *b)) continue;
+            if (a) AddDamage(into, a->box);
+            if (b) AddDamage(into, b->box);
+        }
+    };
+    compare(0, now.sceneRecords, 0, last.sceneRecords, sceneDamage_);
+    // The interface is drawn again wherever the scene was, and where it changed.
+    damage_ = sceneDamage_;
+    compare(now.sceneRecords, now.records.size(), last.sceneRecords, last.records.size(), damage_);
+}
+
+void GlRenderer::Replay(std::size_t from, std::size_t to, glm::ivec4 damage) {
+    const Frame& f = frameNow_;
+    std::vector<Vertex>& batch = batch_.vertices;
+    batch.clear();
+    const Record* open = nullptr;  // the record the batch's state and texture are from
+    auto flush = [&] {
+        if (!open || batch.empty()) return;
+        const bool blend = open->pass != Pass::Opaque;
+        blending_ = blend;
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        if (open->pass == Pass::Interface) {
+            glDisable(GL_DEPTH_TEST);
+        } else {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        }
+        glDepthMask(open->pass == Pass::Opaque ? GL_TRUE : GL_FALSE);
+        Draw(batch, open->texture, open->mvp);
+        batch.clear();
+    };
+    for (std::size_t i = from; i < to; ++i) {
+        const Record& r = f.records[i];
+        if (!Overlap(r.box, damage)) continue;  // nothing of it is drawn again
+        if (open && (r.pass != open->pass || r.texture != open->texture || r.mvp != open->mvp))
+            flush();
+        const auto begin = f.vertices.begin() + std::ptrdiff_t(r.first);
+        const std::vector<Vertex> mine(begin, begin + std::ptrdiff_t(r.count));
+        if (counting_) Count(mine, r.mvp, r.pass != Pass::Opaque, true);
+        batch.insert(batch.end(), begin, begin + std::ptrdiff_t(r.count));
+        open = &r;
+    }
+    flush();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::RenderRetained(int width, int height,
+                                const std::vector<ui::DrawItem>& interfaceItems,
+                                const std::function<void()>& afterScene) {
+    // Drawn where it is shown, in the window's own framebuffer, so every
+    // pixel comes out as a frame drawn whole would have it; a copy of the
+    // picture is kept between frames, the part not drawn again comes from it.
+    KeepPictureSize(origin_.x + width, origin_.y + height);
+    if (!retained_) {  // nowhere to keep it: drawn whole
+        RenderFrame(width, height, interfaceItems, afterScene);
+        return;
+    }
+    frameNow_.records.clear();
+    frameNow_.vertices.clear();
+    frameNow_.size = {width, height};
+    frameNow_.origin = origin_;
+    const int warms = work_.warms;
+    recording_ = true;
+    RenderScene(Camera::main(), width, height);
+    frameNow_.sceneRecords = frameNow_.records.size();
+    RenderInterface(interfaceItems, width, height);
+    recording_ = false;
+    // A draw state tried out drew into the picture; the blur, when due, must
+    // read a scene without the last frame's interface over it.
+    if (work_.warms != warms || (afterScene && borderShown_ && blurAge_ <= 0)) invalid_ = true;
+    const glm::ivec4 whole(0, 0, width, height);
+    if (invalid_)
+        damage_.assign(1, whole);
+    else
+        FindDamage();
+    invalid_ = false;
+    changed_ = !damage_.empty();
+    if (!changed_) return;
+    bool partial = damage_.size() > 1 || damage_[0] != whole;
+    // Less changed, but the copies to draw over are stale: this one whole, kept.
+    const bool settling = partial && !keptFresh_;
+    if (settling) partial = false;
+    if (!partial) {
+        damage_.assign(1, whole);
+        sceneDamage_ = damage_;
+    }
+    GLuint& picture = keptFbo_[0];
+    GLuint& scene = keptFbo_[1];  // the picture before the interface went over it
+    if (partial) CopyPicture(picture, 0, whole);
+    glViewport(origin_.x, origin_.y, width, height);
+    viewport_ = {std::max(width, 1), std::max(height, 1)};
+    // Each rectangle is drawn again from the frame's first item (the scene
+    // from its clear): what ends up inside it is what a whole frame would
+    // leave there. The rectangles of a pass never overlap.
+    auto pass = [&](const std::vector<glm::ivec4>& rects, std::size_t from, std::size_t to,
+                    bool scenePass) {
+        glEnable(GL_SCISSOR_TEST);
+        replaying_ = true;
+        for (const glm::ivec4& d : rects) {
+            glScissor(origin_.x + d.x, origin_.y + d.y, d.z - d.x, d.w - d.y);
+            clip_ = d;
+            if (scenePass) {
+                const Color bg = frameNow_.clear;
+                glDepthMask(GL_TRUE);
+                glClearColor(bg.r, bg.g, bg.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                if (counting_) {
+                    if (Area(d) >= 0.9 * Area(whole)) ++fill_.layers;
+                    fill_.pixels += Area(d);
+                }
+            }
+            Replay(from, to, d);
+        }
+        replaying_ = false;
+        glDisable(GL_SCISSOR_TEST);
+    };
+    pass(sceneDamage_, 0, frameNow_.sceneRecords, true);
+    if (afterScene) afterScene();
+    // While frame after frame is drawn whole (the camera moving), keeping
+    // copies is work thrown away; the first frame that changes less after
+    // such a run is drawn whole once more instead.
+    wholeStreak_ = partial || settling ? 0 : wholeStreak_ + 1;
+    keptFresh_ = wholeStreak_ <= 2;
+    if (keptFresh_)
+        for (const glm::ivec4& d : sceneDamage_) CopyPicture(0, scene, d);
+    // Where only the interface changed, the scene beneath comes from its copy.
+    if (partial)
+        for (const glm::ivec4& d : damage_) CopyPicture(scene, 0, d);
+    glViewport(origin_.x, origin_.y, width, height);
+    viewport_ = {std::max(width, 1), std::max(height, 1)};
+    pass(damage_, frameNow_.sceneRecords, frameNow_.records.size(), false);
+    if (keptFresh_)
+        for (const glm::ivec4& d : damage_) CopyPicture(0, picture, d);
+    std::swap(frameNow_, frameLast_);
+    CheckGlErrors("drawing a retained frame");
 }
 
 void GlRenderer::ClearBorder(int fullWidth, int fullHeight, Color color) {
@@ -817,8 +1116,10 @@ constexpr int kBlurEvery = 10;
 
 void GlRenderer::FillBorderWithBlur(int fullWidth, int fullHeight, int x, int y, int width,
                                     int height, Color dim, float skipBottom) {
+    borderShown_ = false;
     if (!program_ || width <= 0 || height <= 0) return;
     if (width >= fullWidth && height >= fullHeight) return;  // no border
+    borderShown_ = true;
     if (!blurFbo_[0]) {
         glGenFramebuffers(2, blurFbo_);
         glGenTextures(2, blurTex_);

@@ -62,6 +62,17 @@ class GlRenderer {
     // (black without one), then the interface items on top, in order.
     void RenderFrame(int width, int height, const std::vector<ui::DrawItem>& interfaceItems,
                      const std::function<void()>& afterScene = nullptr);
+    // Retained drawing: RenderFrame draws again only where something drawn
+    // differs from the frame before, over a copy of the last picture kept
+    // between frames (the rest keeps the same pixels). Off (every frame drawn
+    // whole) by default; the desktop window turns it on.
+    void SetRetained(bool on);
+    // The next retained RenderFrame draws the whole picture (an expose, a
+    // screenshot).
+    void Invalidate() { invalid_ = true; }
+    // False when the last RenderFrame found nothing to draw: its picture is
+    // the one shown before, and nothing was drawn or copied (retained only).
+    bool frameChanged() const { return changed_; }
     // Where the picture's bottom-left corner sits in the framebuffer; the
     // width x height of the calls above is the picture's size.
     void SetPictureOrigin(int x, int y) { origin_ = {x, y}; }
@@ -155,6 +166,26 @@ class GlRenderer {
         std::uint64_t lastUsed = 0;
         int level = 0;  // the finest mip level held: the picture halved this many times
         std::size_t bytes = 0;
+        std::uint64_t stamp = 0;  // which upload the copy holds, unique over the run
+    };
+    // The draw states: opaque boxes, the see-through scene, the interface.
+    enum class Pass { Opaque, Scene, Interface };
+    // One thing a retained frame draws: vertices [first, first + count) of
+    // the frame's store, in its pass's draw state, with one texture copy.
+    struct Record {
+        Pass pass;
+        GLuint texture;
+        std::uint64_t stamp;
+        glm::mat4 mvp;
+        std::size_t first, count;
+        glm::ivec4 box;  // pixels it may touch: x0, y0, x1, y1 (exclusive)
+    };
+    struct Frame {
+        std::vector<Record> records;
+        std::vector<Vertex> vertices;
+        std::size_t sceneRecords = 0;  // the rest are the interface's
+        Color clear;
+        glm::ivec2 size{0, 0}, origin{0, 0};
     };
     struct Item {  // one see-through renderer, for sorting
         const Renderer* renderer;
@@ -189,10 +220,24 @@ class GlRenderer {
     void Count(const std::vector<Vertex>& vertices, const glm::mat4& mvp, bool blended, bool item);
     // The reused batch, emptied.
     Batch& StartBatch();
+    // Keeps `vertices` for the retained frame being gathered.
+    void Keep(Pass pass, const std::vector<Vertex>& vertices, GLuint texture, std::uint64_t stamp,
+              const glm::mat4& mvp);
+    // Pixels the vertices may touch under `mvp`, a pixel to spare.
+    glm::ivec4 BoxOf(const Vertex* vertices, std::size_t count, const glm::mat4& mvp) const;
+    // Where the gathered frame differs from the last one drawn, as a few
+    // rectangles in damage_ (none: nowhere).
+    void FindDamage();
+    // Draws records [from, to) of the gathered frame inside `damage`.
+    void Replay(std::size_t from, std::size_t to, glm::ivec4 damage);
+    void RenderRetained(int width, int height, const std::vector<ui::DrawItem>& interfaceItems,
+                        const std::function<void()>& afterScene);
+    // The framebuffers the picture is kept in, made or resized to width x height.
+    void KeepPictureSize(int width, int height);
+    // Copies `rect` of the picture (its own pixels) between framebuffers (0: the window's).
+    void CopyPicture(GLuint from, GLuint to, glm::ivec4 rect);
     // Draws what the batch holds when `texture` differs from its texture, then
     // adds `vertices` to it.
-    // The draw states, for the combinations above.
-    enum class Pass { Opaque, Scene, Interface };
     static constexpr int kTextureKinds = 4;  // clamp or repeat, power-of-two sides or not
     static int KindOf(glm::ivec2 size, TextureWrap wrap);
     // True when the combination is ready, or was made ready now within the budget.
@@ -234,6 +279,20 @@ class GlRenderer {
     // One tiny texture of each kind, drawn by the warm-up quads.
     std::shared_ptr<Texture> warmTextures_[kTextureKinds];
     std::vector<std::uint8_t> mipScratch_;
+    std::uint64_t uploadCount_ = 0;
+    // Retained drawing: the frame being gathered and the one drawn last.
+    bool retained_ = false, recording_ = false, invalid_ = true, changed_ = true;
+    bool borderShown_ = false;  // the last frame filled a border with the blur
+    bool keptFresh_ = false;    // the kept copies hold the last picture drawn
+    int wholeStreak_ = 0;       // frames drawn whole in a row
+    Frame frameNow_, frameLast_;
+    // Copies of the last picture drawn, and of its scene alone.
+    GLuint keptFbo_[2] = {0, 0}, keptTex_[2] = {0, 0};
+    glm::ivec2 pictureSize_{0, 0};
+    // While replaying, counting clips to the part drawn again (x0, y0, x1, y1).
+    bool replaying_ = false;
+    glm::ivec4 clip_{0, 0, 0, 0};
+    std::vector<glm::ivec4> damage_, sceneDamage_;
 };
 
 // Quads, strips and labels as vertex lists, shared by the renderer and tests.

@@ -38,7 +38,8 @@ void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* 
     renderer.SetPictureOrigin(0, 0);
 }
 
-void DrawTally::Add(const engine::gl::GlRenderer::FillCounts& fill) {
+void DrawTally::Add(const engine::gl::GlRenderer::FillCounts& fill, bool changed) {
+    if (!changed) ++unchanged;
     sum.layers += fill.layers;
     sum.pixels += fill.pixels;
     sum.blendedPixels += fill.blendedPixels;
@@ -50,9 +51,10 @@ void DrawTally::Report(const engine::gl::PictureRect& pic) const {
     const double n = double(frames);
     std::fprintf(stderr,
                  "beamrun: Drawn a frame: %.2f layers, %.3f Mpx covered, %.3f Mpx blended "
-                 "(mean of %ld frames; the picture is %dx%d, %.3f Mpx)\n",
+                 "(mean of %ld frames, %ld of them unchanged and not drawn; the picture is "
+                 "%dx%d, %.3f Mpx)\n",
                  double(sum.layers) / n, sum.pixels / n / 1e6, sum.blendedPixels / n / 1e6, frames,
-                 pic.width, pic.height, double(pic.width) * pic.height / 1e6);
+                 unchanged, pic.width, pic.height, double(pic.width) * pic.height / 1e6);
 }
 
 }  // namespace app

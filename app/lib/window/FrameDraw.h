@@ -24,7 +24,8 @@ void DrawFrame(engine::gl::GlRenderer& renderer, const sdk::SimulatedAdNetwork* 
 struct DrawTally {
     engine::gl::GlRenderer::FillCounts sum;
     long frames = 0;
-    void Add(const engine::gl::GlRenderer::FillCounts& fill);
+    long unchanged = 0;  // frames whose picture was the one before, not drawn
+    void Add(const engine::gl::GlRenderer::FillCounts& fill, bool changed = true);
     // Prints the mean frame to standard error (nothing when none was drawn).
     void Report(const engine::gl::PictureRect& pic) const;
 };

@@ -280,12 +280,18 @@ void Window::PumpEvents(const std::function<bool(const PointerEvent&)>& filter) 
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                         minimised_ = false;
+                        exposed_ = true;
                         setPaused();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        exposed_ = true;
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         Application::Quit();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        exposed_ = true;
                         NoteWindowed();
                         UpdateScreen();
                         break;

@@ -70,6 +70,13 @@ class Window {
     WindowGeometry geometry() const;
     // Minimised (iconified): nothing on screen to draw.
     bool minimised() const { return minimised_; }
+    // True once after the window's contents were lost or resized (exposed,
+    // restored, shown): the next frame must be drawn whole and shown.
+    bool TakeExposed() {
+        const bool was = exposed_;
+        exposed_ = false;
+        return was;
+    }
     // Sleeps until an event arrives or `milliseconds` pass.
     void WaitForEvent(int milliseconds);
     // Whether swaps wait for the display's refresh.
@@ -104,6 +111,7 @@ class Window {
     bool vsync_ = false;
     bool focused_ = true;
     bool minimised_ = false;
+    bool exposed_ = true;
     bool ownsVideo_ = false;
     bool portrait_ = false;
     PrimaryFinger finger_;
