@@ -77,6 +77,10 @@ void Log::Write(LogLevel level, std::string_view text, [[maybe_unused]] const ch
 }
 
 void Logger::Write(LogLevel level, std::string_view text, const char* file, int line) const {
+    if (name_.empty()) {
+        Log::Write(level, text, file, line);
+        return;
+    }
     std::string out;
     out.reserve(name_.size() + 3 + text.size());
     out.append("[").append(name_).append("] ").append(text);

@@ -46,6 +46,9 @@ class Log {
 class Logger {
   public:
     explicit constexpr Logger(std::string_view name) : name_(name) {}
+    // For lines whose wording is fixed whole (the services' plain sentences,
+    // texts other tools read): no "[Name] " in front.
+    static constexpr Logger Untagged() { return Logger(std::string_view{}); }
 
     // The builtins rather than std::source_location, which clang 14 cannot build.
     void Info(std::string_view text, const char* file = __builtin_FILE(),

@@ -5,6 +5,11 @@
 #include "engine/core/EngineReset.h"
 #include "engine/core/Log.h"
 
+namespace {
+// A notice is logged as the player reads it.
+constexpr engine::Logger kLog = engine::Logger::Untagged();
+}  // namespace
+
 namespace Notices {
 
 engine::Event<const std::string&> onNotice;
@@ -20,7 +25,7 @@ std::set<std::string>& PostedKeys() {
 }  // namespace
 
 void Post(const std::string& text) {
-    engine::Log::Info("Notice: " + text);
+    kLog.Info("Notice: " + text);
     onNotice.Invoke(text);
 }
 

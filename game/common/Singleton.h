@@ -22,9 +22,10 @@ class Singleton : public engine::Component {
         std::vector<T*> found = engine::GameObject::FindObjectsOfType<T>();
         if (!found.empty()) {
             _instance = found.front();
-            if (found.size() >= 2)
-                engine::Log::Error("There is more than one " + SimpleTypeName(typeid(T)) +
-                                   " in the scene.");
+            if (found.size() >= 2) {
+                constexpr engine::Logger log = engine::Logger::Untagged();
+                log.Error("There is more than one " + SimpleTypeName(typeid(T)) + " in the scene.");
+            }
         }
         if (!_instance) {
             engine::GameObject* holder = engine::GameObject::Create(SimpleTypeName(typeid(T)));

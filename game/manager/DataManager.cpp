@@ -39,6 +39,8 @@ constexpr KeyType kSavedKeys[] = {
 };
 
 constexpr engine::Logger kLog{"DataManager"};
+// Lines whose wording is read word for word, without the tag.
+constexpr engine::Logger kPlainLog = engine::Logger::Untagged();
 
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -588,11 +590,11 @@ bool DataManager::IsAlbumComplete(int manIndex) const {
     if (manIndex < 0 || manIndex >= static_cast<int>(Album_Unlock_Status.size())) return false;
     const auto& flags = Album_Unlock_Status[manIndex];
     for (std::size_t i = 0; i < flags.size(); ++i) {
-        engine::Log::Info(std::to_string(manIndex) + "check Complete" + std::to_string(i) +
-                          (flags[i] ? "True" : "False"));
+        kPlainLog.Info(std::to_string(manIndex) + "check Complete" + std::to_string(i) +
+                       (flags[i] ? "True" : "False"));
         if (!flags[i]) return false;
     }
-    engine::Log::Info("Completed Character " + std::to_string(manIndex));
+    kPlainLog.Info("Completed Character " + std::to_string(manIndex));
     return true;
 }
 
@@ -670,7 +672,7 @@ int DataManager::GetRandomIncompleteStackId(int _originIdx) {
             return j;
         }
     } else if (!firstTenComplete && Contains(changedCharIdxList, _originIdx)) {
-        engine::Log::Info(std::to_string(_originIdx) + " has already been swapped in this run");
+        kPlainLog.Info(std::to_string(_originIdx) + " has already been swapped in this run");
         return -1;
     }
 

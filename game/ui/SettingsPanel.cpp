@@ -13,6 +13,11 @@
 #include "game/ui/GalleryPanelController.h"
 
 namespace {
+// Its one line names the settings, not the class.
+constexpr engine::Logger kLog = engine::Logger::Untagged();
+}  // namespace
+
+namespace {
 const char* OnOff(bool on) {
     return on ? "ON" : "OFF";
 }
@@ -98,7 +103,7 @@ std::optional<std::string> SettingsPanel::ResetProgress() {
     }
     DataManager* store = DataManager::Instance();
     if (!store) {
-        engine::Log::Warning("Settings: no progress store; nothing was reset");
+        kLog.Warning("Settings: no progress store; nothing was reset");
         return std::nullopt;
     }
     // The old progress is never thrown away: no copy, no reset.

@@ -16,6 +16,8 @@
 
 namespace {
 constexpr engine::Logger kLog{"Woman"};
+// Lines whose wording is read word for word, without the tag.
+constexpr engine::Logger kPlainLog = engine::Logger::Untagged();
 }  // namespace
 
 namespace {
@@ -204,6 +206,6 @@ void Woman::ChangeToOtherGirl() {
             kLog.Warning("no sprite for stack id " + std::to_string(id));
     }
     store->girlChangeCount += 1;
-    engine::Log::Info("stage " + std::to_string(store->CurrentStage()) + " " + gameObject().name() +
-                      "change to " + std::to_string(id));
+    kPlainLog.Info("stage " + std::to_string(store->CurrentStage()) + " " + gameObject().name() +
+                   "change to " + std::to_string(id));
 }

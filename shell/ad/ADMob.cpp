@@ -23,10 +23,14 @@
 #include "shell/ad/AdTemplates.h"
 #include "shell/connectivity/InternetConnectionChecker.h"
 
+namespace {
+// The services log plain sentences, without a tag.
+constexpr engine::Logger kLog = engine::Logger::Untagged();
+}  // namespace
+
 namespace shell {
 namespace {
 
-using engine::Log;
 using sdk::AdFormat;
 
 // The log texts of one format, as the rest of the game and its tests expect them.
@@ -203,25 +207,25 @@ void ADMob::ReadUnitConfig() {
 
     std::optional<std::string> text = engine::Resources::LoadText(kUnitConfigPath);
     if (!text) {
-        Log::Warning(std::string("Ad unit configuration \"") + kUnitConfigPath +
+        kLog.Warning(std::string("Ad unit configuration \"") + kUnitConfigPath +
                      "\" is missing; only test ads can load.");
         return;
     }
     if (std::optional<std::string> deep = engine::JsonNestingError(*text)) {
-        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath +
+        kLog.Error(std::string("Ad unit configuration \"") + kUnitConfigPath +
                    "\" is refused: " + *deep + "; only test ads can load.");
         return;
     }
     nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
     if (!config.is_object()) {
-        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath +
+        kLog.Error(std::string("Ad unit configuration \"") + kUnitConfigPath +
                    "\" is not a JSON object; only test ads can load.");
         return;
     }
     // A value of the wrong type is named and left out, as a missing one is.
     auto wrongType = [](const std::string& where, const char* expected,
                         const nlohmann::json& found) {
-        Log::Error(std::string("Ad unit configuration \"") + kUnitConfigPath + "\": " + where +
+        kLog.Error(std::string("Ad unit configuration \"") + kUnitConfigPath + "\": " + where +
                    " must be " + expected + ", found " + found.type_name() + "; it is ignored.");
     };
     for (const char* platform : {"android", "ios"}) {
@@ -250,12 +254,12 @@ void ADMob::ReadUnitConfig() {
 void ADMob::Start() {
     engine::MainThreadQueue::Instance();
     if (!network) {
-        Log::Error("No ad network is available; ads are off.");
+        kLog.Error("No ad network is available; ads are off.");
         return;
     }
     if (!isTestAD && std::any_of(Units().begin(), Units().end(),
                                  [&](const UnitSlot& u) { return (this->*u.active).empty(); }))
-        Log::Warning("Some production ad unit ids are not configured; those formats cannot load.");
+        kLog.Warning("Some production ad unit ids are not configured; those formats cannot load.");
 
     lastAllowed_ = AdsAllowed();
     if (lastAllowed_) StartNetwork();
@@ -377,7 +381,7 @@ void ADMob::LoadFullScreen(AdFormat format) {
         held.reset();
     }
     const FormatText& text = Text(format);
-    Log::Info(text.loading);
+    kLog.Info(text.loading);
     Activity(text.name, "load");
     if (!network) return;
     sdk::AdRequest request;
@@ -399,13 +403,13 @@ void ADMob::OnFullScreenLoaded(AdFormat format, std::shared_ptr<sdk::FullScreenA
     const FormatText& text = Text(format);
     if (format == AdFormat::RewardedInterstitial) rewardedInterstitialLoading = false;
     if (error || !ad) {
-        Log::Error(std::string(text.loadFailed) +
+        kLog.Error(std::string(text.loadFailed) +
                    (error ? error->ToString() : std::string("no ad was returned.")));
         Activity(text.name, "failed");
         if (std::optional<AdType> type = RetryType(format)) RetryLoadAd(*type);
         return;
     }
-    Log::Info(text.loadedLabel + ad->ResponseInfo());
+    kLog.Info(text.loadedLabel + ad->ResponseInfo());
     Activity(text.name, "loaded");
     auto& held = HeldAd(format);
     if (held && held != ad) held->Destroy();
@@ -425,11 +429,11 @@ void ADMob::RegisterEventHandlers(AdFormat format, const std::shared_ptr<sdk::Fu
     };
     sdk::FullScreenAdEvents e;
     e.onPaid = [self, format](const sdk::AdValue& v) {
-        PostTo(self, [format, v](ADMob&) { Log::Info(PaidLine(format, v)); });
+        PostTo(self, [format, v](ADMob&) { kLog.Info(PaidLine(format, v)); });
     };
     e.onImpressionRecorded =
-        on([format](ADMob&) { Log::Info(Subject(format, " recorded an impression.")); });
-    e.onClicked = on([format](ADMob&) { Log::Info(Subject(format, " was clicked.")); });
+        on([format](ADMob&) { kLog.Info(Subject(format, " recorded an impression.")); });
+    e.onClicked = on([format](ADMob&) { kLog.Info(Subject(format, " was clicked.")); });
     e.onFullScreenContentOpened = on([format](ADMob& m) { m.OnOpened(format); });
     e.onFullScreenContentClosed = on([format](ADMob& m) { m.OnClosed(format); });
     e.onFullScreenContentFailed = [self, format](const sdk::AdError& error) {
@@ -439,7 +443,7 @@ void ADMob::RegisterEventHandlers(AdFormat format, const std::shared_ptr<sdk::Fu
 }
 
 void ADMob::OnOpened(AdFormat format) {
-    Log::Info(Subject(format, " full screen content opened."));
+    kLog.Info(Subject(format, " full screen content opened."));
     Activity(Text(format).name, "shown");
     if (format == AdFormat::Interstitial) isInterstitialAdShowing = true;
     if (format == AdFormat::Rewarded) isRewardedAdShowing = true;
@@ -448,7 +452,7 @@ void ADMob::OnOpened(AdFormat format) {
 }
 
 void ADMob::OnClosed(AdFormat format) {
-    Log::Info(Subject(format, " full screen content closed."));
+    kLog.Info(Subject(format, " full screen content closed."));
     Activity(Text(format).name, "closed");
     // Every format's close ends the game's full-screen ad; the per-format
     // flag keeps a resume reported just after it from opening an app-open ad.
@@ -468,7 +472,7 @@ void ADMob::OnClosed(AdFormat format) {
 }
 
 void ADMob::OnFailedToOpen(AdFormat format, const sdk::AdError& error) {
-    Log::Error(Subject(format, " failed to open full screen content with error : ") +
+    kLog.Error(Subject(format, " failed to open full screen content with error : ") +
                error.ToString());
     Activity(Text(format).name, "failed");
     isADShowing = false;
@@ -526,7 +530,7 @@ bool ADMob::CanShowAppOpenAd() const {
 
 void ADMob::ShowStartAppOpenAd() {
     if (skipStartAppOpen_) {
-        Log::Info("The app open ad of this start is skipped: consent was asked first.");
+        kLog.Info("The app open ad of this start is skipped: consent was asked first.");
         return;
     }
     ShowAppOpenAd();
@@ -538,7 +542,7 @@ bool ADMob::CanShowRewardedAd() const {
 
 void ADMob::ShowAppOpenAd() {
     if (!CanShowAppOpenAd()) return;
-    Log::Info("Showing app open ad.");
+    kLog.Info("Showing app open ad.");
     isADShowing = true;
     _appOpenAd->Show();
 }
@@ -550,7 +554,7 @@ bool ADMob::CanShowInterstitialAd() const {
 
 void ADMob::ShowInterstitialAd(ADCompleteDelegate onEnded) {
     if (!CanShowInterstitialAd()) {
-        Log::Error("Interstitial ad is not ready yet.");
+        kLog.Error("Interstitial ad is not ready yet.");
         if (onEnded) StartCoroutine(RunNextFrame(std::move(onEnded)));
         return;
     }
@@ -558,7 +562,7 @@ void ADMob::ShowInterstitialAd(ADCompleteDelegate onEnded) {
     interstitialEnded_ = std::move(onEnded);
     ResetTimedInterstitial();
     isADShowing = true;
-    Log::Info("Showing interstitial ad.");
+    kLog.Info("Showing interstitial ad.");
     _interstitialAd->Show();
 }
 
@@ -692,14 +696,14 @@ void ADMob::LoadBannerAd() {
     Post([](ADMob& m) {
         if (!m._bannerView) m.CreateBannerView();
         sdk::AdRequest request;
-        Log::Info("Loading banner ad.");
+        kLog.Info("Loading banner ad.");
         Activity("banner", "load");
         if (m._bannerView) m._bannerView->LoadAd(request);
     });
 }
 
 void ADMob::CreateBannerView() {
-    Log::Info("Creating banner view");
+    kLog.Info("Creating banner view");
     if (_bannerView) DestroyBanner();
     if (!network) return;
     _bannerView = network->CreateBannerView(UnitId(AdFormat::Banner), sdk::AdSize::Banner(),
@@ -712,25 +716,25 @@ void ADMob::ListenToAdEvents() {
     engine::Ref<ADMob> self(this);
     std::weak_ptr<sdk::BannerView> view = _bannerView;
     auto log = [self](const std::string& line) {
-        return [self, line] { PostTo(self, [line](ADMob&) { Log::Info(line); }); };
+        return [self, line] { PostTo(self, [line](ADMob&) { kLog.Info(line); }); };
     };
     sdk::BannerViewEvents e;
     e.onAdLoaded = [self, view] {
         PostTo(self, [view](ADMob& m) {
             auto v = view.lock();
-            Log::Info(Text(AdFormat::Banner).loadedLabel + (v ? v->ResponseInfo() : std::string()));
+            kLog.Info(Text(AdFormat::Banner).loadedLabel + (v ? v->ResponseInfo() : std::string()));
             Activity("banner", "loaded");
             m.bannerLoaded_ = true;
         });
     };
     e.onAdLoadFailed = [self](const sdk::AdError& error) {
         PostTo(self, [error](ADMob&) {
-            Log::Error(Text(AdFormat::Banner).loadFailed + error.ToString());
+            kLog.Error(Text(AdFormat::Banner).loadFailed + error.ToString());
             Activity("banner", "failed");
         });
     };
     e.onPaid = [self](const sdk::AdValue& v) {
-        PostTo(self, [v](ADMob&) { Log::Info(PaidLine(AdFormat::Banner, v)); });
+        PostTo(self, [v](ADMob&) { kLog.Info(PaidLine(AdFormat::Banner, v)); });
     };
     e.onImpressionRecorded = log("Banner view recorded an impression.");
     e.onClicked = log("Banner view was clicked.");
@@ -741,19 +745,19 @@ void ADMob::ListenToAdEvents() {
 
 void ADMob::ShowBanner() {
     if (!_bannerView || !AdsAllowed()) return;
-    Log::Info("Showing banner view.");
+    kLog.Info("Showing banner view.");
     _bannerView->Show();
 }
 
 void ADMob::HideBanner() {
     if (!_bannerView) return;
-    Log::Info("Hiding banner view.");
+    kLog.Info("Hiding banner view.");
     _bannerView->Hide();
 }
 
 void ADMob::DestroyBanner() {
     if (!_bannerView) return;
-    Log::Info("Destroying banner view.");
+    kLog.Info("Destroying banner view.");
     _bannerView->Destroy();
     _bannerView.reset();
 }

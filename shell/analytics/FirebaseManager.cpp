@@ -8,6 +8,11 @@
 #include "sdk/analytics/SimulatedAnalyticsService.h"
 #include "sdk/common/ServiceSlot.h"
 
+namespace {
+// The services log plain sentences, without a tag.
+constexpr engine::Logger kLog = engine::Logger::Untagged();
+}  // namespace
+
 namespace shell {
 namespace {
 
@@ -50,8 +55,8 @@ void FirebaseManager::InitializeFirebase() {
         auto service = weak.lock();
         if (!service) return;
         if (status != sdk::DependencyStatus::Available) {
-            engine::Log::Error(std::string("Could not resolve all analytics dependencies: ") +
-                               sdk::DependencyStatusName(status));
+            kLog.Error(std::string("Could not resolve all analytics dependencies: ") +
+                       sdk::DependencyStatusName(status));
             return;
         }
         if (auto s = shared.lock()) {
@@ -61,20 +66,20 @@ void FirebaseManager::InitializeFirebase() {
         service->LogEvent("Analytics test");
         service->TokenReceived.Subscribe(&FirebaseManager::OnTokenReceived);
         service->MessageReceived.Subscribe(&FirebaseManager::OnMessageReceived);
-        engine::Log::Info("Analytics and push messaging are initialised.");
+        kLog.Info("Analytics and push messaging are initialised.");
     });
 }
 
 void FirebaseManager::OnTokenReceived(const void*, const sdk::TokenReceivedEventArgs* token) {
     // The token is a credential for the push service: say that it came, not what it is.
-    if (token) engine::Log::Info(std::string(kTag) + "Received a registration token.");
+    if (token) kLog.Info(std::string(kTag) + "Received a registration token.");
 }
 
 void FirebaseManager::OnMessageReceived(const void*, const sdk::MessageReceivedEventArgs* e) {
     if (!e || !e->Message || !e->Message->notification) return;
     const sdk::PushMessage& m = *e->Message;
-    engine::Log::Info(std::string(kTag) + "Received a new message. From: " + m.From +
-                      ", Title: " + m.notification->Title + ", Text: " + m.notification->Body);
+    kLog.Info(std::string(kTag) + "Received a new message. From: " + m.From +
+              ", Title: " + m.notification->Title + ", Text: " + m.notification->Body);
 }
 
 }  // namespace shell

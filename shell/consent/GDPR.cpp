@@ -15,6 +15,11 @@
 #include "shell/ad/ADMob.h"
 #include "shell/consent/PublicMethods.h"
 
+namespace {
+// The services log plain sentences, without a tag.
+constexpr engine::Logger kLog = engine::Logger::Untagged();
+}  // namespace
+
 namespace shell {
 namespace {
 
@@ -71,13 +76,13 @@ void GDPR::Update() {
 
 void GDPR::ConsentStartup() {
     started_ = true;
-    engine::Log::Info("Starting the ad network's consent gathering.");
+    kLog.Info("Starting the ad network's consent gathering.");
     GatherConsent([](std::optional<std::string> error) {
         if (error)
-            engine::Log::Error("Failed to gather consent: " + *error);
+            kLog.Error("Failed to gather consent: " + *error);
         else
-            engine::Log::Info(std::string("Consent Status: ") +
-                              sdk::ConsentStatusName(Service()->GetConsentStatus()));
+            kLog.Info(std::string("Consent Status: ") +
+                      sdk::ConsentStatusName(Service()->GetConsentStatus()));
     });
 }
 
@@ -90,7 +95,7 @@ GDPR::OnComplete GDPR::Chain(const OnComplete& onComplete) {
 }
 
 void GDPR::GatherConsent(const OnComplete& onComplete) {
-    engine::Log::Info("Gathering consent.");
+    kLog.Info("Gathering consent.");
     OnComplete chain = Chain(onComplete);
     engine::Ref<GDPR> self(this);
     // The completions keep the service only weakly: the service keeps them.

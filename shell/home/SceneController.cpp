@@ -5,6 +5,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 
+namespace {
+// The services log plain sentences, without a tag.
+constexpr engine::Logger kLog = engine::Logger::Untagged();
+}  // namespace
+
 namespace shell {
 namespace {
 
@@ -16,7 +21,7 @@ void SetButtonActive(const engine::Ref<engine::ui::Button>& button, bool active)
 
 void SceneController::Awake() {
     if (!engine::ui::EventSystem::current()) {
-        engine::Log::Error("There is no EventSystem in the scene; creating one.");
+        kLog.Error("There is no EventSystem in the scene; creating one.");
         engine::ui::EventSystem::EnsureExists();
     }
     engine::Ref<SceneController> self(this);
@@ -27,12 +32,12 @@ void SceneController::Awake() {
             SceneController* c = self.get();
             if (c && i < c->Pairs.size()) c->OnButtonClicked(c->Pairs[i]);
         });
-        engine::Log::Info("Button Func Added");
+        kLog.Info("Button Func Added");
     }
 }
 
 void SceneController::OnButtonClicked(const ScenePair& pair) {
-    engine::Log::Info("Button Clicked");
+    kLog.Info("Button Clicked");
     const ScenePair chosen = pair;  // InActivateAll does not touch Pairs, but stay safe
     InActivateAll();
     SetButtonActive(chosen.activeButton, true);

@@ -11,6 +11,11 @@
 #include "sdk/review/SimulatedReviewService.h"
 #include "shell/ad/ADMob.h"
 
+namespace {
+// The services log plain sentences, without a tag.
+constexpr engine::Logger kLog = engine::Logger::Untagged();
+}  // namespace
+
 namespace shell {
 namespace {
 
@@ -61,7 +66,7 @@ void StoreReview::LaunchReview() {
     if (ADMob* ads = ADMob::Instance())
         ads->isADShowing = true;
     else
-        engine::Log::Warning("No ad manager: the return from the review is not marked");
+        kLog.Warning("No ad manager: the return from the review is not marked");
     try {
         std::shared_ptr<sdk::ReviewManager> manager = Service()->CreateManager();
         // The completion keeps the manager for the length of the request.
@@ -72,16 +77,16 @@ void StoreReview::LaunchReview() {
                     return;
                 }
                 if (!info) {
-                    engine::Log::Info("playReviewInfo Null");
+                    kLog.Info("playReviewInfo Null");
                     OpenStorePage();
                     return;
                 }
-                engine::Log::Info("playReviewInfo Not Null!");
+                kLog.Info("playReviewInfo Not Null!");
                 manager->LaunchReviewFlow(info, [manager](sdk::ReviewErrorCode) {});
             });
     } catch (const std::exception& e) {
         OpenStorePage();
-        engine::Log::Error(e.what());
+        kLog.Error(e.what());
     }
 }
 
