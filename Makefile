@@ -58,6 +58,7 @@ format-check: deps
 layers:
 	@bash scripts/check-layers.sh
 	@bash scripts/check-managers.sh
+	@bash scripts/check-logging.sh
 
 lint: build
 	@bash scripts/lint.sh $(BUILD)
