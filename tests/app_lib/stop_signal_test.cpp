@@ -73,9 +73,13 @@ TEST(StopSignal, EndsTheSessionAsAWindowCloseDoes) {
                                  save.string(), "--events", events.string()},
                                 dir);
         ASSERT_GT(pid, 0);
-        // Well into play: a run has been paid.
+        // Well into play: a run has been paid and the game is back home, where
+        // the bot counts it.
         const bool playing = WaitFor([&] {
-            return ReadFile(events).find("\"kind\":\"stage\",\"value\":2}") != std::string::npos;
+            const std::string text = ReadFile(events);
+            const std::size_t paid = text.find("\"kind\":\"stage\",\"value\":2}");
+            return paid != std::string::npos &&
+                   text.find("\"kind\":\"state\",\"value\":\"Main\"}", paid) != std::string::npos;
         });
         sqlite3* holder = nullptr;
         if (playing && c.busySave) {
