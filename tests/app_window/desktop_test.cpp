@@ -35,8 +35,10 @@ TEST(WindowPlacement, TheWindowOpensAsItWasLeftAndWindowChoosesTheSize) {
 
     const auto dir = FreshDir("placement");
     const std::string save = (dir / "save").string();
-    auto run = [&](std::vector<std::string> args, const std::string& shot) {
-        args.insert(args.end(), {"--frames", "3", "--save-dir", save});
+    // Full screen takes the X server a few frames, more on a busy machine.
+    auto run = [&](std::vector<std::string> args, const std::string& shot,
+                   const char* frames = "3") {
+        args.insert(args.end(), {"--frames", frames, "--save-dir", save});
         if (!shot.empty()) args.insert(args.end(), {"--screenshot", (dir / shot).string()});
         const auto o = RunBeamrun(args, dir, {{"SDL_AUDIODRIVER=dummy"}, "", {}});
         EXPECT_EQ(o.exitCode, 0) << o.err;
@@ -69,7 +71,7 @@ TEST(WindowPlacement, TheWindowOpensAsItWasLeftAndWindowChoosesTheSize) {
         store.SetInt(GameSettings::kWindowXKey, 40);
         store.SetInt(GameSettings::kWindowYKey, 30);
     }
-    run({}, "full.png");
+    run({}, "full.png", "60");
     EXPECT_EQ(ShotSize(dir / "full.png"), glm::ivec2(desktop.w, desktop.h));
     const auto after = saved();
     EXPECT_TRUE(after.full);
