@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -49,6 +50,17 @@ void main() {
     // Fully clear texels leave depth and colour alone.
     if (c.a < 0.004) discard;
     fragColor = c;
+}
+)";
+
+// Untextured draws and gradients skip the texture: software GL spends most
+// of a filled pixel sampling it.
+constexpr const char* kFlatFragmentShader = R"(in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    if (vColor.a < 0.004) discard;
+    fragColor = vColor;
 }
 )";
 
@@ -122,7 +134,7 @@ float FaceShade(glm::vec3 n) {
 namespace mesh {
 
 void Box(const glm::mat4& model, glm::vec3 c, glm::vec3 size, glm::vec4 color, glm::vec2 uvScale,
-         glm::vec2 uvOffset, std::vector<Vertex>& out) {
+         glm::vec2 uvOffset, std::vector<Vertex>& out, const BoxView* view) {
     const glm::vec3 h = size * 0.5f;
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
     struct F {
@@ -136,10 +148,93 @@ void Box(const glm::mat4& model, glm::vec3 c, glm::vec3 size, glm::vec4 color, g
         {{0, 1, 0}, {h.x, 0, 0}, {0, 0, h.z}},    // top
         {{0, -1, 0}, {h.x, 0, 0}, {0, 0, -h.z}},  // bottom
     };
-    for (const F& f : faces) {
+    auto emitWhole = [&](int i) {
+        const F& f = faces[i];
+        const float shade = FaceShade(normalMatrix * f.normal);
+        Face(model, c + f.normal * h, f.right, f.up, glm::vec4(glm::vec3(color) * shade, color.a),
+             uvScale, uvOffset, out);
+    };
+    bool facing[6] = {};
+    int firstFacing = 6, firstAway = 6;
+    const glm::vec3 eye =
+        view ? glm::vec3(glm::inverse(model) * glm::vec4(view->eye, 1.0f)) : glm::vec3(0.0f);
+    const bool seen = view && h.x > 0 && h.y > 0 && h.z > 0;
+    if (seen)
+        for (int i = 0; i < 6; ++i) {
+            facing[i] = glm::dot(faces[i].normal, eye - (c + faces[i].normal * h)) > 0.0f;
+            int& first = facing[i] ? firstFacing : firstAway;
+            first = std::min(first, i);
+        }
+    // Else the eye is inside, or the box is flat: every face, as they come.
+    if (!seen || firstFacing == 6 || firstAway == 6) {
+        for (int i = 0; i < 6; ++i) emitWhole(i);
+        return;
+    }
+    // From outside, each pixel of the box is one face towards the eye and
+    // one away. Nearest wins: only the first kind shows.
+    if (view->nearestWins) {
+        for (int i = 0; i < 6; ++i)
+            if (facing[i]) emitWhole(i);
+        return;
+    }
+    // Last drawn wins: face i shows where a face of the other kind drawn
+    // before it lies behind or in front of it along the eye's rays. Each
+    // face is drawn only over those parts: the other faces' corners seen
+    // from the eye on its plane, clipped to it.
+    for (int i = 0; i < 6; ++i) {
+        const F& f = faces[i];
+        const glm::vec3 centre = c + f.normal * h;
         const float shade = FaceShade(normalMatrix * f.normal);
         const glm::vec4 shaded(glm::vec3(color) * shade, color.a);
-        Face(model, c + f.normal * h, f.right, f.up, shaded, uvScale, uvOffset, out);
+        const float along = glm::dot(f.normal, centre - eye);
+        bool whole = false;
+        std::vector<std::vector<glm::vec2>> parts;
+        for (int j = 0; j < i && !whole; ++j) {
+            if (facing[j] == facing[i]) continue;
+            const F& g = faces[j];
+            const glm::vec3 gc = c + g.normal * h;
+            const glm::vec3 corners[4] = {gc - g.right + g.up, gc + g.right + g.up,
+                                          gc + g.right - g.up, gc - g.right - g.up};
+            std::vector<glm::vec2> poly;
+            for (const glm::vec3& q : corners) {
+                const float across = glm::dot(f.normal, q - eye);
+                if (std::abs(across) < 1e-6f || along / across <= 0.0f) {
+                    whole = true;  // a ray along the plane: no clean outline
+                    break;
+                }
+                const glm::vec3 onPlane = eye + (q - eye) * (along / across) - centre;
+                poly.push_back({glm::dot(onPlane, f.right) / glm::dot(f.right, f.right),
+                                glm::dot(onPlane, f.up) / glm::dot(f.up, f.up)});
+            }
+            if (whole) break;
+            // Clipped to the face, -1..1 on both axes.
+            for (int side = 0; side < 4 && poly.size() >= 3; ++side) {
+                const int axis = side & 1;
+                const float sign = side < 2 ? 1.0f : -1.0f;
+                auto inside = [&](glm::vec2 p) { return sign * p[axis] <= 1.0f; };
+                std::vector<glm::vec2> next;
+                for (std::size_t k = 0; k < poly.size(); ++k) {
+                    const glm::vec2 p = poly[k], q = poly[(k + 1) % poly.size()];
+                    if (inside(p)) next.push_back(p);
+                    if (inside(p) != inside(q))
+                        next.push_back(p + (q - p) * ((sign - p[axis]) / (q[axis] - p[axis])));
+                }
+                poly.swap(next);
+            }
+            if (poly.size() >= 3) parts.push_back(std::move(poly));
+        }
+        if (whole) {
+            emitWhole(i);
+            continue;
+        }
+        auto vertex = [&](glm::vec2 p) {
+            const glm::vec3 local = centre + f.right * p.x + f.up * p.y;
+            const glm::vec2 t = glm::vec2((p.x + 1) * 0.5f, (p.y + 1) * 0.5f) * uvScale + uvOffset;
+            return Vertex{glm::vec3(model * glm::vec4(local, 1.0f)), {t.x, 1.0f - t.y}, shaded};
+        };
+        for (const auto& poly : parts)
+            for (std::size_t k = 1; k + 1 < poly.size(); ++k)
+                for (const glm::vec2 p : {poly[0], poly[k], poly[k + 1]}) out.push_back(vertex(p));
     }
 }
 
@@ -204,6 +299,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
+    glDeleteProgram(flatProgram_);
 }
 
 GLuint LinkProgram(const char* vertex, const char* fragment, bool retrievable) {
@@ -238,9 +334,17 @@ bool GlRenderer::Init(const ProgramLinker& link) {
     GLuint program = link ? link(kVertexShader, kFragmentShader) : 0;
     if (!program) program = LinkProgram(kVertexShader, kFragmentShader);
     if (!program) return false;
+    GLuint flat = link ? link(kVertexShader, kFlatFragmentShader) : 0;
+    if (!flat) flat = LinkProgram(kVertexShader, kFlatFragmentShader);
+    if (!flat) {
+        glDeleteProgram(program);
+        return false;
+    }
     program_ = program;
+    flatProgram_ = flat;
     mvpLocation_ = glGetUniformLocation(program_, "uMvp");
     samplerLocation_ = glGetUniformLocation(program_, "uTexture");
+    flatMvpLocation_ = glGetUniformLocation(flatProgram_, "uMvp");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -371,7 +475,123 @@ double CoveredPixels(const glm::vec4 (&clip)[3], glm::vec2 size, glm::vec2 lo, g
     return std::abs(area) * 0.5;
 }
 
+// The texel row `y` as colours 0..1, or nothing when its texels differ.
+std::optional<glm::vec4> RowColor(const std::vector<std::uint8_t>& px, int width, int y) {
+    const std::uint8_t* row = &px[std::size_t(y) * std::size_t(width) * 4];
+    for (int x = 1; x < width; ++x)
+        if (std::memcmp(row, row + std::size_t(x) * 4, 4) != 0) return std::nullopt;
+    return glm::vec4(row[0], row[1], row[2], row[3]) / 255.0f;
+}
+
+// Colour at `t` (0 at the first row, 1 past the last) along the stops.
+glm::vec4 GradientAt(const std::vector<GradientStop>& stops, float t) {
+    if (t <= stops.front().t) return stops.front().color;
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        if (t <= stops[i].t) {
+            const GradientStop &a = stops[i - 1], &b = stops[i];
+            return glm::mix(a.color, b.color, (t - a.t) / std::max(b.t - a.t, 1e-9f));
+        }
+    return stops.back().color;
+}
+
 }  // namespace
+
+std::vector<GradientStop> VerticalGradient(int width, int height,
+                                           const std::vector<std::uint8_t>& pixels) {
+    constexpr std::size_t kMostStops = 32;
+    // Within a colour level of the texels: their own rounding to levels.
+    constexpr float kTolerance = 1.0f / 255.0f + 1e-5f;
+    if (width < 1 || height < 2 || pixels.size() < std::size_t(width) * height * 4) return {};
+    std::vector<glm::vec4> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto row = RowColor(pixels, width, y);
+        if (!row) return {};
+        rows[std::size_t(y)] = *row;
+    }
+    auto centre = [&](int y) { return (float(y) + 0.5f) / float(height); };
+    // Clamped outside the first and last rows' centres.
+    std::vector<GradientStop> stops{{0.0f, rows.front()}, {centre(0), rows.front()}};
+    for (int a = 0; a < height - 1;) {
+        int b = a + 1;
+        // The farthest row the straight line from row a still fits up to.
+        for (int next = b + 1; next < height; ++next) {
+            bool fits = true;
+            for (int y = a + 1; y < next && fits; ++y) {
+                const glm::vec4 line = glm::mix(rows[std::size_t(a)], rows[std::size_t(next)],
+                                                float(y - a) / float(next - a));
+                const glm::vec4 off = glm::abs(line - rows[std::size_t(y)]);
+                fits = std::max(std::max(off.x, off.y), std::max(off.z, off.w)) <= kTolerance;
+            }
+            if (!fits) break;
+            b = next;
+        }
+        stops.push_back({centre(b), rows[std::size_t(b)]});
+        if (stops.size() > kMostStops) return {};
+        a = b;
+    }
+    stops.push_back({1.0f, rows.back()});
+    return stops;
+}
+
+bool BandGradient(const std::vector<Vertex>& quad, const std::vector<GradientStop>& stops,
+                  std::vector<Vertex>& out) {
+    // A rectangle as mesh::Rect makes it: top-left, top-right, bottom-right
+    // twice... with one colour, each edge at one texture row.
+    if (quad.size() != 6 || stops.size() < 2) return false;
+    const Vertex &tl = quad[0], &tr = quad[1], &br = quad[2], &bl = quad[5];
+    if (quad[3].position != tl.position || quad[4].position != br.position) return false;
+    for (const Vertex& v : quad)
+        if (v.color != tl.color) return false;
+    if (tl.uv.y != tr.uv.y || bl.uv.y != br.uv.y) return false;
+    const float t0 = tl.uv.y, t1 = bl.uv.y;
+    std::vector<float> cuts{t0};
+    for (const GradientStop& s : stops)
+        if ((s.t - t0) * (t1 - s.t) > 0.0f) cuts.push_back(s.t);
+    cuts.push_back(t1);
+    if (t1 < t0) std::sort(cuts.begin() + 1, cuts.end() - 1, std::greater<>());
+    out.clear();
+    const float span = t1 - t0;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const float fa = span != 0.0f ? (cuts[i] - t0) / span : 0.0f,
+                    fb = span != 0.0f ? (cuts[i + 1] - t0) / span : 1.0f;
+        const glm::vec4 ca = tl.color * GradientAt(stops, cuts[i]),
+                        cb = tl.color * GradientAt(stops, cuts[i + 1]);
+        const Vertex a{glm::mix(tl.position, bl.position, fa), glm::mix(tl.uv, bl.uv, fa), ca};
+        const Vertex b{glm::mix(tr.position, br.position, fa), glm::mix(tr.uv, br.uv, fa), ca};
+        const Vertex c{glm::mix(tr.position, br.position, fb), glm::mix(tr.uv, br.uv, fb), cb};
+        const Vertex d{glm::mix(tl.position, bl.position, fb), glm::mix(tl.uv, bl.uv, fb), cb};
+        for (const Vertex& v : {a, b, c, a, c, d}) out.push_back(v);
+    }
+    return true;
+}
+
+void GlRenderer::Examine(const Texture& texture, GpuTexture& entry) {
+    const std::vector<std::uint8_t>& px = texture.pixels();
+    entry.opaque = true;
+    for (std::size_t i = 3; i < px.size() && entry.opaque; i += 4) entry.opaque = px[i] == 255;
+    entry.gradient = texture.wrap() == TextureWrap::Clamp
+                         ? VerticalGradient(texture.width(), texture.height(), px)
+                         : std::vector<GradientStop>{};
+}
+
+const GlRenderer::GpuTexture* GlRenderer::HeldCopy(const Texture& texture) const {
+    const auto it = textures_.find(&texture);
+    if (it == textures_.end() || it->second.version != texture.version() ||
+        it->second.owner.lock().get() != &texture)
+        return nullptr;
+    return &it->second;
+}
+
+bool GlRenderer::OpaqueCopy(const Texture& texture) const {
+    if (const GpuTexture* held = HeldCopy(texture)) return held->opaque;
+    // Not uploaded yet: read the pixels when they are in memory, so the
+    // frame that uploads draws the box as the frames after it do.
+    if (!texture.drawn()) return false;
+    const std::vector<std::uint8_t>& px = texture.pixels();
+    for (std::size_t i = 3; i < px.size(); i += 4)
+        if (px[i] != 255) return false;
+    return !px.empty();
+}
 
 int GlRenderer::KindOf(glm::ivec2 size, TextureWrap wrap) {
     auto pot = [](int n) { return (n & (n - 1)) == 0; };
@@ -437,6 +657,10 @@ bool GlRenderer::Warm(Pass pass, int kind) {
                {1, 1, 1, pass == Pass::Opaque ? 1.0f : 0.0f}, quad);
     Draw(quad, pass == Pass::Opaque ? white_ : TextureFor(warmTextures_[kind]), glm::mat4(1.0f));
     --drawCalls_;
+    if (pass != Pass::Opaque && kind == 0) {  // the untextured program in this state too
+        Draw(quad, white_, glm::mat4(1.0f));
+        --drawCalls_;
+    }
     const double warmMs = MsSince(start);
     spentMs_ += warmMs;
     work_.warmMs += warmMs;
@@ -526,6 +750,7 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, int
         drewThisFrame_ = true;
         entry.level = level;
         entry.stamp = ++uploadCount_;
+        Examine(*texture, entry);
         entry.bytes = 0;
         for (glm::ivec2 size = LevelSize(texture->width(), texture->height(), level);;
              size = glm::max(size / 2, glm::ivec2(1))) {
@@ -569,11 +794,16 @@ void GlRenderer::Count(const std::vector<Vertex>& vertices, const glm::mat4& mvp
 void GlRenderer::Draw(const std::vector<Vertex>& vertices, GLuint texture, const glm::mat4& mvp) {
     if (vertices.empty()) return;
     if (counting_) Count(vertices, mvp, blending_, false);
-    glUseProgram(program_);
-    glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniform1i(samplerLocation_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    if (texture == white_) {  // white times the colour is the colour
+        glUseProgram(flatProgram_);
+        glUniformMatrix4fv(flatMvpLocation_, 1, GL_FALSE, glm::value_ptr(mvp));
+    } else {
+        glUseProgram(program_);
+        glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniform1i(samplerLocation_, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
@@ -600,19 +830,25 @@ void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
     int level = sizedByScreen && texture ? ScreenLevel(vertices, mvp, *texture) : 0;
     if (!Ready(texture, level)) return;
     if (vertices.empty()) return;
+    GLuint id = TextureFor(texture, level);
+    const std::vector<Vertex>* draw = &vertices;
+    // A picture that is a vertical gradient is drawn from vertex colours.
+    if (const GpuTexture* held = texture ? HeldCopy(*texture) : nullptr;
+        held && !held->gradient.empty() && BandGradient(vertices, held->gradient, bands_)) {
+        draw = &bands_;
+        id = white_;
+    }
     if (recording_) {
-        const GLuint id = TextureFor(texture, level);
-        Keep(pass_, vertices, id, texture ? textures_[texture.get()].stamp : 0, mvp);
+        Keep(pass_, *draw, id, texture ? textures_[texture.get()].stamp : 0, mvp);
         return;
     }
-    if (counting_) Count(vertices, mvp, blending_, true);
-    const GLuint id = TextureFor(texture, level);
+    if (counting_) Count(*draw, mvp, blending_, true);
     if (id != batch.texture && !batch.vertices.empty()) {
         Draw(batch.vertices, batch.texture, mvp);
         batch.vertices.clear();
     }
     batch.texture = id;
-    batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
+    batch.vertices.insert(batch.vertices.end(), draw->begin(), draw->end());
 }
 
 bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
@@ -621,12 +857,17 @@ bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
     const glm::mat4 model = r.transform().localToWorldMatrix();
     if (auto* box = ComponentCast<const MeshRenderer>(&r)) {
         texture = m.texture;
-        if (box->shape() == MeshShape::Box)
+        if (box->shape() == MeshShape::Box) {
+            // Untextured opaque boxes write depth; a textured one is blended
+            // and may lose faces only when nothing shows through it.
+            const bool solid = m.color.a >= 1.0f && (!texture || OpaqueCopy(*texture));
+            const mesh::BoxView view{camera.transform().position(), !texture};
             mesh::Box(model, box->center(), box->size(), Vec(m.color), m.textureScale,
-                      m.textureOffset, out);
-        else
+                      m.textureOffset, out, solid ? &view : nullptr);
+        } else {
             mesh::Quad(model, box->center(), glm::vec2(box->size()), Vec(m.color), m.textureScale,
                        m.textureOffset, out);
+        }
     } else if (auto* sprite = ComponentCast<const SpriteRenderer>(&r)) {
         const SpritePtr& s = sprite->sprite();
         if (!s || !s->texture()) return false;

@@ -30,6 +30,21 @@ struct Vertex {
     glm::vec4 color;
 };
 
+// A picture whose every row is one colour, as colours at texture rows t
+// (0 at the top edge, 1 at the bottom), straight between them within a
+// colour level; empty when it is not one or needs too many stops.
+struct GradientStop {
+    float t;
+    glm::vec4 color;
+};
+std::vector<GradientStop> VerticalGradient(int width, int height,
+                                           const std::vector<std::uint8_t>& rgba);
+// A rectangle from mesh::Rect over a gradient picture as bands with the
+// gradient in their vertex colours; false (out untouched) when `quad` is not
+// such a rectangle.
+bool BandGradient(const std::vector<Vertex>& quad, const std::vector<GradientStop>& stops,
+                  std::vector<Vertex>& out);
+
 // Compiles and links a program from a vertex and a fragment shader source
 // (each follows kShaderHeader) in the current context; 0, logged, when one
 // does not compile or they do not link. `retrievable` keeps it readable as a
@@ -166,8 +181,15 @@ class GlRenderer {
         std::uint64_t lastUsed = 0;
         int level = 0;  // the finest mip level held: the picture halved this many times
         std::size_t bytes = 0;
-        std::uint64_t stamp = 0;  // which upload the copy holds, unique over the run
+        std::uint64_t stamp = 0;             // which upload the copy holds, unique over the run
+        bool opaque = false;                 // every texel fully opaque
+        std::vector<GradientStop> gradient;  // when the picture is a vertical gradient
     };
+    // What a new upload is: opaque, a gradient.
+    static void Examine(const Texture& texture, GpuTexture& entry);
+    // The copy held of the texture's current version, if any.
+    const GpuTexture* HeldCopy(const Texture& texture) const;
+    bool OpaqueCopy(const Texture& texture) const;
     // The draw states: opaque boxes, the see-through scene, the interface.
     enum class Pass { Opaque, Scene, Interface };
     // One thing a retained frame draws: vertices [first, first + count) of
@@ -252,14 +274,14 @@ class GlRenderer {
     bool AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
                         std::shared_ptr<const Texture>& texture);
 
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    GLuint program_ = 0, flatProgram_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     // Two small framebuffers the border's blur is shrunk through.
     GLuint blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};
     int blurAge_ = 0;  // frames the blur in blurTex_[1] may still be shown
-    GLint mvpLocation_ = -1, samplerLocation_ = -1;
+    GLint mvpLocation_ = -1, samplerLocation_ = -1, flatMvpLocation_ = -1;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     // Frame buffers kept between frames so drawing does not allocate once warm.
-    std::vector<Vertex> opaque_, itemVertices_;
+    std::vector<Vertex> opaque_, itemVertices_, bands_;
     std::vector<Item> seeThrough_;
     Batch batch_;
     TextRaster text_;
@@ -297,8 +319,16 @@ class GlRenderer {
 
 // Quads, strips and labels as vertex lists, shared by the renderer and tests.
 namespace mesh {
+// Where a box is seen from, to leave out faces that cannot show: the box is
+// opaque, and either the nearest face shows (depth written) or the last
+// drawn (blended without depth).
+struct BoxView {
+    glm::vec3 eye;
+    bool nearestWins;
+};
 void Box(const glm::mat4& model, glm::vec3 center, glm::vec3 size, glm::vec4 color,
-         glm::vec2 uvScale, glm::vec2 uvOffset, std::vector<Vertex>& out);
+         glm::vec2 uvScale, glm::vec2 uvOffset, std::vector<Vertex>& out,
+         const BoxView* view = nullptr);
 void Quad(const glm::mat4& model, glm::vec3 center, glm::vec2 size, glm::vec4 color,
           glm::vec2 uvScale, glm::vec2 uvOffset, std::vector<Vertex>& out);
 // A camera-facing strip through the points, widths and colours interpolated

@@ -53,7 +53,7 @@ TEST_F(ProgramTest, AProgramLinkedAsideDrawsWhatOneLinkedInPlaceDraws) {
         handed += program != 0;
         return program;
     }));
-    EXPECT_EQ(handed, 1) << "the GL took no program binary";
+    EXPECT_EQ(handed, 2) << "the GL took no binary of the sampling or the untextured program";
     const auto inPlace = Frame(*renderer_);
     const auto linkedAside = Frame(aside);
     ASSERT_EQ(inPlace->pixels().size(), linkedAside->pixels().size());
