@@ -49,6 +49,16 @@ std::optional<Key> GameKey(SDL_Keycode sym) {
             return std::nullopt;
     }
 }
+// Where a window placed at `p` stands out of full screen.
+glm::ivec2 PlacedPosition(const WindowPlace& p) {
+    glm::ivec2 at(p.x, p.y);
+    SDL_Rect bounds{0, 0, p.width, p.height};
+    if (SDL_WINDOWPOS_ISCENTERED(p.x) || SDL_WINDOWPOS_ISCENTERED(p.y))
+        SDL_GetDisplayBounds(0, &bounds);
+    if (SDL_WINDOWPOS_ISCENTERED(p.x)) at.x = bounds.x + (bounds.w - p.width) / 2;
+    if (SDL_WINDOWPOS_ISCENTERED(p.y)) at.y = bounds.y + (bounds.h - p.height) / 2;
+    return at;
+}
 // A refused hand-over is no error of the game's: the caller links in place.
 void DiscardGlErrors() {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
@@ -95,8 +105,11 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     const WindowPlace place = PlaceWindow(o);
-    window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.width, place.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Opened full screen, not switched once shown: with no window manager
+    // (a kiosk, Xvfb) the shown window's first configure can undo a switch.
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!window_) {
         why = std::string("could not open a GL window: ") + SDL_GetError();
         Close();
@@ -117,8 +130,10 @@ bool Window::Open(const WindowOptions& o, std::string& why) {
               (renderer ? renderer : "?"));
     focused_ = true;
     minimised_ = false;
-    NoteWindowed();
-    if (o.fullscreen) ToggleFullscreen();
+    if (o.fullscreen)
+        windowed_ = {{place.width, place.height}, PlacedPosition(place), false};
+    else
+        NoteWindowed();
     finger_.Reset();
     gamepads_ = std::make_unique<SdlGamepads>();
     gamepads_->Open();
