@@ -284,6 +284,73 @@ void Strip(const std::vector<glm::vec3>& points, glm::vec3 eye, float startWidth
     }
 }
 
+namespace {
+// A convex polygon, small enough to live on the stack: a triangle clipped by
+// a handful of planes.
+struct Polygon {
+    static constexpr int kMax = 16;
+    Vertex v[kMax];
+    int n = 0;
+};
+
+Vertex Between(const Vertex& a, const Vertex& b, float t) {
+    return {glm::mix(a.position, b.position, t), glm::mix(a.uv, b.uv, t),
+            glm::mix(a.color, b.color, t)};
+}
+
+// The part of `in` where dot(normal, p - origin) + offset >= 0.
+Polygon Keep(const Polygon& in, glm::vec3 origin, glm::vec3 normal, float offset) {
+    Polygon out;
+    for (int i = 0; i < in.n; ++i) {
+        const Vertex& a = in.v[i];
+        const Vertex& b = in.v[(i + 1) % in.n];
+        const float da = glm::dot(normal, a.position - origin) + offset;
+        const float db = glm::dot(normal, b.position - origin) + offset;
+        if (da >= 0 && out.n < Polygon::kMax) out.v[out.n++] = a;
+        if ((da >= 0) != (db >= 0) && out.n < Polygon::kMax)
+            out.v[out.n++] = Between(a, b, da / (da - db));
+    }
+    return out;
+}
+
+void EmitFan(const Polygon& p, std::vector<Vertex>& out) {
+    for (int i = 1; i + 1 < p.n; ++i) out.insert(out.end(), {p.v[0], p.v[i], p.v[i + 1]});
+}
+}  // namespace
+
+void CutBehind(const std::vector<Vertex>& triangles, glm::vec3 eye, glm::vec3 forward, float near,
+               const glm::vec3 (&occluder)[3], std::vector<Vertex>& out) {
+    // The occluder ahead of the eye; each of its edges and the eye make a
+    // plane, and what lies inside all of them is hidden behind (or in front
+    // of) it.
+    Polygon shade;
+    for (const glm::vec3& p : occluder) shade.v[shade.n++].position = p;
+    shade = Keep(shade, eye, forward, -near);
+    glm::vec3 normals[Polygon::kMax];
+    int planes = 0;
+    glm::vec3 centre(0.0f);
+    for (int i = 0; i < shade.n; ++i) centre += shade.v[i].position / float(shade.n);
+    for (int i = 0; i < shade.n && shade.n >= 3; ++i) {
+        glm::vec3 n = glm::cross(shade.v[i].position - eye, shade.v[(i + 1) % shade.n].position - eye);
+        if (glm::dot(n, centre - eye) < 0) n = -n;
+        if (glm::dot(n, n) > 0) normals[planes++] = n;
+    }
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        Polygon rest;
+        rest.n = 3;
+        for (int k = 0; k < 3; ++k) rest.v[k] = triangles[t + std::size_t(k)];
+        if (planes < 3) {
+            EmitFan(rest, out);
+            continue;
+        }
+        // Outside one plane after another; what is inside them all is left out.
+        for (int i = 0; i < planes && rest.n >= 3; ++i) {
+            EmitFan(Keep(rest, eye, -normals[i], 0.0f), out);
+            rest = Keep(rest, eye, normals[i], 0.0f);
+        }
+    }
+}
+
 }  // namespace mesh
 
 GlRenderer::GlRenderer() = default;
@@ -641,8 +708,9 @@ bool GlRenderer::warm() const {
     return true;
 }
 
-bool GlRenderer::Warm(Pass pass, int kind) {
-    bool& done = warmed_[int(pass)][kind];
+bool GlRenderer::Warm(Pass pass, int kind, bool textured) {
+    const bool opaqueTextured = pass == Pass::Opaque && textured;
+    bool& done = opaqueTextured ? warmedOpaqueTextured_[kind] : warmed_[int(pass)][kind];
     if (done) return true;
     if (OverBudget()) {
         ++deferred_;
@@ -655,7 +723,8 @@ bool GlRenderer::Warm(Pass pass, int kind) {
     const float px = 2.0f / 4096.0f;
     mesh::Rect(glm::mat4(1.0f), {-1.0f, -1.0f}, {-1.0f + px, -1.0f + px}, {0, 0, 1, 1},
                {1, 1, 1, pass == Pass::Opaque ? 1.0f : 0.0f}, quad);
-    Draw(quad, pass == Pass::Opaque ? white_ : TextureFor(warmTextures_[kind]), glm::mat4(1.0f));
+    Draw(quad, pass == Pass::Opaque && !textured ? white_ : TextureFor(warmTextures_[kind]),
+         glm::mat4(1.0f));
     --drawCalls_;
     if (pass != Pass::Opaque && kind == 0) {  // the untextured program in this state too
         Draw(quad, white_, glm::mat4(1.0f));
@@ -703,7 +772,7 @@ void GlRenderer::DrawNow(const Texture& texture) {
 }
 
 bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture, int& level) {
-    if (!texture) return Warm(pass_, KindOf({1, 1}, TextureWrap::Clamp));
+    if (!texture) return Warm(pass_, KindOf({1, 1}, TextureWrap::Clamp), false);
     // The GPU copy, when it still holds this picture.
     const GpuTexture* held = nullptr;
     if (auto it = textures_.find(texture.get()); it != textures_.end() &&
@@ -721,7 +790,8 @@ bool GlRenderer::Ready(const std::shared_ptr<const Texture>& texture, int& level
         upload = false;  // the coarser copy until there is time
         use = held->level;
     }
-    if (!Warm(pass_, KindOf(LevelSize(texture->width(), texture->height(), use), texture->wrap())))
+    if (!Warm(pass_, KindOf(LevelSize(texture->width(), texture->height(), use), texture->wrap()),
+              true))
         return false;
     level = use;
     if (!upload || texture->drawn()) return true;
@@ -760,7 +830,11 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, int
         const GLint wrap = texture->wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Repeating surfaces (the lane's floor) fill much of the picture:
+        // one mip level per pixel looks the same on their tiles and costs
+        // software GL less than blending two.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        wrap == GL_REPEAT ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         entry.owner = texture;
         entry.version = texture->version();
@@ -824,12 +898,12 @@ std::size_t GlRenderer::uploadedBytes() const {
     return bytes;
 }
 
-void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
+bool GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
                             const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp,
-                            bool sizedByScreen) {
+                            bool sizedByScreen, const Camera* backdropOf) {
     int level = sizedByScreen && texture ? ScreenLevel(vertices, mvp, *texture) : 0;
-    if (!Ready(texture, level)) return;
-    if (vertices.empty()) return;
+    if (!Ready(texture, level)) return false;
+    if (vertices.empty()) return false;
     GLuint id = TextureFor(texture, level);
     const std::vector<Vertex>* draw = &vertices;
     // A picture that is a vertical gradient is drawn from vertex colours.
@@ -838,9 +912,22 @@ void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
         draw = &bands_;
         id = white_;
     }
+    if (backdropOf) {
+        const glm::vec3 eye = backdropOf->transform().position();
+        const glm::vec3 forward = backdropOf->transform().forward();
+        const float near = backdropOf->nearClipPlane();
+        for (std::size_t i = 0; i + 2 < occluders_.size(); i += 3) {
+            const glm::vec3 occluder[3] = {occluders_[i], occluders_[i + 1], occluders_[i + 2]};
+            std::vector<Vertex>& cut = draw == &cut_[0] ? cut_[1] : cut_[0];
+            cut.clear();
+            mesh::CutBehind(*draw, eye, forward, near, occluder, cut);
+            draw = &cut;
+        }
+        if (draw->empty()) return true;
+    }
     if (recording_) {
         Keep(pass_, *draw, id, texture ? textures_[texture.get()].stamp : 0, mvp);
-        return;
+        return true;
     }
     if (counting_) Count(*draw, mvp, blending_, true);
     if (id != batch.texture && !batch.vertices.empty()) {
@@ -849,6 +936,20 @@ void GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
     }
     batch.texture = id;
     batch.vertices.insert(batch.vertices.end(), draw->begin(), draw->end());
+    return true;
+}
+
+void GlRenderer::AddOccluders(const std::vector<Vertex>& vertices, const glm::mat4& mvp) {
+    const glm::vec2 size(viewport_);
+    const double large = double(size.x) * double(size.y) / 16.0;
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        const glm::vec4 clip[3] = {mvp * glm::vec4(vertices[i].position, 1.0f),
+                                   mvp * glm::vec4(vertices[i + 1].position, 1.0f),
+                                   mvp * glm::vec4(vertices[i + 2].position, 1.0f)};
+        if (CoveredPixels(clip, size, glm::vec2(0), size) < large) continue;
+        occluders_.insert(occluders_.end(), {vertices[i].position, vertices[i + 1].position,
+                                             vertices[i + 2].position});
+    }
 }
 
 bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
@@ -858,10 +959,11 @@ bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
     if (auto* box = ComponentCast<const MeshRenderer>(&r)) {
         texture = m.texture;
         if (box->shape() == MeshShape::Box) {
-            // Untextured opaque boxes write depth; a textured one is blended
-            // and may lose faces only when nothing shows through it.
+            // Boxes drawn in the opaque pass write depth; one blended may lose
+            // faces only when nothing shows through it.
             const bool solid = m.color.a >= 1.0f && (!texture || OpaqueCopy(*texture));
-            const mesh::BoxView view{camera.transform().position(), !texture};
+            const mesh::BoxView view{camera.transform().position(),
+                                     !texture || pass_ == Pass::Opaque};
             mesh::Box(model, box->center(), box->size(), Vec(m.color), m.textureScale,
                       m.textureOffset, out, solid ? &view : nullptr);
         } else {
@@ -922,6 +1024,37 @@ bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
     return false;
 }
 
+void GlRenderer::Classify(const Camera& camera) {
+    const glm::vec3 eye = camera.transform().position();
+    const glm::vec3 forward = camera.transform().forward();
+    opaque_.clear();
+    opaqueTextured_.clear();
+    seeThrough_.clear();
+    const auto& all = Renderer::All();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Renderer* r = all[i];
+        if (!r->isActiveAndEnabled()) continue;
+        const Material& m = r->material();
+        if (ComponentCast<const MeshRenderer>(r) && m.color.a >= 1.0f) {
+            if (!m.texture) {
+                std::shared_ptr<const Texture> unused;
+                AppendRenderer(*r, camera, opaque_, unused);
+                continue;
+            }
+            // Its draw state is tried out here, under the clear; until it is
+            // ready the mesh is drawn blended.
+            if (OpaqueCopy(*m.texture) &&
+                Warm(Pass::Opaque, KindOf({m.texture->width(), m.texture->height()},
+                                          m.texture->wrap()),
+                     true)) {
+                opaqueTextured_.push_back(r);
+                continue;
+            }
+        }
+        seeThrough_.push_back({r, DrawKeyOf(*r, eye, forward)});
+    }
+}
+
 void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     if (!program_) return;
     fill_ = {};  // a frame starts with its scene
@@ -935,7 +1068,8 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     glDisable(GL_BLEND);
     // The opaque pass is warmed here, under the clear; without it the boxes
     // wait for a later frame.
-    const bool opaqueReady = !camera || Warm(Pass::Opaque, 0);
+    const bool opaqueReady = !camera || Warm(Pass::Opaque, 0, false);
+    if (camera) Classify(*camera);
     if (recording_) {
         frameNow_.clear = bg;  // cleared when it is replayed
     } else {
@@ -952,34 +1086,33 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
     }
     if (!camera) return;
     const glm::mat4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
-    const glm::vec3 eye = camera->transform().position();
-    const glm::vec3 forward = camera->transform().forward();
-
     std::vector<Vertex>& opaque = opaque_;
     std::vector<Item>& seeThrough = seeThrough_;
-    opaque.clear();
-    seeThrough.clear();
-    const auto& all = Renderer::All();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const Renderer* r = all[i];
-        if (!r->isActiveAndEnabled()) continue;
-        auto* mesh = ComponentCast<const MeshRenderer>(r);
-        if (mesh && !r->material().texture && r->material().color.a >= 1.0f) {
-            std::shared_ptr<const Texture> unused;
-            AppendRenderer(*r, *camera, opaque, unused);
-            continue;
-        }
-        seeThrough.push_back({r, DrawKeyOf(*r, eye, forward)});
-    }
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     blending_ = false;
-    if (opaqueReady && recording_)
-        Keep(Pass::Opaque, opaque, white_, 0, viewProjection);
-    else if (opaqueReady)
-        Draw(opaque, white_, viewProjection);
+    pass_ = Pass::Opaque;
+    occluders_.clear();
+    if (opaqueReady) {
+        if (recording_)
+            Keep(Pass::Opaque, opaque, white_, 0, viewProjection);
+        else
+            Draw(opaque, white_, viewProjection);
+        AddOccluders(opaque, viewProjection);
+    }
+    // Textured meshes nothing shows through are opaque too.
+    Batch& solid = StartBatch();
+    for (const Renderer* r : opaqueTextured_) {
+        std::vector<Vertex>& vertices = itemVertices_;
+        vertices.clear();
+        std::shared_ptr<const Texture> texture;
+        AppendRenderer(*r, *camera, vertices, texture);
+        if (AddToBatch(solid, vertices, texture, viewProjection, false))
+            AddOccluders(vertices, viewProjection);
+    }
+    Draw(solid.vertices, solid.texture, viewProjection);
 
     // Labels last, then sorting order, then far to near; ties keep creation order.
     std::stable_sort(seeThrough.begin(), seeThrough.end(),
@@ -995,7 +1128,10 @@ void GlRenderer::RenderScene(const Camera* camera, int width, int height) {
         vertices.clear();
         std::shared_ptr<const Texture> texture;
         const bool sized = AppendRenderer(*item.renderer, *camera, vertices, texture);
-        AddToBatch(batch, vertices, texture, viewProjection, sized);
+        // A backdrop (sorted below zero) is behind the whole scene: left out
+        // where a large opaque surface covers it, it costs no fill there.
+        AddToBatch(batch, vertices, texture, viewProjection, sized,
+                   item.key.order < 0 ? camera : nullptr);
     }
     Draw(batch.vertices, batch.texture, viewProjection);
     glDepthMask(GL_TRUE);

@@ -263,12 +263,19 @@ class GlRenderer {
     static constexpr int kTextureKinds = 4;  // clamp or repeat, power-of-two sides or not
     static int KindOf(glm::ivec2 size, TextureWrap wrap);
     // True when the combination is ready, or was made ready now within the budget.
-    bool Warm(Pass pass, int kind);
-    // Items whose texture or combination is not ready are left out.
+    // `textured` tells the opaque pass's two programs apart.
+    bool Warm(Pass pass, int kind, bool textured);
+    // Sorts the active renderers into opaque_, opaqueTextured_ and seeThrough_.
+    void Classify(const Camera& camera);
+    // Items whose texture or combination is not ready are left out (false).
     // `sizedByScreen`: the texture's detail may follow its size on screen.
-    void AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
+    // A backdrop seen by `backdropOf` is left out behind the occluders.
+    bool AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
                     const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp,
-                    bool sizedByScreen);
+                    bool sizedByScreen, const Camera* backdropOf = nullptr);
+    // Keeps the triangles covering a sixteenth of the picture or more as
+    // occluders of this frame's backdrops.
+    void AddOccluders(const std::vector<Vertex>& vertices, const glm::mat4& mvp);
     // True when the texture's detail may follow its size on screen (sprites
     // and labels).
     bool AppendRenderer(const Renderer& r, const Camera& camera, std::vector<Vertex>& out,
@@ -283,6 +290,11 @@ class GlRenderer {
     // Frame buffers kept between frames so drawing does not allocate once warm.
     std::vector<Vertex> opaque_, itemVertices_, bands_;
     std::vector<Item> seeThrough_;
+    std::vector<const Renderer*> opaqueTextured_;
+    // Opaque triangles drawn this frame that backdrops are cut behind (world
+    // positions, three at a time), and the cut's scratch lists.
+    std::vector<glm::vec3> occluders_;
+    std::vector<Vertex> cut_[2];
     Batch batch_;
     TextRaster text_;
     int drawCalls_ = 0;
@@ -298,6 +310,7 @@ class GlRenderer {
     bool settling_ = false;  // work since the allocator last gave memory back
     Pass pass_ = Pass::Interface;
     bool warmed_[3][kTextureKinds] = {};
+    bool warmedOpaqueTextured_[kTextureKinds] = {};
     // One tiny texture of each kind, drawn by the warm-up quads.
     std::shared_ptr<Texture> warmTextures_[kTextureKinds];
     std::vector<std::uint8_t> mipScratch_;
@@ -339,6 +352,12 @@ void Strip(const std::vector<glm::vec3>& points, glm::vec3 cameraPosition, float
 // and (u1, t1) bottom-right.
 void Rect(const glm::mat4& model, glm::vec2 min, glm::vec2 max, glm::vec4 uvTopLeftBottomRight,
           glm::vec4 color, std::vector<Vertex>& out);
+// Appends to `out` the triangles without what `occluder` (a triangle, the
+// part of it at least `near` ahead of the eye along `forward`) covers as
+// seen from `eye`, whatever lies nearer; texture coordinates and colours are
+// carried along the cut edges.
+void CutBehind(const std::vector<Vertex>& triangles, glm::vec3 eye, glm::vec3 forward, float near,
+               const glm::vec3 (&occluder)[3], std::vector<Vertex>& out);
 }  // namespace mesh
 
 }  // namespace engine::gl
