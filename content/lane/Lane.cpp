@@ -214,8 +214,9 @@ void BuildLane() {
     GameObject* lane = GameObject::Create("Lane");
     const float start = -20.0f;
     const glm::vec3 centre{0, -0.1f, start + kLaneLength / 2};
-    Mesh(lane, MeshShape::Box, {2 * kLaneHalfWidth, 0.2f, kLaneLength}, centre, Color(1, 1, 1, 1),
-         "lane_floor", {2, kLaneLength / 10});
+    // Tinted darker than its art, so the crew and the labels stand out on it.
+    Mesh(lane, MeshShape::Box, {2 * kLaneHalfWidth, 0.2f, kLaneLength}, centre,
+         Color(0.6f, 0.6f, 0.6f, 1), "lane_floor", {2, kLaneLength / 10});
     for (float side : {-1.0f, 1.0f}) {
         GameObject* rail = Child(side < 0 ? "RailLeft" : "RailRight", lane);
         Mesh(rail, MeshShape::Box, {0.3f, 0.4f, kLaneLength},
