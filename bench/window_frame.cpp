@@ -135,7 +135,8 @@ void Measure(benchmark::State& state, const Screen& screen) {
             args.insert(args.end(), screen.extra.begin(), screen.extra.end());
             return CpuOf(args, err);
         };
-        const double g0 = launch(screen.from, false);
+        // Both count what they draw (--verbose), so that work cancels out too.
+        const double g0 = launch(screen.from, true);
         const double g1 = launch(screen.to, true);
         if (b0 < 0 || b1 < 0 || g0 < 0 || g1 < 0) {
             state.SkipWithError(b0 < 0 || b1 < 0 ? "the bare window did not run"
