@@ -331,7 +331,8 @@ void CutBehind(const std::vector<Vertex>& triangles, glm::vec3 eye, glm::vec3 fo
     glm::vec3 centre(0.0f);
     for (int i = 0; i < shade.n; ++i) centre += shade.v[i].position / float(shade.n);
     for (int i = 0; i < shade.n && shade.n >= 3; ++i) {
-        glm::vec3 n = glm::cross(shade.v[i].position - eye, shade.v[(i + 1) % shade.n].position - eye);
+        glm::vec3 n =
+            glm::cross(shade.v[i].position - eye, shade.v[(i + 1) % shade.n].position - eye);
         if (glm::dot(n, centre - eye) < 0) n = -n;
         if (glm::dot(n, n) > 0) normals[planes++] = n;
     }
@@ -1044,9 +1045,8 @@ void GlRenderer::Classify(const Camera& camera) {
             // Its draw state is tried out here, under the clear; until it is
             // ready the mesh is drawn blended.
             if (OpaqueCopy(*m.texture) &&
-                Warm(Pass::Opaque, KindOf({m.texture->width(), m.texture->height()},
-                                          m.texture->wrap()),
-                     true)) {
+                Warm(Pass::Opaque,
+                     KindOf({m.texture->width(), m.texture->height()}, m.texture->wrap()), true)) {
                 opaqueTextured_.push_back(r);
                 continue;
             }

@@ -167,8 +167,8 @@ TEST_F(FillTest, ABackdropIsLeftOutWhereTheFloorHidesItAndThePictureStaysTheSame
 float Area(const std::vector<gl::Vertex>& v) {
     float a = 0;
     for (std::size_t i = 0; i + 2 < v.size(); i += 3)
-        a += glm::length(glm::cross(v[i + 1].position - v[i].position,
-                                    v[i + 2].position - v[i].position));
+        a += glm::length(
+            glm::cross(v[i + 1].position - v[i].position, v[i + 2].position - v[i].position));
     return a * 0.5f;
 }
 
@@ -187,8 +187,9 @@ TEST(CutBehind, LeavesOutWhatTheOccluderHidesAndCarriesColoursAlongTheCut) {
         {"off to the side", {{3, 3, 5}, {4, 3, 5}, {3, 4, 5}}, 2.0f},
         {"behind the eye", {{-5, -5, -5}, {5, -5, -5}, {0, 5, -5}}, 2.0f},
         {"hides its left half", {{-10, -10, 5}, {0, -10, 5}, {0, 10, 5}}, 1.0f},
-        {"nearer than the eye's near plane", {{-0.1f, -0.1f, 0.1f}, {0.1f, -0.1f, 0.1f},
-                                              {0, 0.1f, 0.1f}}, 2.0f},
+        {"nearer than the eye's near plane",
+         {{-0.1f, -0.1f, 0.1f}, {0.1f, -0.1f, 0.1f}, {0, 0.1f, 0.1f}},
+         2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,8 +205,8 @@ TEST(CutBehind, LeavesOutWhatTheOccluderHidesAndCarriesColoursAlongTheCut) {
             // triangle: red + green + blue weights add to one, and u follows.
             const glm::vec4 w = v.color;
             EXPECT_NEAR(w.r + w.g + w.b, 1.0f, 1e-4f);
-            const glm::vec3 at = w.r * target[0].position + w.g * target[1].position +
-                                 w.b * target[2].position;
+            const glm::vec3 at =
+                w.r * target[0].position + w.g * target[1].position + w.b * target[2].position;
             EXPECT_NEAR(glm::distance(at, v.position), 0.0f, 1e-3f);
             EXPECT_NEAR(v.uv.x, w.g + 0.5f * w.b, 1e-4f);
         }
