@@ -1,8 +1,11 @@
 #pragma once
 // Draws the scene's renderers from a camera, then the interface, with one
-// small shader. Opaque boxes first with depth writes, then everything
-// see-through (sprites, lines, labels, tinted or textured meshes) back to
-// front, then the interface in screen pixels. Needs a current GL 3.3 context.
+// small shader. Opaque meshes first with depth writes (untextured, or with a
+// texture nothing shows through), then everything see-through (sprites,
+// lines, labels, tinted meshes) back to front, then the interface in screen
+// pixels. A backdrop (a renderer sorted below zero) stands behind the whole
+// scene and is left out where a large opaque surface covers it. Needs a
+// current GL 3.3 context.
 #include <cstdint>
 #include <functional>
 #include <memory>
