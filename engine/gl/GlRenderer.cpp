@@ -941,6 +941,7 @@ bool GlRenderer::AddToBatch(Batch& batch, const std::vector<Vertex>& vertices,
 }
 
 void GlRenderer::AddOccluders(const std::vector<Vertex>& vertices, const glm::mat4& mvp) {
+    if (!hasBackdrop_) return;  // nothing to cut behind them
     const glm::vec2 size(viewport_);
     const double large = double(size.x) * double(size.y) / 16.0;
     for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
@@ -1031,6 +1032,7 @@ void GlRenderer::Classify(const Camera& camera) {
     opaque_.clear();
     opaqueTextured_.clear();
     seeThrough_.clear();
+    hasBackdrop_ = false;
     const auto& all = Renderer::All();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Renderer* r = all[i];
@@ -1052,6 +1054,7 @@ void GlRenderer::Classify(const Camera& camera) {
             }
         }
         seeThrough_.push_back({r, DrawKeyOf(*r, eye, forward)});
+        hasBackdrop_ = hasBackdrop_ || seeThrough_.back().key.order < 0;
     }
 }
 

@@ -277,7 +277,7 @@ class GlRenderer {
                     const std::shared_ptr<const Texture>& texture, const glm::mat4& mvp,
                     bool sizedByScreen, const Camera* backdropOf = nullptr);
     // Keeps the triangles covering a sixteenth of the picture or more as
-    // occluders of this frame's backdrops.
+    // occluders of this frame's backdrops, when it has any.
     void AddOccluders(const std::vector<Vertex>& vertices, const glm::mat4& mvp);
     // True when the texture's detail may follow its size on screen (sprites
     // and labels).
@@ -297,6 +297,7 @@ class GlRenderer {
     // Opaque triangles drawn this frame that backdrops are cut behind (world
     // positions, three at a time), and the cut's scratch lists.
     std::vector<glm::vec3> occluders_;
+    bool hasBackdrop_ = false;  // this frame has one to cut
     std::vector<Vertex> cut_[2];
     Batch batch_;
     TextRaster text_;
