@@ -134,7 +134,7 @@ float FaceShade(glm::vec3 n) {
 namespace mesh {
 
 void Box(const glm::mat4& model, glm::vec3 c, glm::vec3 size, glm::vec4 color, glm::vec2 uvScale,
-         glm::vec2 uvOffset, std::vector<Vertex>& out, const BoxView* view) {
+         glm::vec2 uvOffset, std::vector<Vertex>& out, const glm::vec3* seenFrom) {
     const glm::vec3 h = size * 0.5f;
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
     struct F {
@@ -148,93 +148,25 @@ void Box(const glm::mat4& model, glm::vec3 c, glm::vec3 size, glm::vec4 color, g
         {{0, 1, 0}, {h.x, 0, 0}, {0, 0, h.z}},    // top
         {{0, -1, 0}, {h.x, 0, 0}, {0, 0, -h.z}},  // bottom
     };
-    auto emitWhole = [&](int i) {
+    bool facing[6] = {};
+    int towards = 0;
+    const glm::vec3 eye =
+        seenFrom ? glm::vec3(glm::inverse(model) * glm::vec4(*seenFrom, 1.0f)) : glm::vec3(0.0f);
+    const bool seen = seenFrom && h.x > 0 && h.y > 0 && h.z > 0;
+    for (int i = 0; i < 6 && seen; ++i) {
+        facing[i] = glm::dot(faces[i].normal, eye - (c + faces[i].normal * h)) > 0.0f;
+        towards += facing[i] ? 1 : 0;
+    }
+    // From outside, the faces towards the eye cover the box without
+    // overlapping, with depth or without; from inside, or for a flat box,
+    // every face, as they come.
+    const bool all = !seen || towards == 0 || towards == 6;
+    for (int i = 0; i < 6; ++i) {
+        if (!all && !facing[i]) continue;
         const F& f = faces[i];
         const float shade = FaceShade(normalMatrix * f.normal);
         Face(model, c + f.normal * h, f.right, f.up, glm::vec4(glm::vec3(color) * shade, color.a),
              uvScale, uvOffset, out);
-    };
-    bool facing[6] = {};
-    int firstFacing = 6, firstAway = 6;
-    const glm::vec3 eye =
-        view ? glm::vec3(glm::inverse(model) * glm::vec4(view->eye, 1.0f)) : glm::vec3(0.0f);
-    const bool seen = view && h.x > 0 && h.y > 0 && h.z > 0;
-    if (seen)
-        for (int i = 0; i < 6; ++i) {
-            facing[i] = glm::dot(faces[i].normal, eye - (c + faces[i].normal * h)) > 0.0f;
-            int& first = facing[i] ? firstFacing : firstAway;
-            first = std::min(first, i);
-        }
-    // Else the eye is inside, or the box is flat: every face, as they come.
-    if (!seen || firstFacing == 6 || firstAway == 6) {
-        for (int i = 0; i < 6; ++i) emitWhole(i);
-        return;
-    }
-    // From outside, each pixel of the box is one face towards the eye and
-    // one away. Nearest wins: only the first kind shows.
-    if (view->nearestWins) {
-        for (int i = 0; i < 6; ++i)
-            if (facing[i]) emitWhole(i);
-        return;
-    }
-    // Last drawn wins: face i shows where a face of the other kind drawn
-    // before it lies behind or in front of it along the eye's rays. Each
-    // face is drawn only over those parts: the other faces' corners seen
-    // from the eye on its plane, clipped to it.
-    for (int i = 0; i < 6; ++i) {
-        const F& f = faces[i];
-        const glm::vec3 centre = c + f.normal * h;
-        const float shade = FaceShade(normalMatrix * f.normal);
-        const glm::vec4 shaded(glm::vec3(color) * shade, color.a);
-        const float along = glm::dot(f.normal, centre - eye);
-        bool whole = false;
-        std::vector<std::vector<glm::vec2>> parts;
-        for (int j = 0; j < i && !whole; ++j) {
-            if (facing[j] == facing[i]) continue;
-            const F& g = faces[j];
-            const glm::vec3 gc = c + g.normal * h;
-            const glm::vec3 corners[4] = {gc - g.right + g.up, gc + g.right + g.up,
-                                          gc + g.right - g.up, gc - g.right - g.up};
-            std::vector<glm::vec2> poly;
-            for (const glm::vec3& q : corners) {
-                const float across = glm::dot(f.normal, q - eye);
-                if (std::abs(across) < 1e-6f || along / across <= 0.0f) {
-                    whole = true;  // a ray along the plane: no clean outline
-                    break;
-                }
-                const glm::vec3 onPlane = eye + (q - eye) * (along / across) - centre;
-                poly.push_back({glm::dot(onPlane, f.right) / glm::dot(f.right, f.right),
-                                glm::dot(onPlane, f.up) / glm::dot(f.up, f.up)});
-            }
-            if (whole) break;
-            // Clipped to the face, -1..1 on both axes.
-            for (int side = 0; side < 4 && poly.size() >= 3; ++side) {
-                const int axis = side & 1;
-                const float sign = side < 2 ? 1.0f : -1.0f;
-                auto inside = [&](glm::vec2 p) { return sign * p[axis] <= 1.0f; };
-                std::vector<glm::vec2> next;
-                for (std::size_t k = 0; k < poly.size(); ++k) {
-                    const glm::vec2 p = poly[k], q = poly[(k + 1) % poly.size()];
-                    if (inside(p)) next.push_back(p);
-                    if (inside(p) != inside(q))
-                        next.push_back(p + (q - p) * ((sign - p[axis]) / (q[axis] - p[axis])));
-                }
-                poly.swap(next);
-            }
-            if (poly.size() >= 3) parts.push_back(std::move(poly));
-        }
-        if (whole) {
-            emitWhole(i);
-            continue;
-        }
-        auto vertex = [&](glm::vec2 p) {
-            const glm::vec3 local = centre + f.right * p.x + f.up * p.y;
-            const glm::vec2 t = glm::vec2((p.x + 1) * 0.5f, (p.y + 1) * 0.5f) * uvScale + uvOffset;
-            return Vertex{glm::vec3(model * glm::vec4(local, 1.0f)), {t.x, 1.0f - t.y}, shaded};
-        };
-        for (const auto& poly : parts)
-            for (std::size_t k = 1; k + 1 < poly.size(); ++k)
-                for (const glm::vec2 p : {poly[0], poly[k], poly[k + 1]}) out.push_back(vertex(p));
     }
 }
 
@@ -961,13 +893,12 @@ bool GlRenderer::AppendRenderer(const Renderer& r, const Camera& camera, std::ve
     if (auto* box = ComponentCast<const MeshRenderer>(&r)) {
         texture = m.texture;
         if (box->shape() == MeshShape::Box) {
-            // Boxes drawn in the opaque pass write depth; one blended may lose
-            // faces only when nothing shows through it.
+            // A box nothing shows through loses the faces turned away from the
+            // eye, drawn with depth or (until that draw state is ready) blended.
             const bool solid = m.color.a >= 1.0f && (!texture || OpaqueCopy(*texture));
-            const mesh::BoxView view{camera.transform().position(),
-                                     !texture || pass_ == Pass::Opaque};
+            const glm::vec3 eye = camera.transform().position();
             mesh::Box(model, box->center(), box->size(), Vec(m.color), m.textureScale,
-                      m.textureOffset, out, solid ? &view : nullptr);
+                      m.textureOffset, out, solid ? &eye : nullptr);
         } else {
             mesh::Quad(model, box->center(), glm::vec2(box->size()), Vec(m.color), m.textureScale,
                        m.textureOffset, out);

@@ -336,16 +336,11 @@ class GlRenderer {
 
 // Quads, strips and labels as vertex lists, shared by the renderer and tests.
 namespace mesh {
-// Where a box is seen from, to leave out faces that cannot show: the box is
-// opaque, and either the nearest face shows (depth written) or the last
-// drawn (blended without depth).
-struct BoxView {
-    glm::vec3 eye;
-    bool nearestWins;
-};
+// `seenFrom`, for a box nothing shows through, leaves out the faces turned
+// away from that point.
 void Box(const glm::mat4& model, glm::vec3 center, glm::vec3 size, glm::vec4 color,
          glm::vec2 uvScale, glm::vec2 uvOffset, std::vector<Vertex>& out,
-         const BoxView* view = nullptr);
+         const glm::vec3* seenFrom = nullptr);
 void Quad(const glm::mat4& model, glm::vec3 center, glm::vec2 size, glm::vec4 color,
           glm::vec2 uvScale, glm::vec2 uvOffset, std::vector<Vertex>& out);
 // A camera-facing strip through the points, widths and colours interpolated
